@@ -1,0 +1,19 @@
+#pragma once
+// The command line of vornik-cli:
+//   vornik-cli encrypt|decrypt [--codepage N] FILE...
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct CliOptions {
+  bool encrypt = false;
+  uint32_t codePage = 0;  // 0: the system's ANSI code page
+  std::vector<std::u16string> files;
+  bool help = false;
+};
+
+// Parses the arguments after the program name. Returns an empty text on
+// success, otherwise what is wrong with them.
+std::u16string ParseCliOptions(const std::vector<std::u16string>& args, CliOptions& options);
+
+extern const char16_t kCliUsage[];

@@ -1,0 +1,117 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "platform/FileErrors.h"
+#include "platform/FileImage.h"
+#include "platform/PathText.h"
+#include "platform/Utf.h"
+
+namespace {
+class Descriptor {
+ public:
+  explicit Descriptor(int fd = -1) : fd_(fd) {}
+  ~Descriptor() { Close(); }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return fd_; }
+  int Close() {
+    int result = 0;
+    if (fd_ >= 0) result = close(fd_);
+    fd_ = -1;
+    return result;
+  }
+
+ private:
+  int fd_;
+};
+
+// Unlinks the scratch file unless it was renamed into place.
+class ScratchName {
+ public:
+  explicit ScratchName(std::string path) : path_(std::move(path)) {}
+  ~ScratchName() {
+    if (!path_.empty()) unlink(path_.c_str());
+  }
+  ScratchName(const ScratchName&) = delete;
+  ScratchName& operator=(const ScratchName&) = delete;
+  void Release() { path_.clear(); }
+
+ private:
+  std::string path_;
+};
+
+void SyncFolder(const std::string& folder) {
+  Descriptor dir(open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.get() >= 0) fsync(dir.get());
+}
+}  // namespace
+
+struct FileImage::Handle {
+  mode_t mode = 0;
+};
+
+FileImage::FileImage(const std::u16string& path, int64_t maxSize)
+    : path_(path), handle_(std::make_unique<Handle>()) {
+  const std::string name = Utf16ToUtf8(path);
+  Descriptor fd(open(name.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) RaiseOpenError(path, errno);
+  struct stat info {};
+  if (fstat(fd.get(), &info) != 0) RaiseReadError(path, errno);
+  if (S_ISDIR(info.st_mode)) RaiseOpenError(path, EISDIR);
+  if (info.st_size > maxSize) RaiseTooLarge(path, maxSize);
+  size_ = info.st_size;
+  handle_->mode = info.st_mode;
+  memory_.reset(new (std::nothrow) uint8_t[static_cast<size_t>(size_) + 1]);
+  if (!memory_) RaiseReadError(path, ENOMEM);
+  uint8_t* at = memory_.get();
+  int64_t left = size_;
+  while (left > 0) {
+    const ssize_t got = read(fd.get(), at, static_cast<size_t>(left));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) RaiseReadError(path, errno);
+    if (got == 0) RaiseReadError(path, EIO);
+    at += got;
+    left -= got;
+  }
+}
+
+FileImage::~FileImage() = default;
+
+void FileImage::SaveInPlace() {
+  const std::string name = Utf16ToUtf8(path_);
+  // A file without write permission stays as it is, even for root, who could
+  // otherwise replace it.
+  if ((handle_->mode & S_IWUSR) == 0 || access(name.c_str(), W_OK) != 0) {
+    RaiseCreateError(path_, EACCES);
+  }
+  const std::string folder = Utf16ToUtf8(ExtractFilePath(path_));
+  std::string scratch = folder + "." + Utf16ToUtf8(ExtractFileName(path_)) + ".XXXXXX";
+  std::vector<char> pattern(scratch.begin(), scratch.end());
+  pattern.push_back('\0');
+  Descriptor out(mkstemp(pattern.data()));
+  if (out.get() < 0) RaiseCreateError(path_, errno);
+  scratch.assign(pattern.data());
+  ScratchName guard(scratch);
+
+  if (fchmod(out.get(), handle_->mode & 07777) != 0) RaiseCreateError(path_, errno);
+  const uint8_t* at = memory_.get();
+  int64_t left = size_;
+  while (left > 0) {
+    const ssize_t put = write(out.get(), at, static_cast<size_t>(left));
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) RaiseWriteError(path_, put < 0 ? errno : EIO);
+    at += put;
+    left -= put;
+  }
+  if (fsync(out.get()) != 0) RaiseWriteError(path_, errno);
+  if (out.Close() != 0) RaiseWriteError(path_, errno);
+  if (rename(scratch.c_str(), name.c_str()) != 0) RaiseCreateError(path_, errno);
+  guard.Release();
+  SyncFolder(folder);
+}

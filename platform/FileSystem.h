@@ -1,0 +1,10 @@
+#pragma once
+// File-system queries of the run-time.
+#include <string>
+
+// True when the path names an existing file; a folder does not count.
+bool FileExists(const std::u16string& path);
+
+// The operating system's own wording for an error code (errno natively,
+// GetLastError() on Windows), without a trailing full stop or line break.
+std::u16string SystemErrorText(int code);

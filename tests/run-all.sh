@@ -1,0 +1,39 @@
+#!/bin/bash
+# Builds everything and runs every test: the portable code natively (with
+# AddressSanitizer and UndefinedBehaviorSanitizer), the 64-bit Windows
+# programs under Wine, and a compile of the 32-bit Windows programs.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${VORNIK_BUILD_DIR:-$root/build}
+jobs=${VORNIK_JOBS:-2}
+cd "$root"
+
+step() { printf '\n==> %s\n' "$*"; }
+
+step "Native build with sanitizers"
+cmake -S . -B "$build/native-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVORNIK_SANITIZE=ON >/dev/null
+cmake --build "$build/native-asan" -j "$jobs"
+ctest --test-dir "$build/native-asan" -j "$jobs" --output-on-failure
+
+step "Native release build with the benchmarks"
+cmake -S . -B "$build/native-release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORNIK_TESTS=OFF \
+  -DVORNIK_BENCH=ON >/dev/null
+cmake --build "$build/native-release" -j "$jobs"
+
+step "Windows x86_64 build"
+cmake -S . -B "$build/win64" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake \
+  -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build/win64" -j "$jobs"
+tests/wine/check-imports.sh "$build/win64"
+
+step "Windows i686 build (compiled only: this machine cannot run 32-bit programs)"
+cmake -S . -B "$build/win32" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
+  -DCMAKE_BUILD_TYPE=Release -DVORNIK_TESTS=OFF >/dev/null
+cmake --build "$build/win32" -j "$jobs"
+tests/wine/check-imports.sh "$build/win32"
+
+step "Windows x86_64 tests under Wine"
+source tests/wine/wine-session.sh
+trap wine_session_stop EXIT
+wine_session_start "$build/win64"
+ctest --test-dir "$build/win64" --output-on-failure
