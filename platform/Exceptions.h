@@ -34,3 +34,8 @@ class EInvalidPicture : public Exception {
 class EReadError : public Exception {
   using Exception::Exception;
 };
+// A component was used in a way its model does not allow (a duplicate or
+// malformed name, a field of another class).
+class EComponentError : public Exception {
+  using Exception::Exception;
+};
