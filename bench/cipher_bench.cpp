@@ -105,10 +105,22 @@ bool SameResultAsOpenSsl() {
 
 constexpr int64_t kMiB = 1 << 20;
 
-BENCHMARK_CAPTURE(BM_CipherBuffer, Encrypt, true)->Arg(kMiB)->Arg(64 * kMiB)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_CipherBuffer, Decrypt, false)->Arg(kMiB)->Arg(64 * kMiB)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_OpenSsl, Encrypt, true)->Arg(kMiB)->Arg(64 * kMiB)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_OpenSsl, Decrypt, false)->Arg(kMiB)->Arg(64 * kMiB)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CipherBuffer, Encrypt, true)
+    ->Arg(kMiB)
+    ->Arg(64 * kMiB)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CipherBuffer, Decrypt, false)
+    ->Arg(kMiB)
+    ->Arg(64 * kMiB)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_OpenSsl, Encrypt, true)
+    ->Arg(kMiB)
+    ->Arg(64 * kMiB)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_OpenSsl, Decrypt, false)
+    ->Arg(kMiB)
+    ->Arg(64 * kMiB)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -50,7 +50,9 @@ struct State {
   uint32_t c0, c1, c2, c3;
 };
 
-inline State LoadState(const uint8_t* p) { return {Load32(p), Load32(p + 4), Load32(p + 8), Load32(p + 12)}; }
+inline State LoadState(const uint8_t* p) {
+  return {Load32(p), Load32(p + 4), Load32(p + 8), Load32(p + 12)};
+}
 
 inline void StoreState(uint8_t* p, const State& s) {
   Store32(p, s.c0);
@@ -147,7 +149,9 @@ inline void Decrypt2(State& a, State& b) {
 // vector), then its first t bytes are XORed into the tail.
 void CipherTail(uint8_t* tail, uint32_t t) {
   AesEncryptBlock(AesContext.chainingVector, AesContext.chainingVector);
-  for (uint32_t i = 0; i < t; ++i) tail[i] = static_cast<uint8_t>(tail[i] ^ AesContext.chainingVector[i]);
+  for (uint32_t i = 0; i < t; ++i) {
+    tail[i] = static_cast<uint8_t>(tail[i] ^ AesContext.chainingVector[i]);
+  }
 }
 
 }  // namespace
@@ -203,7 +207,8 @@ void AesSetKey(const uint8_t* key, size_t length) {
   for (int i = 0; i < total; ++i) AesContext.encryptionKeys[i / 4][i % 4] = w[i];
 
   // 4. Equivalent inverse cipher: same rows, InvMixColumns on rows 1 to Nr - 1.
-  std::memcpy(AesContext.decryptionKeys, AesContext.encryptionKeys, sizeof AesContext.decryptionKeys);
+  std::memcpy(AesContext.decryptionKeys, AesContext.encryptionKeys,
+              sizeof AesContext.decryptionKeys);
   for (int r = 1; r < nr; ++r) {
     for (int c = 0; c < 4; ++c) {
       AesContext.decryptionKeys[r][c] = InvMixColumn(AesContext.decryptionKeys[r][c]);
@@ -252,8 +257,10 @@ void AesCbcEncrypt(uint8_t* data, uint32_t length) {
 
 void AesCbcDecrypt(uint8_t* data, uint32_t length) {
   uint32_t blocks = length / 16;
-  // The chaining vector is the only ciphertext kept aside: each block's
-  // ciphertext is read into registers before its plaintext overwrites it.
+  // Each ciphertext block is read into registers before its plaintext
+  // overwrites it; nothing else of the range is copied. Blocks go in pairs
+  // (independent of each other in CBC decryption) so that their table
+  // lookups overlap; an odd last block goes alone.
   State chain = LoadState(AesContext.chainingVector);
   for (; blocks >= 2; blocks -= 2, data += 32) {
     const State first = LoadState(data);

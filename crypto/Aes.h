@@ -9,11 +9,11 @@
 #include <cstdint>
 
 struct AesContextData {
-  int32_t rounds;                   // Nr: 10, 12 or 14 once keyed; 0 when clear
-  uint32_t encryptionKeys[15][8];   // row r: round key r in words 0-3; 4-7 stay zero
-  uint32_t decryptionKeys[15][8];   // equivalent inverse cipher, same rows
-  uint8_t startVector[16];          // CBC initialisation vector of this keying
-  uint8_t chainingVector[16];       // running CBC vector
+  int32_t rounds;                  // Nr: 10, 12 or 14 once keyed; 0 when clear
+  uint32_t encryptionKeys[15][8];  // row r: round key r in words 0-3; 4-7 stay zero
+  uint32_t decryptionKeys[15][8];  // equivalent inverse cipher, same rows
+  uint8_t startVector[16];         // CBC initialisation vector of this keying
+  uint8_t chainingVector[16];      // running CBC vector
 };
 
 // The single process-wide context; every field is zero at start-up.

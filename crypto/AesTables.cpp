@@ -44,9 +44,9 @@ constexpr AesTableSet MakeTables() {
   // transform b ^ (b <<< 1) ^ (b <<< 2) ^ (b <<< 3) ^ (b <<< 4) ^ 63.
   for (int x = 0; x < 256; ++x) {
     const uint8_t inverse = x == 0 ? 0 : power[(255 - logarithm[x]) % 255];
-    const uint8_t s = static_cast<uint8_t>(inverse ^ RotateByte(inverse, 1) ^
-                                           RotateByte(inverse, 2) ^ RotateByte(inverse, 3) ^
-                                           RotateByte(inverse, 4) ^ 0x63);
+    const uint8_t s =
+        static_cast<uint8_t>(inverse ^ RotateByte(inverse, 1) ^ RotateByte(inverse, 2) ^
+                             RotateByte(inverse, 3) ^ RotateByte(inverse, 4) ^ 0x63);
     t.Sbox[x] = s;
     t.InvSbox[s] = static_cast<uint8_t>(x);
   }

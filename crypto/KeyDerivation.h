@@ -12,5 +12,4 @@ std::string Md5HexOfText(const std::u16string& text);
 // negative) result := Md5HexOfText of result widened to UTF-16; finally, when
 // swap is set, characters 17 to 32 followed by characters 1 to 16. The system
 // calls it with (password, 3, true) to make the KeyText.
-void DeriveKeyText(const std::u16string& text, int32_t repeatCount, bool swap,
-                   std::string& result);
+void DeriveKeyText(const std::u16string& text, int32_t repeatCount, bool swap, std::string& result);

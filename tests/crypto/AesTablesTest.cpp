@@ -35,7 +35,8 @@ uint8_t Affine(uint8_t b) {
   unsigned out = 0;
   for (int i = 0; i < 8; ++i) {
     const unsigned bit = ((b >> i) ^ (b >> ((i + 4) % 8)) ^ (b >> ((i + 5) % 8)) ^
-                          (b >> ((i + 6) % 8)) ^ (b >> ((i + 7) % 8)) ^ (0x63 >> i)) & 1;
+                          (b >> ((i + 6) % 8)) ^ (b >> ((i + 7) % 8)) ^ (0x63 >> i)) &
+                         1;
     out |= bit << i;
   }
   return static_cast<uint8_t>(out);

@@ -82,8 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "00112233445566778899aabbccddeeff", "69c4e0d86a7b0430d8cdb78070b4c55a", 10},
         BlockCase{"C2_AES192", "000102030405060708090a0b0c0d0e0f1011121314151617",
                   "00112233445566778899aabbccddeeff", "dda97ca4864cdfe06eaf70a0ec0d7191", 12},
-        BlockCase{"C3_AES256",
-                  "000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f",
+        BlockCase{"C3_AES256", "000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f",
                   "00112233445566778899aabbccddeeff", "8ea2b7ca516745bfeafc49904b496089", 14}));
 
 struct ExpansionCase {
@@ -116,14 +115,14 @@ TEST_P(AesKeyExpansion, LastRoundKeyOfAppendixA) {
 
 INSTANTIATE_TEST_SUITE_P(
     AppendixA, AesKeyExpansion,
-    testing::Values(
-        ExpansionCase{"A1_AES128", "2b7e151628aed2a6abf7158809cf4f3c",
-                      "d014f9a8c9ee2589e13f0cc8b6630ca6"},
-        ExpansionCase{"A2_AES192", "8e73b0f7da0e6452c810f32b809079e562f8ead2522c6b7b",
-                      "e98ba06f448c773c8ecc720401002202"},
-        ExpansionCase{"A3_AES256",
-                      "603deb1015ca71be2b73aef0857d77811f352c073b6108d72d9810a30914dff4",
-                      "fe4890d1e6188d0b046df344706c631e"}));
+    testing::Values(ExpansionCase{"A1_AES128", "2b7e151628aed2a6abf7158809cf4f3c",
+                                  "d014f9a8c9ee2589e13f0cc8b6630ca6"},
+                    ExpansionCase{"A2_AES192", "8e73b0f7da0e6452c810f32b809079e562f8ead2522c6b7b",
+                                  "e98ba06f448c773c8ecc720401002202"},
+                    ExpansionCase{
+                        "A3_AES256",
+                        "603deb1015ca71be2b73aef0857d77811f352c073b6108d72d9810a30914dff4",
+                        "fe4890d1e6188d0b046df344706c631e"}));
 
 // ---------------------------------------------------------------------------
 // NIST SP 800-38A F.2.5 (CBC-AES256.Encrypt) and F.2.6 (CBC-AES256.Decrypt).

@@ -81,13 +81,12 @@ TEST_P(CipherBufferKnownAnswer, OpenSslReference) {
   EXPECT_EQ(ToHex(data), ToHex(plain));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    OpenSsl, CipherBufferKnownAnswer,
-    testing::Values(KnownAnswer{5, "46fa768a23"},
-                    KnownAnswer{37,
-                                "d954ef62544224925689e354de47687f"
-                                "e75d6db520a2bc35490a8879a61ddc9c"
-                                "a9c1de7459"}));
+INSTANTIATE_TEST_SUITE_P(OpenSsl, CipherBufferKnownAnswer,
+                         testing::Values(KnownAnswer{5, "46fa768a23"},
+                                         KnownAnswer{37,
+                                                     "d954ef62544224925689e354de47687f"
+                                                     "e75d6db520a2bc35490a8879a61ddc9c"
+                                                     "a9c1de7459"}));
 
 // ---------------------------------------------------------------------------
 TEST(CipherBuffer, PiecesEqualOneCbcPass) {
@@ -170,8 +169,8 @@ TEST(CipherBuffer, OneChangedByteChangesItsBlockAndEverythingAfter) {
         << "nothing before the changed block";
     for (uint32_t start = blockStart; start < length; start += 16) {
       const uint32_t end = std::min(start + 16, length);
-      EXPECT_FALSE(std::equal(reference.begin() + start, reference.begin() + end,
-                              changed.begin() + start))
+      EXPECT_FALSE(
+          std::equal(reference.begin() + start, reference.begin() + end, changed.begin() + start))
           << "block at " << start;
     }
   }

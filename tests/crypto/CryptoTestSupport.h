@@ -30,10 +30,14 @@ inline std::string ToHex(const uint8_t* data, size_t length) {
   return hex;
 }
 
-inline std::string ToHex(const std::vector<uint8_t>& data) { return ToHex(data.data(), data.size()); }
+inline std::string ToHex(const std::vector<uint8_t>& data) {
+  return ToHex(data.data(), data.size());
+}
 
 // Widens an ASCII text to UTF-16.
-inline std::u16string Widen(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
+inline std::u16string Widen(const std::string& ascii) {
+  return std::u16string(ascii.begin(), ascii.end());
+}
 
 // Deterministic filler bytes (a 32-bit linear congruential generator).
 inline std::vector<uint8_t> Pattern(size_t length, uint32_t seed = 1) {

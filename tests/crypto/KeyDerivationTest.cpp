@@ -25,7 +25,9 @@ struct DeriveCase {
 // Short, stable names for the CTest tests (the value replaces the index).
 void PrintTo(const DeriveCase& c, std::ostream* os) {
   std::string name = c.password.empty() ? "empty" : c.password;
-  std::replace_if(name.begin(), name.end(), [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); }, '_');
+  std::replace_if(
+      name.begin(), name.end(),
+      [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); }, '_');
   *os << name << "_repeat" << c.repeatCount << (c.swap ? "_swap" : "");
 }
 
@@ -46,18 +48,18 @@ TEST_P(KeyDerivation, KnownAnswer) {
 // A negative repeat count runs the loop no time, like 0.
 INSTANTIATE_TEST_SUITE_P(
     Shell, KeyDerivation,
-    testing::Values(
-        DeriveCase{"password", 0, false, "5F4DCC3B5AA765D61D8327DEB882CF99"},
-        DeriveCase{"password", 0, true, "1D8327DEB882CF995F4DCC3B5AA765D6"},
-        DeriveCase{"password", -1, false, "5F4DCC3B5AA765D61D8327DEB882CF99"},
-        DeriveCase{"password", INT32_MIN, true, "1D8327DEB882CF995F4DCC3B5AA765D6"},
-        DeriveCase{"password", 1, false, "3B73CCA8B7D9D93A834631FB22769334"},
-        DeriveCase{"password", 3, false, "AAA0CC98C7DC4AB6FD12433F097107D9"},
-        DeriveCase{"password", 3, true, "FD12433F097107D9AAA0CC98C7DC4AB6"},  // the system's call
-        DeriveCase{"Vornik 2024!", 3, true, "C9A444A36A1B9A73BE1C292581BFEEC4"},
-        DeriveCase{"Vornik 2024!", 0, false, "E1F346350FE6726DBFE343DE0D8488F1"},
-        DeriveCase{"", 3, true, "FF37234EC8EE35D09E437346EBA2CB75"},
-        DeriveCase{"", 0, false, "D41D8CD98F00B204E9800998ECF8427E"}));
+    testing::Values(DeriveCase{"password", 0, false, "5F4DCC3B5AA765D61D8327DEB882CF99"},
+                    DeriveCase{"password", 0, true, "1D8327DEB882CF995F4DCC3B5AA765D6"},
+                    DeriveCase{"password", -1, false, "5F4DCC3B5AA765D61D8327DEB882CF99"},
+                    DeriveCase{"password", INT32_MIN, true, "1D8327DEB882CF995F4DCC3B5AA765D6"},
+                    DeriveCase{"password", 1, false, "3B73CCA8B7D9D93A834631FB22769334"},
+                    DeriveCase{"password", 3, false, "AAA0CC98C7DC4AB6FD12433F097107D9"},
+                    DeriveCase{"password", 3, true,
+                               "FD12433F097107D9AAA0CC98C7DC4AB6"},  // the system's call
+                    DeriveCase{"Vornik 2024!", 3, true, "C9A444A36A1B9A73BE1C292581BFEEC4"},
+                    DeriveCase{"Vornik 2024!", 0, false, "E1F346350FE6726DBFE343DE0D8488F1"},
+                    DeriveCase{"", 3, true, "FF37234EC8EE35D09E437346EBA2CB75"},
+                    DeriveCase{"", 0, false, "D41D8CD98F00B204E9800998ECF8427E"}));
 
 TEST(KeyDerivationShape, ThirtyTwoHexDigitsAndSwapIsARotation) {
   for (const char* password : {"", "a", "password", "a much longer password of many words"}) {
@@ -117,11 +119,10 @@ TEST_P(KeyDerivationCodePage, PasswordBytesInTheCodePage) {
 // Made with the derive() pipeline above, the first md5sum fed through
 // `iconv -f UTF-8 -t CP936` for code page 936 (bytes C3 DC C2 EB) and
 // unconverted for UTF-8 (E5 AF 86 E7 A0 81).
-INSTANTIATE_TEST_SUITE_P(
-    Shell, KeyDerivationCodePage,
-    testing::Values(CodePageCase{936, "D2293E30F0C964C5F6242486AA8A483C",
-                                 "0C3799114F0D55C6873FBF5D2E4807E2"},
-                    CodePageCase{65001, "A8105204604A0B11E916F3879AAE3B0B",
-                                 "1485D2D5258D7DCD2A4A3DEEEF8A0A0C"}));
+INSTANTIATE_TEST_SUITE_P(Shell, KeyDerivationCodePage,
+                         testing::Values(CodePageCase{936, "D2293E30F0C964C5F6242486AA8A483C",
+                                                      "0C3799114F0D55C6873FBF5D2E4807E2"},
+                                         CodePageCase{65001, "A8105204604A0B11E916F3879AAE3B0B",
+                                                      "1485D2D5258D7DCD2A4A3DEEEF8A0A0C"}));
 
 }  // namespace

@@ -32,17 +32,17 @@ TEST_P(Md5Rfc1321, Md5HexOfText) {
 
 INSTANTIATE_TEST_SUITE_P(
     AppendixA5, Md5Rfc1321,
-    testing::Values(
-        DigestCase{"", "D41D8CD98F00B204E9800998ECF8427E"},
-        DigestCase{"a", "0CC175B9C0F1B6A831C399E269772661"},
-        DigestCase{"abc", "900150983CD24FB0D6963F7D28E17F72"},
-        DigestCase{"message digest", "F96B697D7CB7938D525A2F31AAF161D0"},
-        DigestCase{"abcdefghijklmnopqrstuvwxyz", "C3FCD3D76192E4007DFB496CCA67E13B"},
-        DigestCase{"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789",
-                   "D174AB98D277D9F5A5611C2C9F419D9F"},
-        DigestCase{"1234567890123456789012345678901234567890123456789012345678901234567890"
-                   "1234567890",
-                   "57EDF4A22BE3C955AC49DA2E2107B67A"}));
+    testing::Values(DigestCase{"", "D41D8CD98F00B204E9800998ECF8427E"},
+                    DigestCase{"a", "0CC175B9C0F1B6A831C399E269772661"},
+                    DigestCase{"abc", "900150983CD24FB0D6963F7D28E17F72"},
+                    DigestCase{"message digest", "F96B697D7CB7938D525A2F31AAF161D0"},
+                    DigestCase{"abcdefghijklmnopqrstuvwxyz", "C3FCD3D76192E4007DFB496CCA67E13B"},
+                    DigestCase{"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789",
+                               "D174AB98D277D9F5A5611C2C9F419D9F"},
+                    DigestCase{
+                        "1234567890123456789012345678901234567890123456789012345678901234567890"
+                        "1234567890",
+                        "57EDF4A22BE3C955AC49DA2E2107B67A"}));
 
 // ---------------------------------------------------------------------------
 // Messages around the block and padding boundaries. The message of n bytes is
@@ -70,8 +70,8 @@ std::string DigestInChunks(const std::string& message, const std::vector<uint32_
   const auto* data = reinterpret_cast<const uint8_t*>(message.data());
   size_t done = 0;
   for (size_t k = 0; done < message.size(); ++k) {
-    const uint32_t part = std::min<uint32_t>(chunks[k % chunks.size()],
-                                             static_cast<uint32_t>(message.size() - done));
+    const uint32_t part =
+        std::min<uint32_t>(chunks[k % chunks.size()], static_cast<uint32_t>(message.size() - done));
     Md5Update(data + done, part);
     done += part;
   }
@@ -113,7 +113,8 @@ TEST(Md5Context, ClearAfterFinalHexButForTheDigest) {
   std::string result = "previous content that must go";
   Md5FinalHex(result);
 
-  EXPECT_EQ(result, "C850E15189EE11CD8535000B8D8FD6DE");  // the alphabet pipeline above, head -c 100
+  EXPECT_EQ(result,
+            "C850E15189EE11CD8535000B8D8FD6DE");  // the alphabet pipeline above, head -c 100
   EXPECT_EQ(Md5Context.bitCountHigh, 0u);
   EXPECT_EQ(Md5Context.bitCountLow, 0u);
   EXPECT_EQ(Md5Context.bufferFill, 0u);
