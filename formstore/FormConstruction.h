@@ -1,0 +1,30 @@
+#pragma once
+// The part of a window constructor that builds the window from its held
+// description. The constructor's object holds the write side of the global
+// name-space lock from before the bare form is made (ConstructionLock, a
+// base class listed before TForm) until this returns.
+#include <string>
+
+#include "platform/NameSpaceLock.h"
+
+class TForm;
+
+class ConstructionLock {
+ public:
+  ConstructionLock() { GlobalNameSpace().BeginWrite(); }
+  ~ConstructionLock() { Release(); }
+  ConstructionLock(const ConstructionLock&) = delete;
+  ConstructionLock& operator=(const ConstructionLock&) = delete;
+  void Release() {
+    if (held_) GlobalNameSpace().EndWrite();
+    held_ = false;
+  }
+
+ private:
+  bool held_ = true;
+};
+
+// Reads the description into the bare form with fsCreating set, runs the
+// create step at once if the description asks for the old order, and
+// releases the lock, also when reading fails.
+void BuildFormFromDescription(TForm* form, ConstructionLock& lock, const std::string& description);

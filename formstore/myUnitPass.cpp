@@ -1,0 +1,5 @@
+#include "formstore/myUnitPass.h"
+
+#include "formstore/StoredImages.h"
+
+FormDescriptionStore myUnitPass(kUnitPassImage, kUnitPassImageSize);

@@ -1,0 +1,5 @@
+#pragma once
+#include "formstore/FormDescriptionStore.h"
+
+// The password window's description.
+extern FormDescriptionStore myUnitPass;

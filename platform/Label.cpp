@@ -1,0 +1,44 @@
+#include "platform/Label.h"
+
+#include "platform/ComponentTree.h"
+#include "platform/Exceptions.h"
+
+const TComponentClass TLabel::Class{"TLabel", &TControl::Class, CreateComponentOf<TLabel>};
+
+TLabel::TLabel(TComponent* owner) : TControl(owner) {}
+
+void TLabel::ReadProperty(ComponentReader& reader, const std::string& name,
+                          const ComponentValue& value) {
+  if (name == "Alignment") {
+    const std::string& alignment = value.AsIdent();
+    if (alignment == "taLeftJustify") alignment_ = Alignment::Left;
+    else if (alignment == "taCenter") alignment_ = Alignment::Center;
+    else if (alignment == "taRightJustify") alignment_ = Alignment::Right;
+    else throw EReadError(u"Unknown alignment");
+  } else if (name == "WordWrap") {
+    wordWrap_ = value.AsBoolean();
+  } else {
+    TControl::ReadProperty(reader, name, value);
+  }
+}
+
+void TLabel::FillCreateParams(CreateParams& params) {
+  params.className = L"STATIC";
+  params.style = SS_NOTIFY | (alignment_ == Alignment::Center  ? SS_CENTER
+                              : alignment_ == Alignment::Right ? SS_RIGHT
+                                                               : SS_LEFT);
+  if (!wordWrap_) params.style |= SS_ENDELLIPSIS | SS_NOPREFIX;
+}
+
+bool TLabel::HandleCommand(WORD code) {
+  if (code != STN_CLICKED) return false;
+  Click();
+  return true;
+}
+
+bool TLabel::HandleControlColor(HDC dc, HBRUSH& brush) {
+  SetTextColor(dc, ColorRef(Font().color));
+  SetBkMode(dc, TRANSPARENT);
+  brush = SolidBrush(Color());
+  return true;
+}

@@ -1,0 +1,17 @@
+#include "platform/StandardComponents.h"
+
+#include "platform/Button.h"
+#include "platform/CheckBox.h"
+#include "platform/GroupBox.h"
+#include "platform/Label.h"
+#include "platform/LabeledEdit.h"
+#include "platform/Panel.h"
+#include "platform/SkinData.h"
+
+void RegisterStandardComponents() {
+  for (const TComponentClass* cls :
+       {&TButton::Class, &TCheckBox::Class, &TGroupBox::Class, &TLabel::Class,
+        &TLabeledEdit::Class, &TPanel::Class, &TSkinData::Class}) {
+    RegisterComponentClass(*cls);
+  }
+}

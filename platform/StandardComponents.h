@@ -1,0 +1,3 @@
+#pragma once
+// Makes the standard component classes known by name to description reading.
+void RegisterStandardComponents();
