@@ -2,22 +2,33 @@
 
 #include <windows.h>
 
+#include "formstore/myUnitAbout.h"
+#include "formstore/myUnitMain.h"
 #include "formstore/myUnitPass.h"
 #include "platform/Application.h"
 #include "platform/CommandLine.h"
 #include "platform/StandardComponents.h"
+#include "ui/UnitAbout.h"
+#include "ui/UnitMain.h"
 #include "ui/UnitPass.h"
 
 namespace {
-// Runs the units' initialisations in order and their finalisations in the
-// reverse order when the program ends.
+// The units' initialisations in their fixed order; the finalisations in the
+// reverse order when the program ends. All three descriptions are unpacked
+// in every run, whichever windows it builds.
 class Units {
  public:
   Units() {
     RegisterStandardComponents();
+    myUnitMain.UnpackDescription();
+    myUnitAbout.UnpackDescription();
     myUnitPass.UnpackDescription();
   }
-  ~Units() { myUnitPass.ReleaseDescription(); }
+  ~Units() {
+    myUnitPass.ReleaseDescription();
+    myUnitAbout.ReleaseDescription();
+    myUnitMain.ReleaseDescription();
+  }
   Units(const Units&) = delete;
   Units& operator=(const Units&) = delete;
 };
@@ -31,19 +42,17 @@ void ShowStartUpError(std::exception_ptr error) {
 }  // namespace
 
 int RunProgram() {
-  TApplication application;
   Units units;
+  TApplication application;
   try {
     Application->Initialize();
     Application->SetTitle(u"Vornik精灵");
     if (ParamCount() >= 1) {
       Application->CreateForm(FormPass);
     } else {
-      // The main window with the Explorer verbs comes with its own unit.
-      MessageBoxW(nullptr, L"请在资源管理器中右键单击图片以加密或解密。", L"Vornik精灵",
-                  MB_OK | MB_ICONINFORMATION);
-      return 0;
+      Application->CreateForm(FormMain);
     }
+    Application->CreateForm(FormAbout);
   } catch (...) {
     ShowStartUpError(std::current_exception());
     return 1;

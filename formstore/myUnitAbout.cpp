@@ -1,0 +1,5 @@
+#include "formstore/myUnitAbout.h"
+
+#include "formstore/StoredImages.h"
+
+FormDescriptionStore myUnitAbout(kUnitAboutImage, kUnitAboutImageSize);

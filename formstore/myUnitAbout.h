@@ -1,0 +1,5 @@
+#pragma once
+#include "formstore/FormDescriptionStore.h"
+
+// The About window's description.
+extern FormDescriptionStore myUnitAbout;

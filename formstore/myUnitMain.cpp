@@ -1,0 +1,5 @@
+#include "formstore/myUnitMain.h"
+
+#include "formstore/StoredImages.h"
+
+FormDescriptionStore myUnitMain(kUnitMainImage, kUnitMainImageSize);

@@ -1,0 +1,38 @@
+#pragma once
+// The About window: the product's name, a picture and contact links. Built
+// at start-up in both modes; only the main window shows it, modally.
+#include "formstore/FormConstruction.h"
+#include "platform/Button.h"
+#include "platform/Form.h"
+#include "platform/GroupBox.h"
+#include "platform/Image.h"
+#include "platform/Label.h"
+#include "platform/Panel.h"
+
+class TFormAbout : private ConstructionLock, public TForm {
+ public:
+  VORNIK_COMPONENT_CLASS()
+  explicit TFormAbout(TComponent* owner);
+
+  TGroupBox* GroupBox1 = nullptr;
+  TButton* Button1 = nullptr;
+  TPanel* Panel1 = nullptr;
+  TLabel* Label1 = nullptr;
+  TLabel* Label2 = nullptr;
+  TLabel* Label4 = nullptr;
+  TLabel* Label5 = nullptr;
+  TLabel* Label6 = nullptr;
+  TLabel* Label7 = nullptr;
+  TImage* Image1 = nullptr;
+
+  void FormCreate(TComponent* sender);
+  void Button1Click(TComponent* sender);
+  void Label2Click(TComponent* sender);
+  void Label6Click(TComponent* sender);
+  void Label7Click(TComponent* sender);
+
+  TNotifyEvent FindMethod(std::string_view name) override;
+  bool BindField(std::string_view name, TComponent* component) override;
+};
+
+extern TFormAbout* FormAbout;

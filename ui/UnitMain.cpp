@@ -1,0 +1,138 @@
+#include "ui/UnitMain.h"
+
+#include <shlobj.h>
+
+#include "formstore/myUnitMain.h"
+#include "platform/CommandLine.h"
+#include "platform/PathText.h"
+#include "platform/Registry.h"
+#include "ui/ErrorBoxes.h"
+#include "ui/UnitAbout.h"
+
+TFormMain* FormMain = nullptr;
+
+const TComponentClass TFormMain::Class{"TFormMain", &TForm::Class, nullptr};
+
+namespace {
+constexpr char16_t kEncryptVerb[] = u"\\shell\\Vornik加密";
+constexpr char16_t kDecryptVerb[] = u"\\shell\\Vornik解密";
+constexpr char16_t kCommand[] = u"\\command";
+constexpr char16_t kNeedAdministrator[] = u"执行该操作，请以管理员身份运行程序";
+
+// The program's path in quotes, the picture's placeholder in quotes, the mode.
+std::u16string VerbCommand(char16_t modeDigit) {
+  return u"\"" + ParamStr(0) + u"\" \"%1\" " + modeDigit;
+}
+
+// The classes that Windows itself uses for BMP and JPEG files carry the
+// verbs too, so they show whichever class the extension points to.
+const char16_t* SystemClassFor(const std::u16string& caption) {
+  const std::u16string type = AsciiLowerCase(caption);
+  if (type == u"bmp") return u"Paint.Picture";
+  if (type == u"jpg") return u"jpegfile";
+  return nullptr;
+}
+
+// Opens (creating) the verb's command key and writes the command if it
+// opened; failures are not reported.
+void WriteVerb(TRegistry& registry, const std::u16string& fileClass, const char16_t* verb,
+               char16_t modeDigit) {
+  if (registry.OpenKey(fileClass + verb + kCommand, true)) {
+    registry.WriteString(u"", VerbCommand(modeDigit));
+  }
+  registry.CloseKey();
+}
+
+// Tells Explorer to read the associations again, so the menu is current.
+void NotifyAssociationsChanged() { SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr); }
+}  // namespace
+
+TFormMain::TFormMain(TComponent* owner) : TForm(owner) {
+  BuildFormFromDescription(this, *this, myUnitMain.Description());
+}
+
+TNotifyEvent TFormMain::FindMethod(std::string_view name) {
+  static const std::vector<PublishedMethod<TFormMain>> methods = {
+      {"FormCreate", &TFormMain::FormCreate},     {"Button1Click", &TFormMain::Button1Click},
+      {"Button2Click", &TFormMain::Button2Click}, {"Button3Click", &TFormMain::Button3Click},
+      {"Button4Click", &TFormMain::Button4Click},
+  };
+  return FindPublishedMethod(this, methods, name);
+}
+
+bool TFormMain::BindField(std::string_view name, TComponent* component) {
+  static const std::vector<PublishedField<TFormMain>> fields = {
+      VORNIK_PUBLISHED_FIELD(TFormMain, lvType),  VORNIK_PUBLISHED_FIELD(TFormMain, GroupBox1),
+      VORNIK_PUBLISHED_FIELD(TFormMain, Button1), VORNIK_PUBLISHED_FIELD(TFormMain, Button2),
+      VORNIK_PUBLISHED_FIELD(TFormMain, Button3), VORNIK_PUBLISHED_FIELD(TFormMain, Button4),
+      VORNIK_PUBLISHED_FIELD(TFormMain, SkinData1),
+  };
+  return BindPublishedField(*this, fields, name, component);
+}
+
+void TFormMain::FormCreate(TComponent*) {
+  for (const std::u16string_view type : PictureTypes) {
+    TListItem* item = lvType->AddItem();
+    item->SetCaption(std::u16string(type));
+    item->SetChecked(true);
+  }
+}
+
+void TFormMain::Button1Click(TComponent*) { Close(); }
+
+void TFormMain::Button2Click(TComponent*) { RegisterShellVerbs(lvType); }
+
+void TFormMain::Button3Click(TComponent*) { UnregisterShellVerbs(lvType); }
+
+void TFormMain::Button4Click(TComponent*) { FormAbout->ShowModal(); }
+
+void RegisterShellVerbs(TListView* list) {
+  bool succeeded = true;
+  TRegistry registry;
+  registry.SetRootKey(HKEY_CLASSES_ROOT);
+  const int count = list->ItemCount();
+  for (int i = 0; i < count; ++i) {
+    TListItem* item = list->Item(i);
+    if (!item->Checked()) continue;
+    const std::u16string fileClass = item->Caption() + u"file";
+    if (!registry.OpenKey(fileClass + kEncryptVerb + kCommand, true)) {
+      succeeded = false;
+      ShowErrorBox(kNeedAdministrator);
+      break;
+    }
+    registry.WriteString(u"", VerbCommand(u'0'));
+    registry.CloseKey();
+    WriteVerb(registry, fileClass, kDecryptVerb, u'1');
+    if (const char16_t* systemClass = SystemClassFor(item->Caption())) {
+      WriteVerb(registry, systemClass, kEncryptVerb, u'0');
+      WriteVerb(registry, systemClass, kDecryptVerb, u'1');
+    }
+  }
+  NotifyAssociationsChanged();
+  if (succeeded) ShowNoticeBox(u"已设置文件关联");
+}
+
+void UnregisterShellVerbs(TListView* list) {
+  bool succeeded = true;
+  TRegistry registry;
+  registry.SetRootKey(HKEY_CLASSES_ROOT);
+  const int count = list->ItemCount();
+  for (int i = 0; i < count; ++i) {
+    TListItem* item = list->Item(i);
+    if (!item->Checked()) continue;
+    const std::u16string fileClass = item->Caption() + u"file";
+    if (!registry.KeyExists(fileClass + kEncryptVerb)) continue;
+    if (!registry.DeleteKey(fileClass + kEncryptVerb)) {
+      succeeded = false;
+      ShowErrorBox(kNeedAdministrator);
+      break;
+    }
+    registry.DeleteKey(fileClass + kDecryptVerb);
+    if (const char16_t* systemClass = SystemClassFor(item->Caption())) {
+      registry.DeleteKey(std::u16string(systemClass) + kEncryptVerb);
+      registry.DeleteKey(std::u16string(systemClass) + kDecryptVerb);
+    }
+  }
+  NotifyAssociationsChanged();
+  if (succeeded) ShowNoticeBox(u"已删除文件关联");
+}

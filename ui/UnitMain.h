@@ -1,0 +1,42 @@
+#pragma once
+// The main window: shown when the program starts without arguments. It adds
+// the encrypt and decrypt verbs to the context menu of the ticked picture
+// types, or removes them.
+#include "formstore/FormConstruction.h"
+#include "platform/Button.h"
+#include "platform/Form.h"
+#include "platform/GroupBox.h"
+#include "platform/ListView.h"
+#include "platform/SkinData.h"
+#include "transform/PictureTypes.h"
+
+class TFormMain : private ConstructionLock, public TForm {
+ public:
+  VORNIK_COMPONENT_CLASS()
+  explicit TFormMain(TComponent* owner);
+
+  TListView* lvType = nullptr;
+  TGroupBox* GroupBox1 = nullptr;
+  TButton* Button1 = nullptr;
+  TButton* Button2 = nullptr;
+  TButton* Button3 = nullptr;
+  TButton* Button4 = nullptr;
+  TSkinData* SkinData1 = nullptr;
+
+  void FormCreate(TComponent* sender);
+  void Button1Click(TComponent* sender);
+  void Button2Click(TComponent* sender);
+  void Button3Click(TComponent* sender);
+  void Button4Click(TComponent* sender);
+
+  TNotifyEvent FindMethod(std::string_view name) override;
+  bool BindField(std::string_view name, TComponent* component) override;
+};
+
+extern TFormMain* FormMain;
+
+// Adds the two verbs for every ticked item of the list, as the items'
+// captions name the types; stops at the first type it may not write.
+void RegisterShellVerbs(TListView* list);
+// Removes them again for every ticked item.
+void UnregisterShellVerbs(TListView* list);
