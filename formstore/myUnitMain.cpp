@@ -1,5 +1,6 @@
 #include "formstore/myUnitMain.h"
 
+#include "formstore/StoreKeys.h"
 #include "formstore/StoredImages.h"
 
-FormDescriptionStore myUnitMain(kUnitMainImage, kUnitMainImageSize);
+FormDescriptionStore myUnitMain(kUnitMainImage, kUnitMainImageSize, kUnitMainKey, sizeof kUnitMainKey);

@@ -1,8 +1,10 @@
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <new>
 #include <string>
 #include <vector>
@@ -46,6 +48,26 @@ class ScratchName {
   std::string path_;
 };
 
+// A fresh block costs a page fault with a zero-filled page on first touch of
+// each 4 KiB, and where the paging is virtualised those faults, not the copy,
+// dominate reading a large file. Its 2 MiB-aligned inside is asked for huge
+// pages and faulted in with one call before the read. Advice only: a kernel
+// that ignores it gives the same bytes, more slowly.
+void FaultInWithHugePages(uint8_t* block, size_t size) {
+  constexpr uintptr_t kHugePage = uintptr_t{2} << 20;
+  const uintptr_t start = reinterpret_cast<uintptr_t>(block);
+  const uintptr_t first = (start + kHugePage - 1) & ~(kHugePage - 1);
+  const uintptr_t end = (start + size) & ~(kHugePage - 1);
+  if (end <= first) return;
+  void* const inside = reinterpret_cast<void*>(first);
+#ifdef MADV_HUGEPAGE
+  madvise(inside, end - first, MADV_HUGEPAGE);
+#endif
+#ifdef MADV_POPULATE_WRITE
+  madvise(inside, end - first, MADV_POPULATE_WRITE);
+#endif
+}
+
 void SyncFolder(const std::string& folder) {
   Descriptor dir(open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir.get() >= 0) fsync(dir.get());
@@ -69,6 +91,7 @@ FileImage::FileImage(const std::u16string& path, int64_t maxSize)
   handle_->mode = info.st_mode;
   memory_.reset(new (std::nothrow) uint8_t[static_cast<size_t>(size_) + 1]);
   if (!memory_) RaiseReadError(path, ENOMEM);
+  FaultInWithHugePages(memory_.get(), static_cast<size_t>(size_));
   uint8_t* at = memory_.get();
   int64_t left = size_;
   while (left > 0) {

@@ -5,8 +5,8 @@ set -euo pipefail
 
 packages=(
   # native build and tests
-  cmake ninja-build g++ clang googletest libgtest-dev libbenchmark-dev libssl-dev
-  liblzma-dev xz-utils
+  cmake ninja-build g++ clang libclang-rt-14-dev pkg-config googletest libgtest-dev
+  libbenchmark-dev libssl-dev liblzma-dev xz-utils dpkg-dev
   # Windows build
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64-x86-64
   # running the Windows program and its tests

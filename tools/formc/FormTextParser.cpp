@@ -178,6 +178,10 @@ class FormTextParser {
       node.filerFlags |= kFilerChildPosition;
       node.childPosition = ParseOrdinal();
     }
+    // Without flags in front, the stream could not tell its length byte from them.
+    if (node.filerFlags == 0 && node.className.size() >= 0xF0) {
+      Fail("class name longer than 239 characters");
+    }
 
     for (;;) {
       SkipBlanks();

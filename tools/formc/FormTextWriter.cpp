@@ -179,9 +179,12 @@ class FormTextWriter {
       case ComponentValueType::WString:
         out_ += QuotedText(value.RawWideText());
         return;
-      case ComponentValueType::Utf8String:
-        out_ += "u8" + QuotedText(Utf8ToUtf16(value.RawBytes()));
+      case ComponentValueType::Utf8String: {
+        // The prefix must touch a quote: u8''#10 rather than u8#10.
+        const std::string quoted = QuotedText(Utf8ToUtf16(value.RawBytes()));
+        out_ += quoted[0] == '#' ? "u8''" + quoted : "u8" + quoted;
         return;
+      }
       case ComponentValueType::Ident: {
         const std::string& name = CheckedName(value.AsIdent(), true, "identifier");
         if (EqualsIgnoringCase(name, "True") || EqualsIgnoringCase(name, "False") ||

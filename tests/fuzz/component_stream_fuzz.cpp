@@ -1,0 +1,14 @@
+// Any bytes as a component stream.
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/ComponentStreamReader.h"
+#include "platform/Exceptions.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  try {
+    ReadComponentTree(data, size);
+  } catch (const EReadError&) {
+  }
+  return 0;
+}
