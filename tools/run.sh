@@ -1,25 +1,46 @@
 #!/bin/bash
-# Shows the picture transformation at work on a copy of a sample picture with
-# vornik-cli (the window program is not part of the build yet).
+# Builds the Windows program and starts it under Wine on this display, in a
+# Wine prefix of its own (build/run-prefix) set up for Chinese text.
+#   tools/run.sh                 the main window (set up the Explorer verbs)
+#   tools/run.sh PICTURE [0|1]   the password window for a picture (0 encrypts)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build="$root/build/native-release"
+build="$root/build"
 cd "$root"
-echo "Building vornik-cli ..."
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORNIK_TESTS=OFF >/dev/null
-cmake --build "$build" --target vornik-cli >/dev/null
-demo="$root/build/demo"
-mkdir -p "$demo"
-cp tests/fixtures/photo.bmp "$demo/photo.bmp"
-echo
-echo "This shows the core at work with vornik-cli on $demo/photo.bmp"
-echo "(password \"demo\"): the header stays, the pixels are encrypted, and"
-echo "decrypting restores the file byte for byte."
-echo
-show() { printf '%-22s %s  %s bytes\n' "$1" "$(md5sum <"$demo/photo.bmp" | cut -c1-32)" "$(stat -c %s "$demo/photo.bmp")"; }
-show "original:"
-echo demo | "$build/app/vornik-cli" encrypt "$demo/photo.bmp"
-show "encrypted:"
-echo demo | "$build/app/vornik-cli" decrypt "$demo/photo.bmp"
-show "decrypted:"
-cmp "$demo/photo.bmp" tests/fixtures/photo.bmp && echo "The decrypted file equals the original."
+
+echo "Building liblzma for Windows (once) and the program ..."
+tools/build-liblzma-mingw.sh x86_64-w64-mingw32 "$build/deps/x86_64-w64-mingw32"
+cmake -S . -B "$build/win64" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake \
+  -DCMAKE_BUILD_TYPE=Release -DVORNIK_LZMA_PREFIX="$build/deps/x86_64-w64-mingw32" >/dev/null
+cmake --build "$build/win64" --target vornik >/dev/null
+
+if [ -z "${DISPLAY:-}" ]; then
+  echo "No display (DISPLAY is not set): the program has windows and needs one." >&2
+  echo "On a desktop session run 'make run' again; 'make test' runs it on a virtual display." >&2
+  exit 1
+fi
+
+export WINEPREFIX="$build/run-prefix"
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+export LOCPATH="$build/locale"
+if [ ! -d "$LOCPATH/zh_CN.UTF-8" ]; then
+  mkdir -p "$LOCPATH"
+  localedef -i zh_CN -f UTF-8 "$LOCPATH/zh_CN.UTF-8" 2>/dev/null || true
+fi
+{ export LC_ALL=zh_CN.UTF-8; } 2>/dev/null
+if [ ! -f "$WINEPREFIX/.vornik-ready" ]; then
+  echo "Setting up a Wine prefix in $WINEPREFIX ..."
+  /usr/lib/wine/wine64 wineboot -i >/dev/null 2>&1
+  /usr/lib/wine/wineserver -w
+  tests/wine/prefix-settings.sh "$WINEPREFIX" >/dev/null 2>&1
+  /usr/lib/wine/wineserver -w
+  touch "$WINEPREFIX/.vornik-ready"
+fi
+
+args=()
+if [ $# -ge 1 ]; then
+  args+=("$(/usr/lib/wine/wine64 winepath -w "$(realpath "$1")" 2>/dev/null)" "${2:-0}")
+fi
+echo "Starting vornik.exe ${args[*]:-}"
+/usr/lib/wine/wine64 "$build/win64/app/vornik.exe" "${args[@]}" >"$build/run.log" 2>&1

@@ -14,10 +14,13 @@ while IFS= read -r -d '' exe; do
       status=1
     fi
   done < <(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\s*DLL Name: //p')
-done < <(find "$build_dir" -name '*.exe' -not -path '*/wineprefix/*' -print0)
+done < <(find "$build_dir" -name '*.exe' -not -path '*/wineprefix/*' -not -path '*/CMakeFiles/*' \
+  -not -path '*/host-tools/*' -print0)
 if [ "$count" -eq 0 ]; then
   echo "no programs found in $build_dir"
   exit 1
 fi
-echo "$count Windows programs checked: only system DLLs imported."
+if [ $status -eq 0 ]; then
+  echo "$count Windows programs checked: only system DLLs imported."
+fi
 exit $status

@@ -1,9 +1,12 @@
 #!/bin/bash
-# Settings for a fresh test prefix: Wine draws the window frames itself (no
-# window manager under Xvfb), a crash prints a backtrace instead of a dialog,
-# and Chinese text is drawn with an installed CJK font.
+# Settings for a fresh prefix: Chinese text drawn with an installed CJK font;
+# with --headless also the test settings: Wine draws the window frames itself
+# (no window manager under Xvfb) and a crash prints a backtrace instead of
+# opening a dialog.
+#   prefix-settings.sh PREFIX [--headless]
 set -eu
 prefix=$1
+headless=${2:-}
 fonts=/usr/share/wine/fonts
 for font in tahoma.ttf tahomabd.ttf marlett.ttf; do
   [ -f "$fonts/$font" ] && cp "$fonts/$font" "$prefix/drive_c/windows/Fonts/"
@@ -12,8 +15,10 @@ reg=$(mktemp --suffix=.reg)
 trap 'rm -f "$reg"' EXIT
 {
   printf 'Windows Registry Editor Version 5.00\r\n\r\n'
-  printf '[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]\r\n"Managed"="N"\r\n\r\n'
-  printf '[HKEY_CURRENT_USER\\Software\\Wine\\WineDbg]\r\n"ShowCrashDialog"=dword:00000000\r\n\r\n'
+  if [ "$headless" = --headless ]; then
+    printf '[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]\r\n"Managed"="N"\r\n\r\n'
+    printf '[HKEY_CURRENT_USER\\Software\\Wine\\WineDbg]\r\n"ShowCrashDialog"=dword:00000000\r\n\r\n'
+  fi
   printf '[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\r\n'
   for face in SimSun NSimSun 宋体 新宋体 SimHei 黑体 "Microsoft YaHei" "Microsoft YaHei UI" 微软雅黑; do
     printf '"%s"="WenQuanYi Micro Hei"\r\n' "$face"

@@ -40,7 +40,7 @@ wine_session_start() {
     /usr/lib/wine/wineserver -w
     local here
     here=$(dirname "${BASH_SOURCE[0]}")
-    "$here/prefix-settings.sh" "$WINEPREFIX" >>"$build_dir/wineboot.log" 2>&1
+    "$here/prefix-settings.sh" "$WINEPREFIX" --headless >>"$build_dir/wineboot.log" 2>&1
     /usr/lib/wine/wineserver -w
     touch "$WINEPREFIX/.vornik-ready"
   fi
