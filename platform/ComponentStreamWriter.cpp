@@ -23,9 +23,7 @@ class ComponentStreamWriter {
     for (size_t i = 0; i < width; ++i, v >>= 8) WriteByte(static_cast<uint8_t>(v));
   }
 
-  void WriteBytes(const std::string& bytes) {
-    out_.insert(out_.end(), bytes.begin(), bytes.end());
-  }
+  void WriteBytes(const std::string& bytes) { out_.insert(out_.end(), bytes.begin(), bytes.end()); }
 
   void WriteShortString(const std::string& text, const char* what) {
     if (text.size() > kMaxShortStringLength) {
@@ -55,10 +53,18 @@ class ComponentStreamWriter {
     WriteType(value.Type());
     const auto bits = static_cast<uint64_t>(value.AsInteger());
     switch (value.Type()) {
-      case ComponentValueType::Int8: WriteLittleEndian(bits, 1); break;
-      case ComponentValueType::Int16: WriteLittleEndian(bits, 2); break;
-      case ComponentValueType::Int32: WriteLittleEndian(bits, 4); break;
-      default: WriteLittleEndian(bits, 8); break;
+      case ComponentValueType::Int8:
+        WriteLittleEndian(bits, 1);
+        break;
+      case ComponentValueType::Int16:
+        WriteLittleEndian(bits, 2);
+        break;
+      case ComponentValueType::Int32:
+        WriteLittleEndian(bits, 4);
+        break;
+      default:
+        WriteLittleEndian(bits, 8);
+        break;
     }
   }
 

@@ -52,28 +52,50 @@ bool FitsIn(ComponentValueType type, int64_t value) {
 
 const char* ComponentValueTypeName(ComponentValueType type) {
   switch (type) {
-    case ComponentValueType::Null: return "Null";
-    case ComponentValueType::List: return "List";
-    case ComponentValueType::Int8: return "Int8";
-    case ComponentValueType::Int16: return "Int16";
-    case ComponentValueType::Int32: return "Int32";
-    case ComponentValueType::Extended: return "Extended";
-    case ComponentValueType::String: return "String";
-    case ComponentValueType::Ident: return "Ident";
-    case ComponentValueType::False: return "False";
-    case ComponentValueType::True: return "True";
-    case ComponentValueType::Binary: return "Binary";
-    case ComponentValueType::Set: return "Set";
-    case ComponentValueType::LString: return "LString";
-    case ComponentValueType::Nil: return "Nil";
-    case ComponentValueType::Collection: return "Collection";
-    case ComponentValueType::Single: return "Single";
-    case ComponentValueType::Currency: return "Currency";
-    case ComponentValueType::Date: return "Date";
-    case ComponentValueType::WString: return "WString";
-    case ComponentValueType::Int64: return "Int64";
-    case ComponentValueType::Utf8String: return "Utf8String";
-    case ComponentValueType::Double: return "Double";
+    case ComponentValueType::Null:
+      return "Null";
+    case ComponentValueType::List:
+      return "List";
+    case ComponentValueType::Int8:
+      return "Int8";
+    case ComponentValueType::Int16:
+      return "Int16";
+    case ComponentValueType::Int32:
+      return "Int32";
+    case ComponentValueType::Extended:
+      return "Extended";
+    case ComponentValueType::String:
+      return "String";
+    case ComponentValueType::Ident:
+      return "Ident";
+    case ComponentValueType::False:
+      return "False";
+    case ComponentValueType::True:
+      return "True";
+    case ComponentValueType::Binary:
+      return "Binary";
+    case ComponentValueType::Set:
+      return "Set";
+    case ComponentValueType::LString:
+      return "LString";
+    case ComponentValueType::Nil:
+      return "Nil";
+    case ComponentValueType::Collection:
+      return "Collection";
+    case ComponentValueType::Single:
+      return "Single";
+    case ComponentValueType::Currency:
+      return "Currency";
+    case ComponentValueType::Date:
+      return "Date";
+    case ComponentValueType::WString:
+      return "WString";
+    case ComponentValueType::Int64:
+      return "Int64";
+    case ComponentValueType::Utf8String:
+      return "Utf8String";
+    case ComponentValueType::Double:
+      return "Double";
   }
   return "unknown";
 }
@@ -127,9 +149,8 @@ double ExtendedToDouble(const ExtendedBytes& bytes) {
       // Carry the top payload bits over so that a double-born NaN comes back
       // with the bits it had.
       const uint64_t doubleBits = (uint64_t{0x7FF} << 52) | ((significand << 1) >> 12);
-      const uint64_t quietIfEmpty = ((doubleBits & ((uint64_t{1} << 52) - 1)) == 0)
-                                        ? (uint64_t{1} << 51)
-                                        : 0;
+      const uint64_t quietIfEmpty =
+          ((doubleBits & ((uint64_t{1} << 52) - 1)) == 0) ? (uint64_t{1} << 51) : 0;
       const uint64_t nanBits = doubleBits | quietIfEmpty;
       std::memcpy(&magnitude, &nanBits, sizeof magnitude);
     }
@@ -330,7 +351,8 @@ const std::string& ComponentValue::AsIdent() const {
 
 double ComponentValue::AsReal() const {
   switch (type_) {
-    case ComponentValueType::Extended: return ExtendedToDouble(ExtendedValue());
+    case ComponentValueType::Extended:
+      return ExtendedToDouble(ExtendedValue());
     case ComponentValueType::Double:
     case ComponentValueType::Date: {
       double value;
@@ -343,7 +365,8 @@ double ComponentValue::AsReal() const {
       std::memcpy(&value, &bits, sizeof value);
       return value;
     }
-    case ComponentValueType::Currency: return static_cast<double>(integer_) / 10000.0;
+    case ComponentValueType::Currency:
+      return static_cast<double>(integer_) / 10000.0;
     default:
       if (IsInteger()) return static_cast<double>(integer_);
       ThrowWrongType("real");

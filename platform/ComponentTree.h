@@ -148,8 +148,8 @@ class ComponentValue {
   [[noreturn]] void ThrowWrongType(const char* expected) const;
 
   ComponentValueType type_ = ComponentValueType::Null;
-  int64_t integer_ = 0;     // integers, Currency
-  uint64_t bits_ = 0;       // Single, Double, Date; Extended significand
+  int64_t integer_ = 0;        // integers, Currency
+  uint64_t bits_ = 0;          // Single, Double, Date; Extended significand
   uint16_t signExponent_ = 0;  // Extended
   std::string bytes_;
   std::u16string wide_;

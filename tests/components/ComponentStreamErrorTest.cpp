@@ -106,8 +106,8 @@ INSTANTIATE_TEST_SUITE_P(
          kInvalidFormat},
         {"negative WString count", Concat({kPropertyX, {0x12, 0xFE, 0xFF, 0xFF, 0xFF}, kTail}),
          kInvalidFormat},
-        {"negative Utf8String length",
-         Concat({kPropertyX, {0x14, 0xFF, 0xFF, 0xFF, 0xFF}, kTail}), kInvalidFormat},
+        {"negative Utf8String length", Concat({kPropertyX, {0x14, 0xFF, 0xFF, 0xFF, 0xFF}, kTail}),
+         kInvalidFormat},
         {"prefix without flags", Concat({kSignature, {0xF0}, kComponentHead, kTail}),
          kInvalidFormat},
         {"prefix with an unknown flag", Concat({kSignature, {0xF8}, kComponentHead, kTail}),
@@ -138,9 +138,9 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(ComponentStreamNesting, DeepestAllowedLevelsReadAndWriteBack) {
-  for (const Bytes& bytes : {NestedComponents(kMaxComponentNesting),
-                             NestedLists(kMaxComponentNesting - 1),
-                             NestedCollections(kMaxComponentNesting - 1)}) {
+  for (const Bytes& bytes :
+       {NestedComponents(kMaxComponentNesting), NestedLists(kMaxComponentNesting - 1),
+        NestedCollections(kMaxComponentNesting - 1)}) {
     const ComponentNode tree = ReadComponentTree(bytes.data(), bytes.size());
     EXPECT_EQ(WriteComponentTree(tree), bytes);
   }
@@ -184,12 +184,22 @@ TEST(ComponentStreamWriter, RejectsTreesThatNoStreamCanHold) {
     const char* label;
     Make make;
   } cases[] = {
-      {"Null property value", [] { return Simple({{"X", ComponentValue()}}); }},
+      {"Null property value",
+       [] {
+         return Simple({{"X", ComponentValue()}});
+       }},
       {"Null inside a list",
-       [] { return Simple({{"X", ComponentValue::List({ComponentValue()})}}); }},
-      {"empty property name", [] { return Simple({{"", ComponentValue::Nil()}}); }},
+       [] {
+         return Simple({{"X", ComponentValue::List({ComponentValue()})}});
+       }},
+      {"empty property name",
+       [] {
+         return Simple({{"", ComponentValue::Nil()}});
+       }},
       {"property name of 256 bytes",
-       [] { return Simple({{std::string(256, 'p'), ComponentValue::Nil()}}); }},
+       [] {
+         return Simple({{std::string(256, 'p'), ComponentValue::Nil()}});
+       }},
       {"empty property name in a collection item",
        [] {
          CollectionItem item;

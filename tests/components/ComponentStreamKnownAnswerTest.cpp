@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -147,7 +148,8 @@ TEST(ComponentStreamKnownAnswer, EveryTruncationIsAReadError) {
   for (size_t length = 0; length < kStream.size(); ++length) {
     SCOPED_TRACE(length);
     // A copy of exactly that length, so that ASan sees any read past its end.
-    const std::vector<uint8_t> cut(kStream.begin(), kStream.begin() + static_cast<long>(length));
+    const std::vector<uint8_t> cut(kStream.begin(),
+                                   kStream.begin() + static_cast<std::ptrdiff_t>(length));
     try {
       ReadComponentTree(cut.data(), cut.size());
       ADD_FAILURE() << "no EReadError";

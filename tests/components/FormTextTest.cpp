@@ -89,7 +89,7 @@ TEST(FormText, DescriptionSurvivesTextBinaryTreeText) {
 
 TEST(FormText, DescriptionValuesGetTheirTypes) {
   const ComponentNode root = ParseFormText(PasswordWindowText());
-  ASSERT_EQ(root.children.size(), 3u + 1u);
+  ASSERT_EQ(root.children.size(), 4u);
   const ComponentNode& panel = root.children[0];
   const ComponentNode& skin = root.children[3];
   const auto type = [](const ComponentNode& node, const char* name) {
@@ -134,12 +134,12 @@ TEST(FormText, DescriptionValuesGetTheirTypes) {
   EXPECT_EQ(panel.children.at(0).FindProperty("OnClick")->AsIdent(), "Label7Click");
 }
 
-// Hand-written text with comments, joined strings, mixed case keywords and
-// layout that the writer would not produce.
+// Hand-written text with a byte order mark, comments, CR LF line ends, joined
+// strings, mixed case keywords and layout that the writer would not produce.
 TEST(FormText, ParsesFreeLayoutIntoTheExpectedTree) {
   const ComponentNode parsed = ParseFormText(
-      "// password window\n"
-      "object FormPass: TFormPass\n"
+      "\xEF\xBB\xBF// password window\r\n"
+      "object FormPass: TFormPass\r\n"
       "  Caption = 'Vornik'#31934#28789        // quoted, then codes\n"
       "  Hint = 'It''s ' +\n"
       "    'done'#13#10\n"
@@ -217,6 +217,7 @@ TEST(FormText, ValueSpellingsParseAndWriteBack) {
        "-922337203685477.5808c"},
       {"''", ComponentValue::String(""), "''"},
       {"'a' + 'b'", ComponentValue::String("ab"), "'ab'"},
+      {"'It''s'#39", ComponentValue::String("It's'"), "'It''s'''"},
       {"'x'#127", ComponentValue::String("x\x7F"), "'x'#127"},
       {"'" + std::string(255, 's') + "'", ComponentValue::String(std::string(255, 's')),
        "'" + std::string(255, 's') + "'"},
@@ -226,7 +227,7 @@ TEST(FormText, ValueSpellingsParseAndWriteBack) {
       {"'é'", ComponentValue::WString(u"\u00E9"), "'é'"},
       {"#128512'!'", ComponentValue::WString(u"\U0001F600!"), "'\U0001F600!'"},
       {"#55296", ComponentValue::WString(u"\xD800"), "#55296"},
-      {"u8'é'#10", ComponentValue::Utf8String("\xC3\xA9\n"), "u8'é'#10"},
+      {"u8''#10'é'", ComponentValue::Utf8String("\n\xC3\xA9"), "u8''#10'é'"},
       {"TRUE", ComponentValue::Boolean(true), "True"},
       {"Nil", ComponentValue::Nil(), "nil"},
       {"Form1.Button1", ComponentValue::Ident("Form1.Button1"), "Form1.Button1"},
@@ -285,6 +286,8 @@ TEST(FormText, ErrorsNameTheirLine) {
        "expected an integer between -2147483648 and 2147483647"},
       {"object A: TA\n  object B: TB\n  end\n  X = 1\nend\n", 4, "property X after a child object"},
       {"object A: TA\nend\nobject B: TB\nend\n", 3, "text after the final 'end'"},
+      {"object A: T" + std::string(239, 'A') + "\nend\n", 1,
+       "class name longer than 239 characters"},
       {NestedObjects(kMaxComponentNesting + 1), kMaxComponentNesting + 1,
        "objects nested too deeply"},
   };

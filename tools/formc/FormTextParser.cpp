@@ -14,9 +14,7 @@ FormTextError::FormTextError(int line, const std::string& message)
 
 namespace {
 
-bool IsIdentStart(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
-}
+bool IsIdentStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
 bool IsIdentChar(char c) { return IsIdentStart(c) || (c >= '0' && c <= '9'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -30,7 +28,9 @@ int HexDigitValue(char c) {
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
-    const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
+    const auto lower = [](char c) {
+      return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+    };
     if (lower(a[i]) != lower(b[i])) return false;
   }
   return true;
@@ -56,6 +56,8 @@ class FormTextParser {
   explicit FormTextParser(std::string_view text) : text_(text) {}
 
   ComponentNode ParseDocument() {
+    // Editors on Windows like to start UTF-8 files with a byte order mark.
+    if (text_.substr(0, 3) == "\xEF\xBB\xBF") pos_ = 3;
     SkipBlanks();
     ComponentNode root = ParseObject(1);
     SkipBlanks();
@@ -114,7 +116,8 @@ class FormTextParser {
       ++pos_;
     }
     std::string word(text_.substr(start, pos_ - start));
-    if (word.size() > kMaxShortStringLength) Fail(std::string(what) + " longer than 255 characters");
+    if (word.size() > kMaxShortStringLength)
+      Fail(std::string(what) + " longer than 255 characters");
     return word;
   }
 
@@ -172,6 +175,7 @@ class FormTextParser {
     } else {
       node.className = std::move(first);
     }
+    const int headerLine = line_;
     SkipBlanks();
     if (Peek() == '[') {
       ++pos_;
@@ -180,12 +184,13 @@ class FormTextParser {
     }
     // Without flags in front, the stream could not tell its length byte from them.
     if (node.filerFlags == 0 && node.className.size() >= 0xF0) {
-      Fail("class name longer than 239 characters");
+      throw FormTextError(headerLine, "class name longer than 239 characters");
     }
 
     for (;;) {
       SkipBlanks();
-      if (AtEnd()) Fail("missing 'end' of object " + (node.name.empty() ? node.className : node.name));
+      if (AtEnd())
+        Fail("missing 'end' of object " + (node.name.empty() ? node.className : node.name));
       const Mark start = Here();
       std::string word = ReadIdentifier(true, "a property, an object or 'end'");
       if (!FollowedByEquals()) {
@@ -306,7 +311,8 @@ class FormTextParser {
     if (EqualsIgnoringCase(suffix, "c")) return ComponentValue::Currency(ParseCurrency(number));
     if (EqualsIgnoringCase(suffix, "s")) {
       float value = 0;
-      const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+      const auto [end, error] =
+          std::from_chars(number.data(), number.data() + number.size(), value);
       if (error != std::errc() || end != number.data() + number.size() || !std::isfinite(value)) {
         Fail("real " + number + " out of range for Single");
       }
@@ -335,18 +341,19 @@ class FormTextParser {
 
   // Exact fixed point: no detour through binary floating point.
   int64_t ParseCurrency(const std::string& number) const {
-    if (number.find_first_of("eE") != std::string::npos) Fail("currency " + number + " with exponent");
+    if (number.find_first_of("eE") != std::string::npos)
+      Fail("currency " + number + " with exponent");
     const bool negative = number[0] == '-';
     const size_t dot = number.find('.');
-    const std::string whole = number.substr(negative ? 1 : 0, dot == std::string::npos
-                                                                   ? std::string::npos
-                                                                   : dot - (negative ? 1 : 0));
+    const std::string whole = number.substr(
+        negative ? 1 : 0, dot == std::string::npos ? std::string::npos : dot - (negative ? 1 : 0));
     std::string fraction = dot == std::string::npos ? "" : number.substr(dot + 1);
     if (fraction.size() > 4) Fail("currency " + number + " has more than 4 decimals");
     fraction.resize(4, '0');
     const std::string digits = whole + fraction;
     uint64_t magnitude = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), magnitude);
+    const auto [end, error] =
+        std::from_chars(digits.data(), digits.data() + digits.size(), magnitude);
     const uint64_t limit = uint64_t{std::numeric_limits<int64_t>::max()} + (negative ? 1 : 0);
     if (error != std::errc() || end != digits.data() + digits.size() || magnitude > limit) {
       Fail("currency " + number + " out of range");

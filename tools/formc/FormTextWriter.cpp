@@ -14,9 +14,7 @@ namespace {
 
 constexpr size_t kBinaryBytesPerLine = 32;
 
-bool IsIdentStart(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
-}
+bool IsIdentStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
 bool IsIdentChar(char c) { return IsIdentStart(c) || (c >= '0' && c <= '9'); }
 
 bool IsIdentifier(const std::string& word, bool dotted) {
@@ -37,7 +35,9 @@ bool IsIdentifier(const std::string& word, bool dotted) {
 bool EqualsIgnoringCase(const std::string& a, const char* b) {
   if (a.size() != std::strlen(b)) return false;
   for (size_t i = 0; i < a.size(); ++i) {
-    const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
+    const auto lower = [](char c) {
+      return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+    };
     if (lower(a[i]) != lower(b[i])) return false;
   }
   return true;
@@ -60,8 +60,8 @@ std::string ShortestReal(Real value) {
 
 std::string CurrencyText(int64_t tenThousandths) {
   const bool negative = tenThousandths < 0;
-  const uint64_t magnitude =
-      negative ? uint64_t{0} - static_cast<uint64_t>(tenThousandths) : static_cast<uint64_t>(tenThousandths);
+  const uint64_t magnitude = negative ? uint64_t{0} - static_cast<uint64_t>(tenThousandths)
+                                      : static_cast<uint64_t>(tenThousandths);
   std::string text = (negative ? "-" : "") + std::to_string(magnitude / 10000);
   std::string fraction = std::to_string(magnitude % 10000);
   fraction.insert(0, 4 - fraction.size(), '0');
@@ -87,8 +87,7 @@ std::string QuotedText(const std::u16string& text) {
       c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
       units = 2;
     }
-    const bool printable =
-        (c >= 0x20 && c < 0x7F) || (c >= 0xA0 && !(c >= 0xD800 && c <= 0xDFFF));
+    const bool printable = (c >= 0x20 && c < 0x7F) || (c >= 0xA0 && !(c >= 0xD800 && c <= 0xDFFF));
     if (printable) {
       setQuoted(true);
       if (c == '\'') out += '\'';
@@ -122,7 +121,10 @@ class FormTextWriter {
     const bool inherited = node.filerFlags & kFilerInherited;
     const bool isInline = node.filerFlags & kFilerInline;
     out_ += indent;
-    out_ += inherited && isInline ? "inherited inline " : inherited ? "inherited " : isInline ? "inline " : "object ";
+    out_ += inherited && isInline ? "inherited inline "
+            : inherited           ? "inherited "
+            : isInline            ? "inline "
+                                  : "object ";
     if (!node.name.empty()) out_ += CheckedName(node.name, false, "component name") + ": ";
     out_ += CheckedName(node.className, false, "class name");
     if (node.filerFlags & kFilerChildPosition) {
@@ -135,7 +137,8 @@ class FormTextWriter {
     out_ += indent + "end\n";
   }
 
-  void WriteProperties(const std::vector<ComponentProperty>& properties, const std::string& indent) {
+  void WriteProperties(const std::vector<ComponentProperty>& properties,
+                       const std::string& indent) {
     for (const auto& property : properties) {
       out_ += indent + CheckedName(property.name, true, "property name") + " = ";
       WriteValue(property.value, indent);
@@ -194,9 +197,15 @@ class FormTextWriter {
         out_ += name;
         return;
       }
-      case ComponentValueType::False: out_ += "False"; return;
-      case ComponentValueType::True: out_ += "True"; return;
-      case ComponentValueType::Nil: out_ += "nil"; return;
+      case ComponentValueType::False:
+        out_ += "False";
+        return;
+      case ComponentValueType::True:
+        out_ += "True";
+        return;
+      case ComponentValueType::Nil:
+        out_ += "nil";
+        return;
       case ComponentValueType::Binary:
         WriteBinary(value.AsBytes(), inner);
         return;
