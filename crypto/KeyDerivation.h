@@ -1,5 +1,5 @@
 #pragma once
-// Password key derivation (spec Part 1.2): chained MD5 digests rendered as
+// Password key derivation: chained MD5 digests rendered as
 // uppercase hexadecimal text. Uses the process-wide Md5Context; not re-entrant.
 #include <cstdint>
 #include <string>

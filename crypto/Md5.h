@@ -1,5 +1,5 @@
 #pragma once
-// MD5 message digest (RFC 1321) over one process-wide context (spec Part 1.2).
+// MD5 message digest (RFC 1321) over one process-wide context.
 // Plain module-level state, not re-entrant: one digest at a time, on one thread.
 #include <cstdint>
 #include <string>

@@ -19,10 +19,10 @@ step "Fuzzing the description unpacking and the component stream reader"
 CC=clang CXX=clang++ cmake -S . -B "$build/fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVORNIK_FUZZ=ON -DVORNIK_TESTS=OFF >/dev/null
 cmake --build "$build/fuzz" -j "$jobs" --target description_image_fuzz component_stream_fuzz
-seeds=$(mktemp -d)
-cp "$build"/native-asan/formstore/Unit*.bin "$seeds/"
-tests/fuzz/run-fuzz.sh "$build/fuzz" "$seeds" "${VORNIK_FUZZ_SECONDS:-30}"
-rm -rf "$seeds"
+samples=$(mktemp -d)
+cp "$build"/native-asan/formstore/Unit*.bin "$samples/"
+tests/fuzz/run-fuzz.sh "$build/fuzz" "$samples" "${VORNIK_FUZZ_SECONDS:-30}"
+rm -rf "$samples"
 
 step "Native release build with the benchmarks"
 cmake -S . -B "$build/native-release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORNIK_TESTS=OFF \

@@ -1,4 +1,4 @@
-// Key derivation (spec Part 1.2): known answers computed on the shell.
+// Key derivation: known answers computed on the shell.
 #include <gtest/gtest.h>
 
 #include <algorithm>

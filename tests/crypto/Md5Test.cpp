@@ -1,4 +1,4 @@
-// MD5 (spec Part 1.2): known answers and the context's invariants.
+// MD5: known answers and the context's invariants.
 #include <gtest/gtest.h>
 
 #include <algorithm>

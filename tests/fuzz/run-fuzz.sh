@@ -1,16 +1,16 @@
 #!/bin/bash
-# Runs each fuzz target for a bounded time, seeded with real descriptions and
+# Runs each fuzz target for a bounded time, starting from real descriptions and
 # images. Fails on the first crash, leak or sanitizer report.
-#   run-fuzz.sh <fuzz build dir> <seed dir> [seconds per target]
+#   run-fuzz.sh <fuzz build dir> <sample dir> [seconds per target]
 set -euo pipefail
 build=$1
-seeds=$2
+samples=$2
 seconds=${3:-30}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 for target in description_image_fuzz component_stream_fuzz; do
   mkdir -p "$work/$target"
-  cp "$seeds"/* "$work/$target/" 2>/dev/null || true
+  cp "$samples"/* "$work/$target/" 2>/dev/null || true
   echo "Fuzzing $target for ${seconds}s ..."
   "$build/tests/fuzz/$target" -max_total_time="$seconds" -rss_limit_mb=2048 \
     -artifact_prefix="$work/" "$work/$target" >"$work/$target.log" 2>&1 \
