@@ -1,0 +1,378 @@
+#include "ScriptRunner.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <cwchar>
+#include <utility>
+
+#include "RemoteListView.h"
+#include "Report.h"
+#include "Screenshot.h"
+#include "ScriptLine.h"
+#include "StepFailure.h"
+#include "WindowLookup.h"
+#include "WindowMessages.h"
+
+namespace {
+constexpr DWORD kDefaultTimeoutMs = 10000;
+constexpr DWORD kPollIntervalMs = 20;
+// A program that has not drawn itself by then is shown as it is.
+constexpr DWORD kPaintWaitMs = 1000;
+
+// Calls `done` until it returns true or the time is up; true when it did.
+template <typename Probe>
+bool PollUntil(DWORD timeoutMs, Probe done) {
+  const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+  for (;;) {
+    if (done()) return true;
+    if (GetTickCount64() >= deadline) return false;
+    ::Sleep(kPollIntervalMs);
+  }
+}
+
+std::wstring Ms(DWORD ms) { return std::to_wstring(ms) + L" ms"; }
+
+std::wstring Expected(const std::wstring& expected, const std::wstring& got) {
+  return L"expected " + expected + L" got " + got;
+}
+
+std::wstring PasswordCharText(wchar_t c) { return c == 0 ? std::wstring(L"0") : Quoted(std::wstring(1, c)); }
+
+// A folder given as a Unix path is taken on drive Z:, where Wine shows the
+// Unix file system.
+std::wstring ArtifactsFolder() {
+  wchar_t value[MAX_PATH] = L"";
+  const DWORD length = GetEnvironmentVariableW(L"VORNIK_ARTIFACTS", value, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return {};
+  std::wstring folder(value, length);
+  if (folder.front() == L'/') {
+    std::replace(folder.begin(), folder.end(), L'/', L'\\');
+    folder = L"Z:" + folder;
+  }
+  return folder;
+}
+}  // namespace
+
+ScriptRunner::ScriptRunner(std::wstring scriptName)
+    : scriptName_(std::move(scriptName)), timeoutMs_(kDefaultTimeoutMs) {}
+
+ScriptRunner::~ScriptRunner() { process_.Kill(); }
+
+bool ScriptRunner::Run(const std::vector<Step>& steps) {
+  for (const Step& step : steps) {
+    const std::wstring where = scriptName_ + L":" + std::to_wstring(step.line) + L": ";
+    const ULONGLONG started = GetTickCount64();
+    try {
+      const std::wstring note = RunStep(step);
+      const ULONGLONG elapsed = GetTickCount64() - started;
+      PrintLine(where + L"ok: " + step.source + (note.empty() ? L"" : L" (" + note + L")") + L" [" +
+                std::to_wstring(elapsed) + L" ms]");
+    } catch (const StepFailure& failure) {
+      ReportFailure(where + L"FAIL: " + step.source, failure.Message());
+      KeepScreenshot(L"-line" + std::to_wstring(step.line));
+      process_.Kill();
+      return false;
+    }
+  }
+  if (process_.Running()) {
+    ReportFailure(scriptName_ + L": FAIL: end of script", L"the program still runs; end it with exit or kill");
+    KeepScreenshot(L"-end");
+    process_.Kill();
+    return false;
+  }
+  PrintLine(scriptName_ + L": all steps held");
+  return true;
+}
+
+std::wstring ScriptRunner::RunStep(const Step& step) {
+  switch (step.command) {
+    case Command::Start: return Start(step);
+    case Command::Window: return Window(step);
+    case Command::ExpectVisible: return ExpectVisible(step);
+    case Command::ExpectGone: return ExpectGone(step);
+    case Command::SetText: return SetText(step);
+    case Command::ExpectText: return ExpectText(step);
+    case Command::Click: return Click(step);
+    case Command::Check: return Check(step);
+    case Command::ExpectChecked: return ExpectChecked(step);
+    case Command::ExpectPasswordChar: return ExpectPasswordChar(step);
+    case Command::Box: return Box(step);
+    case Command::NoBox: return NoBox(step);
+    case Command::ListCount: return ListCount(step);
+    case Command::ListChecked: return ListChecked(step);
+    case Command::ListCheck: return ListCheck(step);
+    case Command::ListText: return ListText(step);
+    case Command::Exit: return Exit(step);
+    case Command::Kill: return Kill();
+    case Command::Screenshot:
+      LetProgramPaint();
+      SaveScreenshot(step.text);
+      return {};
+    case Command::Sleep:
+      ::Sleep(static_cast<DWORD>(step.number));
+      return {};
+    case Command::Timeout:
+      timeoutMs_ = static_cast<DWORD>(step.number);
+      return {};
+  }
+  throw StepFailure(L"unknown step");
+}
+
+void ScriptRunner::ReportFailure(const std::wstring& what, const std::wstring& message) {
+  PrintLine(what + L": " + message);
+  PrintLine(scriptName_ + L": " + ProgramState());
+}
+
+void ScriptRunner::KeepScreenshot(const std::wstring& suffix) {
+  const std::wstring folder = ArtifactsFolder();
+  if (folder.empty()) return;
+  CreateDirectoryW(folder.c_str(), nullptr);
+  std::wstring stem = scriptName_;
+  const size_t dot = stem.rfind(L'.');
+  if (dot != std::wstring::npos && dot > 0) stem.resize(dot);
+  const std::wstring path = folder + L"\\" + stem + suffix + L".bmp";
+  try {
+    LetProgramPaint();
+    SaveScreenshot(path);
+    PrintLine(scriptName_ + L": screenshot " + path);
+  } catch (const StepFailure& failure) {
+    PrintLine(scriptName_ + L": no screenshot: " + failure.Message());
+  }
+}
+
+void ScriptRunner::LetProgramPaint() const {
+  if (!process_.Running()) return;
+  const std::vector<HWND> windows = VisibleTopLevelWindows(process_.Id());
+  PollUntil(kPaintWaitMs, [&] { return std::none_of(windows.begin(), windows.end(), HasPendingPaint); });
+}
+
+std::wstring ScriptRunner::ProgramState() const {
+  if (!process_.Started()) return L"no program started";
+  if (!process_.Running()) return L"the program has ended with exit code " + std::to_wstring(process_.ExitCode());
+  std::wstring state = L"the program shows:";
+  const std::vector<HWND> windows = VisibleTopLevelWindows(process_.Id());
+  if (windows.empty()) state += L" no window";
+  for (size_t i = 0; i < windows.size(); ++i) state += (i == 0 ? L" " : L"; ") + DescribeWindow(windows[i]);
+  return state;
+}
+
+DWORD ScriptRunner::ProcessId() const {
+  if (!process_.Started()) throw StepFailure(L"no program started");
+  return process_.Id();
+}
+
+HWND ScriptRunner::CurrentForm() const {
+  if (form_ == nullptr) throw StepFailure(L"no current form; wait for one with window");
+  if (!IsWindow(form_) || !IsWindowVisible(form_)) throw StepFailure(L"the current form " + formName_ + L" is gone");
+  return form_;
+}
+
+HWND ScriptRunner::Control(const std::wstring& name) const {
+  const std::vector<HWND> controls = ControlsNamed(CurrentForm(), name);
+  if (controls.empty()) throw StepFailure(L"no control " + name + L" on " + formName_);
+  if (controls.size() > 1) {
+    throw StepFailure(std::to_wstring(controls.size()) + L" controls are named " + name + L" on " + formName_);
+  }
+  return controls.front();
+}
+
+HWND ScriptRunner::OperableControl(const std::wstring& name) const {
+  HWND control = Control(name);
+  if (!IsWindowVisible(control)) throw StepFailure(name + L" is hidden");
+  for (HWND window = control; window != nullptr; window = GetAncestor(window, GA_PARENT)) {
+    if (!IsWindowEnabled(window)) {
+      throw StepFailure(window == control ? name + L" is disabled" : name + L" is in a disabled window");
+    }
+    if (window == form_) break;
+  }
+  return control;
+}
+
+HWND ScriptRunner::ListView(const Step& step) const {
+  HWND list = Control(step.name);
+  const int count = ListItemCount(list, timeoutMs_);
+  if (step.number >= static_cast<unsigned long>(count)) {
+    throw StepFailure(L"no item " + std::to_wstring(step.number) + L": the list has " + std::to_wstring(count));
+  }
+  return list;
+}
+
+DWORD ScriptRunner::TimeoutOf(const Step& step) const {
+  return step.hasTimeout ? static_cast<DWORD>(step.timeoutMs) : timeoutMs_;
+}
+
+std::wstring ScriptRunner::Start(const Step& step) {
+  process_.Start(step.text);
+  form_ = nullptr;
+  formName_.clear();
+  return L"pid " + std::to_wstring(process_.Id()) + L": " + step.text;
+}
+
+std::wstring ScriptRunner::Window(const Step& step) {
+  const DWORD timeoutMs = TimeoutOf(step);
+  const DWORD processId = ProcessId();
+  HWND found = nullptr;
+  const bool settled = PollUntil(timeoutMs, [&] {
+    const std::vector<HWND> forms = VisibleFormsNamed(processId, step.name);
+    if (!forms.empty()) found = forms.front();
+    return found != nullptr || !process_.Running();
+  });
+  if (found == nullptr) {
+    throw StepFailure(settled ? L"the program ended before " + step.name + L" appeared"
+                              : L"no visible form " + step.name + L" within " + Ms(timeoutMs));
+  }
+  form_ = found;
+  formName_ = step.name;
+  return {};
+}
+
+std::wstring ScriptRunner::ExpectVisible(const Step& step) {
+  if (VisibleFormsNamed(ProcessId(), step.name).empty()) throw StepFailure(L"no visible form " + step.name);
+  return {};
+}
+
+std::wstring ScriptRunner::ExpectGone(const Step& step) {
+  const DWORD timeoutMs = TimeoutOf(step);
+  const DWORD processId = ProcessId();
+  if (!PollUntil(timeoutMs, [&] { return VisibleFormsNamed(processId, step.name).empty(); })) {
+    throw StepFailure(step.name + L" is still visible after " + Ms(timeoutMs));
+  }
+  return {};
+}
+
+std::wstring ScriptRunner::SetText(const Step& step) {
+  HWND control = OperableControl(step.name);
+  if (!SendBounded(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(step.text.c_str()), timeoutMs_,
+                   L"WM_SETTEXT")) {
+    throw StepFailure(L"the control refused WM_SETTEXT");
+  }
+  return {};
+}
+
+std::wstring ScriptRunner::ExpectText(const Step& step) {
+  const std::wstring got = WindowText(Control(step.name), timeoutMs_);
+  if (got != step.text) throw StepFailure(Expected(Quoted(step.text), Quoted(got)));
+  return {};
+}
+
+std::wstring ScriptRunner::Click(const Step& step) {
+  // Posted: the click may open a modal box, and a sent click would wait for it.
+  if (!PostMessageW(OperableControl(step.name), BM_CLICK, 0, 0)) {
+    throw StepFailure(L"cannot post BM_CLICK: error " + std::to_wstring(GetLastError()));
+  }
+  return {};
+}
+
+std::wstring ScriptRunner::Check(const Step& step) {
+  SendBounded(OperableControl(step.name), BM_CLICK, 0, 0, timeoutMs_, L"BM_CLICK");
+  return {};
+}
+
+std::wstring ScriptRunner::ExpectChecked(const Step& step) {
+  const LRESULT got = SendBounded(Control(step.name), BM_GETCHECK, 0, 0, timeoutMs_, L"BM_GETCHECK");
+  if (got != (step.flag ? BST_CHECKED : BST_UNCHECKED)) {
+    throw StepFailure(Expected(step.flag ? L"1" : L"0", std::to_wstring(got)));
+  }
+  return {};
+}
+
+std::wstring ScriptRunner::ExpectPasswordChar(const Step& step) {
+  const auto got = static_cast<wchar_t>(
+      SendBounded(Control(step.name), EM_GETPASSWORDCHAR, 0, 0, timeoutMs_, L"EM_GETPASSWORDCHAR"));
+  if (got != step.character) throw StepFailure(Expected(PasswordCharText(step.character), PasswordCharText(got)));
+  return {};
+}
+
+std::wstring ScriptRunner::Box(const Step& step) {
+  const DWORD processId = ProcessId();
+  HWND box = nullptr;
+  const bool settled = PollUntil(timeoutMs_, [&] {
+    box = VisibleMessageBox(processId);
+    return box != nullptr || !process_.Running();
+  });
+  if (box == nullptr) {
+    throw StepFailure(settled ? L"the program ended without a message box"
+                              : L"no message box within " + Ms(timeoutMs_));
+  }
+  const std::wstring text = WindowText(MessageBoxTextControl(box), timeoutMs_);
+  if (text != step.text) throw StepFailure(L"message box text " + Expected(Quoted(step.text), Quoted(text)));
+  if (step.hasCaption) {
+    const std::wstring caption = WindowText(box, timeoutMs_);
+    if (caption != step.caption) {
+      throw StepFailure(L"message box caption " + Expected(Quoted(step.caption), Quoted(caption)));
+    }
+  }
+  HWND ok = GetDlgItem(box, IDOK);
+  if (ok == nullptr) throw StepFailure(L"the message box has no OK button");
+  PostMessageW(ok, BM_CLICK, 0, 0);
+  if (!PollUntil(timeoutMs_, [&] { return !IsWindow(box) || !IsWindowVisible(box); })) {
+    throw StepFailure(L"the message box did not close within " + Ms(timeoutMs_));
+  }
+  return {};
+}
+
+std::wstring ScriptRunner::NoBox(const Step& step) {
+  const DWORD processId = ProcessId();
+  HWND box = nullptr;
+  PollUntil(static_cast<DWORD>(step.number), [&] {
+    box = VisibleMessageBox(processId);
+    return box != nullptr || !process_.Running();
+  });
+  if (box != nullptr) throw StepFailure(L"a message box appeared: " + DescribeWindow(box));
+  return {};
+}
+
+std::wstring ScriptRunner::ListCount(const Step& step) {
+  const int got = ListItemCount(Control(step.name), timeoutMs_);
+  if (got < 0 || static_cast<unsigned long>(got) != step.number) {
+    throw StepFailure(Expected(std::to_wstring(step.number), std::to_wstring(got)));
+  }
+  return {};
+}
+
+std::wstring ScriptRunner::ListChecked(const Step& step) {
+  const int index = static_cast<int>(step.number);
+  const unsigned image = ListStateImage(ListView(step), index, timeoutMs_);
+  if (image == 0) throw StepFailure(L"item " + std::to_wstring(index) + L" has no tick box");
+  if ((image == 2) != step.flag) throw StepFailure(Expected(step.flag ? L"1" : L"0", image == 2 ? L"1" : L"0"));
+  return {};
+}
+
+std::wstring ScriptRunner::ListCheck(const Step& step) {
+  const int index = static_cast<int>(step.number);
+  HWND list = ListView(step);
+  SetListItemTicked(list, process_.Handle(), index, step.flag, timeoutMs_);
+  if (ListStateImage(list, index, timeoutMs_) != (step.flag ? 2u : 1u)) {
+    throw StepFailure(L"the item's tick did not change");
+  }
+  return {};
+}
+
+std::wstring ScriptRunner::ListText(const Step& step) {
+  HWND list = ListView(step);
+  const std::wstring got = ListItemText(list, process_.Handle(), static_cast<int>(step.number), timeoutMs_);
+  if (got != step.text) throw StepFailure(Expected(Quoted(step.text), Quoted(got)));
+  return {};
+}
+
+std::wstring ScriptRunner::Exit(const Step& step) {
+  const DWORD timeoutMs = TimeoutOf(step);
+  ProcessId();
+  if (!process_.WaitForExit(timeoutMs)) throw StepFailure(L"the program still runs after " + Ms(timeoutMs));
+  form_ = nullptr;
+  const DWORD got = process_.ExitCode();
+  if (got != step.number) {
+    throw StepFailure(L"exit code " + Expected(std::to_wstring(step.number), std::to_wstring(got)));
+  }
+  return {};
+}
+
+std::wstring ScriptRunner::Kill() {
+  ProcessId();
+  form_ = nullptr;
+  if (!process_.Running()) return L"had ended with exit code " + std::to_wstring(process_.ExitCode());
+  process_.Kill();
+  if (process_.Running()) throw StepFailure(L"the program does not end");
+  return {};
+}

@@ -1,0 +1,66 @@
+#pragma once
+// Runs the steps of a driver script against the program it starts, reports
+// every step, and stops at the first one that does not hold.
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "ScriptSteps.h"
+#include "TargetProcess.h"
+
+class ScriptRunner {
+ public:
+  // The name heads every report line and names the failure screenshots.
+  explicit ScriptRunner(std::wstring scriptName);
+  ~ScriptRunner();
+  ScriptRunner(const ScriptRunner&) = delete;
+  ScriptRunner& operator=(const ScriptRunner&) = delete;
+
+  // True when every step held and the script ended the program itself.
+  bool Run(const std::vector<Step>& steps);
+
+ private:
+  // Throws StepFailure; returns a note for the "ok" line, often empty.
+  std::wstring RunStep(const Step& step);
+  void ReportFailure(const std::wstring& where, const std::wstring& message);
+  void KeepScreenshot(const std::wstring& suffix);
+  std::wstring ProgramState() const;
+  // Waits (bounded) until the program's windows have nothing left to paint,
+  // so a screenshot shows them whole.
+  void LetProgramPaint() const;
+
+  DWORD ProcessId() const;
+  HWND CurrentForm() const;
+  HWND Control(const std::wstring& name) const;
+  // A control the user could operate: shown, and enabled up to its form.
+  HWND OperableControl(const std::wstring& name) const;
+  // The step's list view, after checking that its item index exists.
+  HWND ListView(const Step& step) const;
+  DWORD TimeoutOf(const Step& step) const;
+
+  std::wstring Start(const Step& step);
+  std::wstring Window(const Step& step);
+  std::wstring ExpectVisible(const Step& step);
+  std::wstring ExpectGone(const Step& step);
+  std::wstring SetText(const Step& step);
+  std::wstring ExpectText(const Step& step);
+  std::wstring Click(const Step& step);
+  std::wstring Check(const Step& step);
+  std::wstring ExpectChecked(const Step& step);
+  std::wstring ExpectPasswordChar(const Step& step);
+  std::wstring Box(const Step& step);
+  std::wstring NoBox(const Step& step);
+  std::wstring ListCount(const Step& step);
+  std::wstring ListChecked(const Step& step);
+  std::wstring ListCheck(const Step& step);
+  std::wstring ListText(const Step& step);
+  std::wstring Exit(const Step& step);
+  std::wstring Kill();
+
+  std::wstring scriptName_;
+  TargetProcess process_;
+  HWND form_ = nullptr;
+  std::wstring formName_;
+  DWORD timeoutMs_;
+};

@@ -1,0 +1,142 @@
+#include "ScriptSteps.h"
+
+#include "ScriptLine.h"
+#include "StepFailure.h"
+
+namespace {
+void OptionalTimeout(ScriptLine& line, Step& step) {
+  step.hasTimeout = !line.AtEnd();
+  if (step.hasTimeout) step.timeoutMs = line.Number(L"timeout in ms");
+}
+
+void FormName(ScriptLine& line, Step& step) { step.name = line.Word(L"form name"); }
+void ControlName(ScriptLine& line, Step& step) { step.name = line.Word(L"control name"); }
+
+void ListItem(ScriptLine& line, Step& step) {
+  step.name = line.Word(L"list view name");
+  step.number = line.Number(L"item index");
+}
+
+struct Grammar {
+  const wchar_t* word;
+  Command command;
+  void (*parse)(ScriptLine&, Step&);
+};
+
+const Grammar kGrammar[] = {
+    {L"start", Command::Start, [](ScriptLine& line, Step& step) { step.text = line.Rest(L"command line"); }},
+    {L"window", Command::Window,
+     [](ScriptLine& line, Step& step) {
+       FormName(line, step);
+       OptionalTimeout(line, step);
+     }},
+    {L"expectvisible", Command::ExpectVisible, FormName},
+    {L"expectgone", Command::ExpectGone,
+     [](ScriptLine& line, Step& step) {
+       FormName(line, step);
+       OptionalTimeout(line, step);
+     }},
+    {L"settext", Command::SetText,
+     [](ScriptLine& line, Step& step) {
+       ControlName(line, step);
+       step.text = line.Text(L"text");
+     }},
+    {L"expecttext", Command::ExpectText,
+     [](ScriptLine& line, Step& step) {
+       ControlName(line, step);
+       step.text = line.Text(L"text");
+     }},
+    {L"click", Command::Click, ControlName},
+    {L"check", Command::Check, ControlName},
+    {L"expectchecked", Command::ExpectChecked,
+     [](ScriptLine& line, Step& step) {
+       ControlName(line, step);
+       step.flag = line.Flag(L"check state");
+     }},
+    {L"expectpasswordchar", Command::ExpectPasswordChar,
+     [](ScriptLine& line, Step& step) {
+       ControlName(line, step);
+       const std::wstring text = line.Text(L"password character");
+       if (text.size() != 1) throw StepFailure(L"the password character must be one character or 0");
+       step.character = text == L"0" ? L'\0' : text.front();
+     }},
+    {L"box", Command::Box,
+     [](ScriptLine& line, Step& step) {
+       step.text = line.Text(L"message box text", L'|');
+       step.hasCaption = line.Take(L'|');
+       if (step.hasCaption) step.caption = line.Text(L"message box caption");
+     }},
+    {L"nobox", Command::NoBox, [](ScriptLine& line, Step& step) { step.number = line.Number(L"time in ms"); }},
+    {L"listcount", Command::ListCount,
+     [](ScriptLine& line, Step& step) {
+       step.name = line.Word(L"list view name");
+       step.number = line.Number(L"item count");
+     }},
+    {L"listchecked", Command::ListChecked,
+     [](ScriptLine& line, Step& step) {
+       ListItem(line, step);
+       step.flag = line.Flag(L"tick state");
+     }},
+    {L"listcheck", Command::ListCheck,
+     [](ScriptLine& line, Step& step) {
+       ListItem(line, step);
+       step.flag = line.Flag(L"tick state");
+     }},
+    {L"listtext", Command::ListText,
+     [](ScriptLine& line, Step& step) {
+       ListItem(line, step);
+       step.text = line.Text(L"item text");
+     }},
+    {L"exit", Command::Exit,
+     [](ScriptLine& line, Step& step) {
+       step.number = line.Number(L"exit code");
+       OptionalTimeout(line, step);
+     }},
+    {L"kill", Command::Kill, [](ScriptLine&, Step&) {}},
+    {L"screenshot", Command::Screenshot, [](ScriptLine& line, Step& step) { step.text = line.Text(L"file name"); }},
+    {L"sleep", Command::Sleep, [](ScriptLine& line, Step& step) { step.number = line.Number(L"time in ms"); }},
+    {L"timeout", Command::Timeout,
+     [](ScriptLine& line, Step& step) {
+       step.number = line.Number(L"timeout in ms");
+       if (step.number == 0) throw StepFailure(L"the timeout must be above 0 ms");
+     }},
+};
+
+bool IsComment(const std::wstring& text) {
+  const size_t first = text.find_first_not_of(L" \t\r");
+  return first == std::wstring::npos || text[first] == L'#';
+}
+
+Step ParseStep(const std::wstring& text) {
+  ScriptLine line(text);
+  const std::wstring word = line.Word(L"command");
+  for (const Grammar& grammar : kGrammar) {
+    if (word == grammar.word) {
+      Step step;
+      step.command = grammar.command;
+      grammar.parse(line, step);
+      line.ExpectEnd();
+      return step;
+    }
+  }
+  throw StepFailure(L"unknown command " + Quoted(word));
+}
+}  // namespace
+
+std::vector<Step> ParseScript(const std::vector<std::wstring>& lines) {
+  std::vector<Step> steps;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (IsComment(lines[i])) continue;
+    const size_t first = lines[i].find_first_not_of(L" \t");
+    const std::wstring source = lines[i].substr(first, lines[i].find_last_not_of(L" \t\r") + 1 - first);
+    try {
+      Step step = ParseStep(lines[i]);
+      step.line = i + 1;
+      step.source = source;
+      steps.push_back(std::move(step));
+    } catch (const StepFailure& failure) {
+      throw ScriptError{i + 1, source, failure.Message()};
+    }
+  }
+  return steps;
+}

@@ -1,0 +1,56 @@
+#include "TargetProcess.h"
+
+#include <vector>
+
+#include "StepFailure.h"
+
+namespace {
+constexpr UINT kKilledExitCode = 255;
+constexpr DWORD kKillWaitMs = 5000;
+}  // namespace
+
+TargetProcess::~TargetProcess() {
+  if (process_ != nullptr) CloseHandle(process_);
+}
+
+void TargetProcess::Start(const std::wstring& commandLine) {
+  if (Running()) throw StepFailure(L"the program started before still runs; end it with exit or kill first");
+  if (process_ != nullptr) {
+    CloseHandle(process_);
+    process_ = nullptr;
+    id_ = 0;
+  }
+  std::vector<wchar_t> buffer(commandLine.begin(), commandLine.end());
+  buffer.push_back(L'\0');
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESHOWWINDOW;
+  startup.wShowWindow = SW_SHOWNORMAL;
+  PROCESS_INFORMATION info{};
+  if (!CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) {
+    throw StepFailure(L"cannot start the program: error " + std::to_wstring(GetLastError()));
+  }
+  CloseHandle(info.hThread);
+  process_ = info.hProcess;
+  id_ = info.dwProcessId;
+}
+
+bool TargetProcess::Running() const {
+  return process_ != nullptr && WaitForSingleObject(process_, 0) == WAIT_TIMEOUT;
+}
+
+bool TargetProcess::WaitForExit(DWORD timeoutMs) const {
+  return process_ != nullptr && WaitForSingleObject(process_, timeoutMs) == WAIT_OBJECT_0;
+}
+
+DWORD TargetProcess::ExitCode() const {
+  DWORD code = 0;
+  GetExitCodeProcess(process_, &code);
+  return code;
+}
+
+void TargetProcess::Kill() {
+  if (!Running()) return;
+  TerminateProcess(process_, kKilledExitCode);
+  WaitForSingleObject(process_, kKillWaitMs);
+}

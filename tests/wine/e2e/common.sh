@@ -1,0 +1,40 @@
+# Sourced by the end-to-end tests: runs driver scripts against the program
+# inside the Wine session and counts what held.
+#   VORNIK_DRIVER: the driver program; WORK: a Unix folder of the test's own.
+here_e2e=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+passed=0
+failures=0
+
+# The Windows view of a Unix path (drive Z: is the root).
+winpath() { printf 'Z:%s' "$1" | tr / '\\'; }
+
+# run_script NAME: runs the driver script read from standard input.
+run_script() {
+  local name=$1
+  cat >"$WORK/$name.txt"
+  if VORNIK_ARTIFACTS="$(winpath "$ARTIFACTS")" "$here_e2e/../wine-run.sh" "$VORNIK_DRIVER" \
+      "$(winpath "$WORK/$name.txt")" >"$WORK/$name.out" 2>&1; then
+    passed=$((passed + 1))
+  else
+    echo "FAILED: script $name"
+    sed 's/^/    /' "$WORK/$name.out"
+    failures=$((failures + 1))
+  fi
+}
+
+# check WHAT COMMAND...: a check made on the files or the registry afterwards.
+check() {
+  local what=$1
+  shift
+  if "$@"; then
+    passed=$((passed + 1))
+  else
+    echo "FAILED: $what"
+    failures=$((failures + 1))
+  fi
+}
+
+finish() {
+  echo "$passed passed, $failures failed"
+  [ "$failures" -eq 0 ]
+}

@@ -1,0 +1,186 @@
+#!/bin/bash
+# The password window driven through its real controls under Wine, as
+# Explorer starts it, with the pictures on disk checked afterwards.
+#   password_window_test.sh VORNIK_EXE DRIVER HOLDFILE ARTIFACTS
+set -uo pipefail
+export VORNIK_DRIVER=$2
+holdfile=$3
+ARTIFACTS=$4
+here=$(cd "$(dirname "$0")" && pwd)
+fixtures="$here/../../fixtures"
+source "$here/common.sh"
+mkdir -p "$ARTIFACTS"
+export WORK
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+export EXE W
+EXE=$(winpath "$1")
+W=$(winpath "$WORK")
+same() { cmp -s "$1" "$2"; }
+
+cp "$fixtures/photo.jpg" "$WORK/照片 一.jpg"
+cp "$fixtures/photo.bmp" "$WORK/photo.bmp"
+cp "$fixtures/photo.png" "$WORK/photo.png"
+
+# Encrypting, then decrypting, through the window; Enter confirms.
+run_script encrypt-decrypt <<'SCRIPT'
+start "${EXE}" "${W}\照片 一.jpg" 0
+window FormPass
+expecttext Panel1 "加密：${W}\照片 一.jpg"
+expectpasswordchar lbePass *
+settext lbePass vornik
+settext lbePass2 vornik
+click Button1
+expectgone FormPass
+exit 0
+start "${EXE}" "${W}\photo.bmp" 0
+window FormPass
+settext lbePass vornik
+settext lbePass2 vornik
+click Button1
+exit 0
+start "${EXE}" "${W}\photo.png" 0
+window FormPass
+settext lbePass vornik
+settext lbePass2 vornik
+click Button1
+exit 0
+SCRIPT
+check "jpg encrypted to the known bytes" same "$WORK/照片 一.jpg" "$fixtures/photo-vornik.jpg"
+check "bmp encrypted to the known bytes" same "$WORK/photo.bmp" "$fixtures/photo-vornik.bmp"
+check "png encrypted to the known bytes" same "$WORK/photo.png" "$fixtures/photo-vornik.png"
+
+run_script decrypt <<'SCRIPT'
+start "${EXE}" "${W}\照片 一.jpg" 1
+window FormPass
+expecttext Panel1 "解密：${W}\照片 一.jpg"
+settext lbePass vornik
+settext lbePass2 vornik
+click Button1
+exit 0
+start "${EXE}" "${W}\photo.png" 1
+window FormPass
+settext lbePass vornik
+settext lbePass2 vornik
+click Button1
+exit 0
+SCRIPT
+check "jpg restored byte for byte" same "$WORK/照片 一.jpg" "$fixtures/photo.jpg"
+check "png restored byte for byte" same "$WORK/photo.png" "$fixtures/photo.png"
+
+# The mode digit: only "0" encrypts; the About window is never shown here.
+run_script mode-digits <<'SCRIPT'
+start "${EXE}" "${W}\photo.bmp" 00
+window FormPass
+expecttext Panel1 "解密：${W}\photo.bmp"
+click Button2
+exit 0
+start "${EXE}" "${W}\photo.bmp"
+window FormPass
+expecttext Panel1 "解密：${W}\photo.bmp"
+click Button2
+exit 0
+start "${EXE}" "${W}\photo.bmp" 0 extra arguments
+window FormPass
+expecttext Panel1 "加密：${W}\photo.bmp"
+click Button2
+exit 0
+SCRIPT
+check "cancelling changed nothing" same "$WORK/photo.bmp" "$fixtures/photo-vornik.bmp"
+
+# File checks come first, before the entries; the window then closes.
+cp "$fixtures/photo.jpg" "$WORK/photo.jpeg"
+run_script file-checks <<'SCRIPT'
+start "${EXE}" "${W}\missing.jpg" 0
+window FormPass
+click Button1
+box 文件不存在 | 错误
+expectgone FormPass
+exit 0
+start "${EXE}" "${W}\photo.jpeg" 0
+window FormPass
+click Button1
+box 不支持该文件 | 错误
+exit 0
+SCRIPT
+check "the .jpeg file is untouched" same "$WORK/photo.jpeg" "$fixtures/photo.jpg"
+check "no file was made for the missing one" test ! -e "$WORK/missing.jpg"
+
+# The entries: each mistake is reported, the window stays, the texts stay.
+cp "$fixtures/photo.png" "$WORK/entries.png"
+run_script entries <<'SCRIPT'
+start "${EXE}" "${W}\entries.png" 0
+window FormPass
+settext lbePass2 secret
+click Button1
+box 请输入密码 | 错误
+expecttext lbePass2 secret
+settext lbePass secret
+settext lbePass2 ""
+click Button1
+box 请确认密码 | 错误
+expecttext lbePass secret
+settext lbePass2 Secret
+click Button1
+box 两次密码输入不一致，请修改 | 错误
+expecttext lbePass secret
+expecttext lbePass2 Secret
+expectvisible FormPass
+check cbPass
+expectchecked cbPass 1
+expectpasswordchar lbePass 0
+expectpasswordchar lbePass2 0
+check cbPass
+expectpasswordchar lbePass *
+expectpasswordchar lbePass2 *
+settext lbePass "  "
+settext lbePass2 "  "
+click Button1
+exit 0
+SCRIPT
+check "blanks are a password too: the file changed" bash -c "! cmp -s '$WORK/entries.png' '$fixtures/photo.png'"
+
+# A file another program is writing, and a read-only file: the error is
+# shown with the program's title, the window stays, the file is unchanged.
+cp "$fixtures/photo.bmp" "$WORK/busy.bmp"
+"$here/../wine-run.sh" "$holdfile" "$(winpath "$WORK/busy.bmp")" 60 >/dev/null 2>&1 &
+holder=$!
+sleep 2
+cp "$fixtures/photo.bmp" "$WORK/readonly.bmp"
+chmod 444 "$WORK/readonly.bmp"
+run_script busy-and-read-only <<'SCRIPT'
+start "${EXE}" "${W}\busy.bmp" 0
+window FormPass
+settext lbePass vornik
+settext lbePass2 vornik
+click Button1
+box "Cannot open file \"${W}\busy.bmp\". 共享冲突" | Vornik精灵
+expectvisible FormPass
+expecttext lbePass vornik
+click Button2
+exit 0
+start "${EXE}" "${W}\readonly.bmp" 0
+window FormPass
+settext lbePass vornik
+settext lbePass2 vornik
+click Button1
+box "Cannot create file \"${W}\readonly.bmp\". 访问被拒绝" | Vornik精灵
+expectvisible FormPass
+click Button2
+exit 0
+SCRIPT
+touch "$WORK/busy.bmp.release"
+wait "$holder" 2>/dev/null
+check "the busy file is unchanged" same "$WORK/busy.bmp" "$fixtures/photo.bmp"
+check "the read-only file is unchanged" same "$WORK/readonly.bmp" "$fixtures/photo.bmp"
+check "no scratch file was left" test "$(ls -A "$WORK" | grep -c -v -E '\.(txt|out|release)$')" -eq 7
+
+# An empty pair of quotes is no argument: the main window opens.
+run_script empty-quotes <<'SCRIPT'
+start "${EXE}" ""
+window FormMain
+click Button1
+exit 0
+SCRIPT
+
+finish
