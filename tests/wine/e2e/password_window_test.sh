@@ -13,9 +13,10 @@ mkdir -p "$ARTIFACTS"
 export WORK
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
-export EXE W
+export EXE W ART
 EXE=$(winpath "$1")
 W=$(winpath "$WORK")
+ART=$(winpath "$ARTIFACTS")
 same() { cmp -s "$1" "$2"; }
 
 cp "$fixtures/photo.jpg" "$WORK/照片 一.jpg"
@@ -30,6 +31,7 @@ expecttext Panel1 "加密：${W}\照片 一.jpg"
 expectpasswordchar lbePass *
 settext lbePass vornik
 settext lbePass2 vornik
+screenshot "${ART}\password-window.bmp"
 click Button1
 expectgone FormPass
 exit 0
