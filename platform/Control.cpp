@@ -8,6 +8,7 @@
 #include "platform/Application.h"
 #include "platform/ComponentReader.h"
 #include "platform/ComponentTree.h"
+#include "platform/EnumProperty.h"
 #include "platform/Exceptions.h"
 #include "platform/FileSystem.h"
 #include "platform/Form.h"
@@ -159,10 +160,8 @@ void TControl::ReadProperty(ComponentReader& reader, const std::string& name,
   } else if (name == "TabStop") {
     tabStop_ = value.AsBoolean();
   } else if (name == "Cursor") {
-    const std::string& cursor = value.AsIdent();
-    if (cursor == "crHandPoint") cursor_ = TCursor::HandPoint;
-    else if (cursor == "crDefault") cursor_ = TCursor::Default;
-    else throw EReadError(u"Unknown cursor");
+    cursor_ = EnumFromIdent<TCursor>(
+        value, {{"crHandPoint", TCursor::HandPoint}, {"crDefault", TCursor::Default}});
   } else if (name == "OnClick") {
     OnClick = reader.Method(value);
   } else {

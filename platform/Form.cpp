@@ -6,6 +6,7 @@
 #include "platform/Button.h"
 #include "platform/ComponentReader.h"
 #include "platform/ComponentTree.h"
+#include "platform/EnumProperty.h"
 #include "platform/Exceptions.h"
 #include "platform/FileSystem.h"
 
@@ -72,17 +73,14 @@ void TForm::ReadProperty(ComponentReader& reader, const std::string& name,
   } else if (name == "OnCreate") {
     OnCreate = reader.Method(value);
   } else if (name == "Position") {
-    const std::string& position = value.AsIdent();
-    if (position == "poScreenCenter") position_ = TPosition::ScreenCenter;
-    else if (position == "poMainFormCenter") position_ = TPosition::MainFormCenter;
-    else if (position == "poDesigned") position_ = TPosition::Designed;
-    else throw EReadError(u"Unknown position");
+    position_ = EnumFromIdent<TPosition>(value, {{"poScreenCenter", TPosition::ScreenCenter},
+                                                 {"poMainFormCenter", TPosition::MainFormCenter},
+                                                 {"poDesigned", TPosition::Designed}});
   } else if (name == "BorderStyle") {
-    const std::string& style = value.AsIdent();
-    if (style == "bsSingle") borderStyle_ = TFormBorderStyle::Single;
-    else if (style == "bsDialog") borderStyle_ = TFormBorderStyle::Dialog;
-    else if (style == "bsSizeable") borderStyle_ = TFormBorderStyle::Sizeable;
-    else throw EReadError(u"Unknown border style");
+    borderStyle_ = EnumFromIdent<TFormBorderStyle>(
+        value, {{"bsSingle", TFormBorderStyle::Single},
+                {"bsDialog", TFormBorderStyle::Dialog},
+                {"bsSizeable", TFormBorderStyle::Sizeable}});
   } else {
     TWinControl::ReadProperty(reader, name, value);
   }

@@ -1,7 +1,6 @@
 #include "platform/Label.h"
 
 #include "platform/ComponentTree.h"
-#include "platform/Exceptions.h"
 
 const TComponentClass TLabel::Class{"TLabel", &TControl::Class, CreateComponentOf<TLabel>};
 
@@ -10,11 +9,7 @@ TLabel::TLabel(TComponent* owner) : TControl(owner) {}
 void TLabel::ReadProperty(ComponentReader& reader, const std::string& name,
                           const ComponentValue& value) {
   if (name == "Alignment") {
-    const std::string& alignment = value.AsIdent();
-    if (alignment == "taLeftJustify") alignment_ = Alignment::Left;
-    else if (alignment == "taCenter") alignment_ = Alignment::Center;
-    else if (alignment == "taRightJustify") alignment_ = Alignment::Right;
-    else throw EReadError(u"Unknown alignment");
+    alignment_ = AlignmentFromIdent(value);
   } else if (name == "WordWrap") {
     wordWrap_ = value.AsBoolean();
   } else {
@@ -24,9 +19,9 @@ void TLabel::ReadProperty(ComponentReader& reader, const std::string& name,
 
 void TLabel::FillCreateParams(CreateParams& params) {
   params.className = L"STATIC";
-  params.style = SS_NOTIFY | (alignment_ == Alignment::Center  ? SS_CENTER
-                              : alignment_ == Alignment::Right ? SS_RIGHT
-                                                               : SS_LEFT);
+  params.style = SS_NOTIFY | (alignment_ == TAlignment::Center         ? SS_CENTER
+                              : alignment_ == TAlignment::RightJustify ? SS_RIGHT
+                                                                       : SS_LEFT);
   if (!wordWrap_) params.style |= SS_ENDELLIPSIS | SS_NOPREFIX;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // A static text; it reports clicks, so it can serve as a link.
 #include "platform/Control.h"
+#include "platform/EnumProperty.h"
 
 class TLabel : public TControl {
  public:
@@ -16,6 +17,6 @@ class TLabel : public TControl {
   void FillCreateParams(CreateParams& params) override;
 
  private:
-  enum class Alignment { Left, Center, Right } alignment_ = Alignment::Left;
+  TAlignment alignment_ = TAlignment::LeftJustify;
   bool wordWrap_ = false;
 };

@@ -3,7 +3,7 @@
 #include <commctrl.h>
 
 #include "platform/ComponentTree.h"
-#include "platform/Exceptions.h"
+#include "platform/EnumProperty.h"
 #include "platform/Form.h"
 
 const TComponentClass TPanel::Class{"TPanel", &TWinControl::Class, CreateComponentOf<TPanel>};
@@ -13,17 +13,10 @@ TPanel::TPanel(TComponent* owner) : TWinControl(owner) {}
 void TPanel::ReadProperty(ComponentReader& reader, const std::string& name,
                           const ComponentValue& value) {
   if (name == "BevelOuter") {
-    const std::string& bevel = value.AsIdent();
-    if (bevel == "bvNone") bevelOuter_ = Bevel::None;
-    else if (bevel == "bvLowered") bevelOuter_ = Bevel::Lowered;
-    else if (bevel == "bvRaised") bevelOuter_ = Bevel::Raised;
-    else throw EReadError(u"Unknown bevel");
+    bevelOuter_ = EnumFromIdent<Bevel>(
+        value, {{"bvNone", Bevel::None}, {"bvLowered", Bevel::Lowered}, {"bvRaised", Bevel::Raised}});
   } else if (name == "Alignment") {
-    const std::string& alignment = value.AsIdent();
-    if (alignment == "taLeftJustify") alignment_ = Alignment::Left;
-    else if (alignment == "taCenter") alignment_ = Alignment::Center;
-    else if (alignment == "taRightJustify") alignment_ = Alignment::Right;
-    else throw EReadError(u"Unknown alignment");
+    alignment_ = AlignmentFromIdent(value);
   } else if (name == "ShowHint") {
     showHint_ = value.AsBoolean();
   } else {
@@ -80,7 +73,9 @@ void TPanel::Paint(HDC dc) {
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, ColorRef(Font().color));
   UINT format = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_PATH_ELLIPSIS;
-  format |= alignment_ == Alignment::Left ? DT_LEFT : alignment_ == Alignment::Right ? DT_RIGHT : DT_CENTER;
+  format |= alignment_ == TAlignment::LeftJustify    ? DT_LEFT
+            : alignment_ == TAlignment::RightJustify ? DT_RIGHT
+                                                     : DT_CENTER;
   std::u16string text = Caption();
   DrawTextW(dc, reinterpret_cast<wchar_t*>(text.data()), static_cast<int>(text.size()), &r, format);
   SelectObject(dc, oldFont);

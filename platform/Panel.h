@@ -2,6 +2,7 @@
 // A container with a bevel and a one-line caption; a long caption that is a
 // path is shortened in the middle, and the hint shows in a tooltip.
 #include "platform/Control.h"
+#include "platform/EnumProperty.h"
 
 class TPanel : public TWinControl {
  public:
@@ -20,7 +21,7 @@ class TPanel : public TWinControl {
   void Paint(HDC dc);
   void UpdateTooltip();
   enum class Bevel { None, Lowered, Raised } bevelOuter_ = Bevel::Raised;
-  enum class Alignment { Left, Center, Right } alignment_ = Alignment::Center;
+  TAlignment alignment_ = TAlignment::Center;
   bool showHint_ = false;
   HWND tooltip_ = nullptr;
 };

@@ -9,8 +9,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 fixtures="$here/../fixtures"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failures=0
-passed=0
+source "$here/../support/checks.sh"
 
 cli() {
   if [ "$mode" = wine ]; then
@@ -26,17 +25,6 @@ arg() {
     printf 'Z:%s' "$work/$1" | tr / '\\'
   else
     printf '%s' "$work/$1"
-  fi
-}
-
-check() {
-  local what=$1
-  shift
-  if "$@"; then
-    passed=$((passed + 1))
-  else
-    echo "FAILED: $what"
-    failures=$((failures + 1))
   fi
 }
 
@@ -90,5 +78,4 @@ check "usage error gives exit 2" test $? -eq 2
 cli encrypt --codepage 99999 "$(arg nopass.png)" </dev/null >"$work/out" 2>"$work/err"
 check "bad code page gives exit 2" test $? -eq 2
 
-echo "$passed passed, $failures failed"
-[ "$failures" -eq 0 ]
+finish

@@ -2,8 +2,7 @@
 # inside the Wine session and counts what held.
 #   VORNIK_DRIVER: the driver program; WORK: a Unix folder of the test's own.
 here_e2e=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-passed=0
-failures=0
+source "$here_e2e/../../support/checks.sh"
 
 # The Windows view of a Unix path (drive Z: is the root).
 winpath() { printf 'Z:%s' "$1" | tr / '\\'; }
@@ -20,21 +19,4 @@ run_script() {
     sed 's/^/    /' "$WORK/$name.out"
     failures=$((failures + 1))
   fi
-}
-
-# check WHAT COMMAND...: a check made on the files or the registry afterwards.
-check() {
-  local what=$1
-  shift
-  if "$@"; then
-    passed=$((passed + 1))
-  else
-    echo "FAILED: $what"
-    failures=$((failures + 1))
-  fi
-}
-
-finish() {
-  echo "$passed passed, $failures failed"
-  [ "$failures" -eq 0 ]
 }
