@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "crypto/AesDispatch.h"
+#include "crypto/AesHardware.h"
 #include "crypto/AesTables.h"
 #include "crypto/SecureZero.h"
 
@@ -69,15 +71,32 @@ inline State XorRoundKey(const State& s, const uint32_t* k) {
   return {s.c0 ^ k[0], s.c1 ^ k[1], s.c2 ^ k[2], s.c3 ^ k[3]};
 }
 
+// One output column of an encryption round. XORed as a tree, round key
+// first, its five terms take two steps after the last lookup instead of
+// four; CBC encryption waits for every round, so that is most of its time.
+// The empty asm keeps the compiler from chaining the XORs again.
+inline uint32_t EncryptColumn(uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t k) {
+  uint32_t left = (a ^ k) ^ b;
+  uint32_t right = c ^ d;
+#if defined(__GNUC__)
+  __asm__("" : "+r"(left), "+r"(right));
+#endif
+  return left ^ right;
+}
+
 // A regular round: each output column is the XOR of the four table words of
 // the bytes that ShiftRows brings into it (row r from column c + r), and the
 // round key.
 inline State EncryptRound(const State& s, const uint32_t* k) {
   const auto& te = AesTables.Te;
-  return {te[0][Byte0(s.c0)] ^ te[1][Byte1(s.c1)] ^ te[2][Byte2(s.c2)] ^ te[3][Byte3(s.c3)] ^ k[0],
-          te[0][Byte0(s.c1)] ^ te[1][Byte1(s.c2)] ^ te[2][Byte2(s.c3)] ^ te[3][Byte3(s.c0)] ^ k[1],
-          te[0][Byte0(s.c2)] ^ te[1][Byte1(s.c3)] ^ te[2][Byte2(s.c0)] ^ te[3][Byte3(s.c1)] ^ k[2],
-          te[0][Byte0(s.c3)] ^ te[1][Byte1(s.c0)] ^ te[2][Byte2(s.c1)] ^ te[3][Byte3(s.c2)] ^ k[3]};
+  return {EncryptColumn(te[0][Byte0(s.c0)], te[1][Byte1(s.c1)], te[2][Byte2(s.c2)],
+                        te[3][Byte3(s.c3)], k[0]),
+          EncryptColumn(te[0][Byte0(s.c1)], te[1][Byte1(s.c2)], te[2][Byte2(s.c3)],
+                        te[3][Byte3(s.c0)], k[1]),
+          EncryptColumn(te[0][Byte0(s.c2)], te[1][Byte1(s.c3)], te[2][Byte2(s.c0)],
+                        te[3][Byte3(s.c1)], k[2]),
+          EncryptColumn(te[0][Byte0(s.c3)], te[1][Byte1(s.c0)], te[2][Byte2(s.c1)],
+                        te[3][Byte3(s.c2)], k[3])};
 }
 
 // The last round: SubBytes and ShiftRows byte by byte, then the round key.
@@ -244,19 +263,16 @@ void AesInit(const uint8_t* key, uint32_t length, const uint8_t* vector) {
   AesResetChain();
 }
 
-void AesCbcEncrypt(uint8_t* data, uint32_t length) {
-  const uint32_t blocks = length / 16;
+void TableCbcEncryptBlocks(uint8_t* data, size_t blocks) {
   State chain = LoadState(AesContext.chainingVector);
-  for (uint32_t i = 0; i < blocks; ++i, data += 16) {
+  for (size_t i = 0; i < blocks; ++i, data += 16) {
     chain = Encrypt(Xor(LoadState(data), chain));
     StoreState(data, chain);
   }
   StoreState(AesContext.chainingVector, chain);
-  if (const uint32_t t = length % 16; t != 0) CipherTail(data, t);
 }
 
-void AesCbcDecrypt(uint8_t* data, uint32_t length) {
-  uint32_t blocks = length / 16;
+void TableCbcDecryptBlocks(uint8_t* data, size_t blocks) {
   // Each ciphertext block is read into registers before its plaintext
   // overwrites it; nothing else of the range is copied. Blocks go in pairs
   // (independent of each other in CBC decryption) so that their table
@@ -276,8 +292,20 @@ void AesCbcDecrypt(uint8_t* data, uint32_t length) {
     const State cipher = LoadState(data);
     StoreState(data, Xor(Decrypt(cipher), chain));
     chain = cipher;
-    data += 16;
   }
   StoreState(AesContext.chainingVector, chain);
-  if (const uint32_t t = length % 16; t != 0) CipherTail(data, t);
+}
+
+// The whole blocks go to the implementation chosen for this processor; all
+// of them give the same bytes.
+void AesCbcEncrypt(uint8_t* data, uint32_t length) {
+  const uint32_t blocks = length / 16;
+  if (blocks != 0) ActiveAesCbcFunctions().encryptBlocks(data, blocks);
+  if (const uint32_t t = length % 16; t != 0) CipherTail(data + 16 * blocks, t);
+}
+
+void AesCbcDecrypt(uint8_t* data, uint32_t length) {
+  const uint32_t blocks = length / 16;
+  if (blocks != 0) ActiveAesCbcFunctions().decryptBlocks(data, blocks);
+  if (const uint32_t t = length % 16; t != 0) CipherTail(data + 16 * blocks, t);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // AES (FIPS-197) with its key schedule in one process-wide context, and CBC
-// over whole blocks with a keystream for a trailing partial block (spec Part
-// 1.3). Plain module-level state, not re-entrant: one user at a time.
+// over whole blocks with a keystream for a trailing partial block. Plain
+// module-level state, not re-entrant: one user at a time.
 //
 // Words: a 32-bit word holds four consecutive bytes of a key, block or round
 // key, the first byte in its least significant 8 bits.

@@ -1,5 +1,5 @@
 #pragma once
-// The buffer cipher's entry (spec Part 1.3): AES in CBC mode over a range of
+// The buffer cipher's entry: AES in CBC mode over a range of
 // memory in place, keyed from a key text. Uses the process-wide AesContext;
 // not re-entrant.
 #include <cstdint>

@@ -1,4 +1,4 @@
-// AES block cipher, key schedule and CBC (spec Part 1.3): official vectors
+// AES block cipher, key schedule and CBC: official vectors
 // and the context's states.
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-// The buffer cipher's entry (spec Part 1.3).
+// The buffer cipher's entry.
 #include <gtest/gtest.h>
 
 #include <algorithm>
