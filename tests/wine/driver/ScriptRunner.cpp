@@ -94,6 +94,7 @@ std::wstring ScriptRunner::RunStep(const Step& step) {
     case Command::SetText: return SetText(step);
     case Command::ExpectText: return ExpectText(step);
     case Command::Click: return Click(step);
+    case Command::ClickStatic: return ClickStatic(step);
     case Command::Check: return Check(step);
     case Command::ExpectChecked: return ExpectChecked(step);
     case Command::ExpectPasswordChar: return ExpectPasswordChar(step);
@@ -260,6 +261,20 @@ std::wstring ScriptRunner::Click(const Step& step) {
   // Posted: the click may open a modal box, and a sent click would wait for it.
   if (!PostMessageW(OperableControl(step.name), BM_CLICK, 0, 0)) {
     throw StepFailure(L"cannot post BM_CLICK: error " + std::to_wstring(GetLastError()));
+  }
+  return {};
+}
+
+std::wstring ScriptRunner::ClickStatic(const Step& step) {
+  // Statics ignore BM_CLICK. Pressing and releasing the left button makes a
+  // static with SS_NOTIFY tell its parent STN_CLICKED, as a user's click
+  // does; posted, like click, since the handler may open a modal window.
+  HWND control = OperableControl(step.name);
+  RECT area{};
+  GetClientRect(control, &area);
+  const LPARAM centre = MAKELPARAM((area.right - area.left) / 2, (area.bottom - area.top) / 2);
+  if (!PostMessageW(control, WM_LBUTTONDOWN, MK_LBUTTON, centre) || !PostMessageW(control, WM_LBUTTONUP, 0, centre)) {
+    throw StepFailure(L"cannot post the mouse click: error " + std::to_wstring(GetLastError()));
   }
   return {};
 }

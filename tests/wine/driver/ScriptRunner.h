@@ -46,6 +46,7 @@ class ScriptRunner {
   std::wstring SetText(const Step& step);
   std::wstring ExpectText(const Step& step);
   std::wstring Click(const Step& step);
+  std::wstring ClickStatic(const Step& step);
   std::wstring Check(const Step& step);
   std::wstring ExpectChecked(const Step& step);
   std::wstring ExpectPasswordChar(const Step& step);

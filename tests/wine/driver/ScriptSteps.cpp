@@ -47,6 +47,7 @@ const Grammar kGrammar[] = {
        step.text = line.Text(L"text");
      }},
     {L"click", Command::Click, ControlName},
+    {L"clickstatic", Command::ClickStatic, ControlName},
     {L"check", Command::Check, ControlName},
     {L"expectchecked", Command::ExpectChecked,
      [](ScriptLine& line, Step& step) {

@@ -5,8 +5,8 @@
 #include <vector>
 
 enum class Command {
-  Start, Window, ExpectVisible, ExpectGone, SetText, ExpectText, Click, Check, ExpectChecked, ExpectPasswordChar,
-  Box, NoBox, ListCount, ListChecked, ListCheck, ListText, Exit, Kill, Screenshot, Sleep, Timeout
+  Start, Window, ExpectVisible, ExpectGone, SetText, ExpectText, Click, ClickStatic, Check, ExpectChecked,
+  ExpectPasswordChar, Box, NoBox, ListCount, ListChecked, ListCheck, ListText, Exit, Kill, Screenshot, Sleep, Timeout
 };
 
 struct Step {

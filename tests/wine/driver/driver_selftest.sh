@@ -122,6 +122,8 @@ click btnNotice
 box "请输入密码" | "提示"
 click btnNotice
 box 请输入密码
+clickstatic lblLink
+box link clicked | 提示
 
 expectpasswordchar edtSecret *
 check cbShow

@@ -19,7 +19,7 @@ const wchar_t kPanelClass[] = L"DriverTargetPanel";
 
 enum ControlId : int {
   kName = 100, kSecret, kShow, kAlert, kNotice, kSecond, kDisabled, kHang, kClose, kList, kChecked, kArgs,
-  kGroup, kSecondName, kSecondClose, kTwin
+  kGroup, kSecondName, kSecondClose, kTwin, kLink = kTwin + 2
 };
 
 int exitCode = 0;
@@ -107,6 +107,8 @@ void BuildForm(HWND window) {
   // Two controls under one name: the driver must refuse to pick one.
   Add(window, L"lblTwin", L"Static", L"twin 1", 0, kTwin, 220, 184, 100, 24);
   Add(window, L"lblTwin", L"Static", L"twin 2", 0, kTwin + 1, 330, 184, 100, 24);
+  // A link-like label: only a mouse click reaches it.
+  Add(window, L"lblLink", L"Static", L"link", SS_NOTIFY, kLink, 220, 218, 100, 24);
   ShowTickedItems(GetDlgItem(group, kList));
 }
 
@@ -122,7 +124,7 @@ void OpenSecondForm() {
   ShowWindow(secondForm, SW_SHOWNORMAL);
 }
 
-void OnCommand(HWND window, int id) {
+void OnCommand(HWND window, int id, int code) {
   HWND secret = GetDlgItem(window, kSecret);
   switch (id) {
     case kShow:
@@ -138,6 +140,9 @@ void OnCommand(HWND window, int id) {
       break;
     case kSecond:
       OpenSecondForm();
+      break;
+    case kLink:
+      if (code == STN_CLICKED) MessageBoxW(window, L"link clicked", L"提示", MB_OK | MB_ICONINFORMATION);
       break;
     case kHang:
       Sleep(60000);  // long enough for any bounded wait of the driver to run out
@@ -156,7 +161,7 @@ LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
       BuildForm(window);
       return 0;
     case WM_COMMAND:
-      OnCommand(window, LOWORD(wParam));
+      OnCommand(window, LOWORD(wParam), HIWORD(wParam));
       return 0;
     case WM_NOTIFY: {
       const auto* header = reinterpret_cast<const NMHDR*>(lParam);

@@ -1,0 +1,397 @@
+#!/bin/bash
+# The main window and the About window driven through their real controls
+# under Wine, with the Explorer verbs read back from Wine's registry.
+#   main_window_test.sh VORNIK_EXE DRIVER REGDUMP REGSECURITY RECORDARGS ARTIFACTS
+# Lists of key paths are split on blanks on purpose: no key name has one.
+# shellcheck disable=SC2046,SC2086
+set -uo pipefail
+export VORNIK_DRIVER=$2
+regdump=$3
+regsecurity=$4
+recordargs=$5
+ARTIFACTS=$6
+here=$(cd "$(dirname "$0")" && pwd)
+fixtures="$here/../../fixtures"
+wine_run="$here/../wine-run.sh"
+source "$here/common.sh"
+mkdir -p "$ARTIFACTS"
+export WORK
+WORK=$(mktemp -d)
+export EXE SHOTS
+EXE=$(winpath "$1")
+SHOTS=$(winpath "$ARTIFACTS")
+
+encrypt_verb='Vornik加密'
+decrypt_verb='Vornik解密'
+classes=(Bmpfile Jpgfile Pngfile Paint.Picture jpegfile)
+viewer='"C:\Program Files\Viewer\viewer.exe" "%1"'
+
+# --- The registry --------------------------------------------------------
+
+# A .reg string: backslashes and double quotes escaped.
+reg_string() { printf '"%s"' "$(printf '%s' "$1" | sed 's/\\/\\\\/g; s/"/\\"/g')"; }
+
+# import_reg: imports the .reg lines on standard input (header added) as
+# UTF-16, so the Chinese key names survive.
+import_reg() {
+  local file="$WORK/import.reg"
+  { printf 'Windows Registry Editor Version 5.00\n\n'; cat; } | sed 's/$/\r/' |
+    iconv -f UTF-8 -t UTF-16LE | { printf '\xff\xfe'; cat; } >"$file"
+  "$wine_run" regedit /S "$(winpath "$file")" >"$WORK/import.out" 2>&1
+}
+
+remove_classes() {
+  local class
+  for class in "${classes[@]}"; do printf '[-HKEY_CLASSES_ROOT\\%s]\n' "$class"; done
+}
+
+# Every test starts from the same keys: Bmpfile and Jpgfile without any
+# sub-key, and another program's verb below the other three classes, one of
+# them spelt in another letter case, as other software may leave it.
+reset_registry() {
+  local key
+  {
+    remove_classes
+    printf '\n[HKEY_CLASSES_ROOT\\Bmpfile]\n\n[HKEY_CLASSES_ROOT\\Jpgfile]\n\n'
+    for key in 'PngFile\Shell' 'Paint.Picture\shell' 'jpegfile\shell'; do
+      printf '[HKEY_CLASSES_ROOT\\%s\\open\\command]\n@=%s\n\n' "$key" "$(reg_string "$viewer")"
+    done
+  } | import_reg
+}
+baseline=(Bmpfile Jpgfile "Pngfile\\Shell\\open\\command = $viewer"
+  "Paint.Picture\\shell\\open\\command = $viewer" "jpegfile\\shell\\open\\command = $viewer")
+
+# The verb keys written for each type.
+verbs_of() {
+  local type shell shells
+  for type in "$@"; do
+    case $type in
+      Bmp) shells=('Bmpfile\shell' 'Paint.Picture\shell') ;;
+      Jpg) shells=('Jpgfile\shell' 'jpegfile\shell') ;;
+      Png) shells=('Pngfile\Shell') ;;
+    esac
+    for shell in "${shells[@]}"; do printf '%s\n' "$shell\\$encrypt_verb" "$shell\\$decrypt_verb"; done
+  done
+}
+
+# expected PROGRAM KEY...: regdump's lines, sorted, for the baseline plus
+# the given keys. A verb key comes with its command key holding PROGRAM's
+# command; "bare:KEY" is a key without sub-keys or value. Every key brings
+# its parents; a class with no key at all is missing.
+expected() {
+  local program=$1 item key
+  shift
+  local -A lines=()
+  for item in "${baseline[@]}" "$@"; do
+    case $item in
+      bare:*) item=${item#bare:} ;;
+      *"$encrypt_verb") lines["$item\\command = \"$program\" \"%1\" 0"]=1 ;;
+      *"$decrypt_verb") lines["$item\\command = \"$program\" \"%1\" 1"]=1 ;;
+    esac
+    lines["$item"]=1
+    key=${item%% = *}
+    while [[ $key == *\\* ]]; do
+      key=${key%\\*}
+      lines["$key"]=1
+    done
+  done
+  for key in "${classes[@]}"; do [ -n "${lines[$key]:-}" ] || lines["$key (missing)"]=1; done
+  printf '%s\n' "${!lines[@]}" | LC_ALL=C sort
+}
+
+dump_registry() {
+  "$wine_run" "$regdump" "${classes[@]}" >"$WORK/dump.raw" 2>"$WORK/dump.err"
+  tr -d '\r' <"$WORK/dump.raw" | LC_ALL=C sort >"$WORK/dump.txt"
+}
+
+# registry_is WHAT PROGRAM KEY...: the keys below the five classes are
+# exactly those of `expected`; a difference is shown.
+registry_is() {
+  local what=$1
+  shift
+  dump_registry
+  expected "$@" >"$WORK/expected.txt"
+  if diff -u "$WORK/expected.txt" "$WORK/dump.txt" >"$WORK/diff.txt"; then
+    passed=$((passed + 1))
+  else
+    echo "FAILED: registry after $what"
+    sed 's/^/    /' "$WORK/diff.txt"
+    failures=$((failures + 1))
+  fi
+}
+
+# The command stored in a key, as regdump shows it.
+command_in() {
+  local line prefix="$1 = "
+  dump_registry
+  while IFS= read -r line; do
+    [[ $line == "$prefix"* ]] && printf '%s' "${line#"$prefix"}"
+  done <"$WORK/dump.txt"
+}
+
+# lock KEY SDDL: gives the key the access rules of SDDL until unlock_all.
+locked_keys=()
+locked_rules=()
+lock() {
+  "$wine_run" "$regsecurity" "$1" >"$WORK/rules.out" 2>&1 || { cat "$WORK/rules.out"; return 1; }
+  locked_keys+=("$1")
+  locked_rules+=("$(tr -d '\r' <"$WORK/rules.out")")
+  "$wine_run" "$regsecurity" "$1" "$2" >"$WORK/rules.out" 2>&1 || { cat "$WORK/rules.out"; return 1; }
+}
+unlock_all() {
+  local i
+  for ((i = ${#locked_keys[@]} - 1; i >= 0; i--)); do
+    "$wine_run" "$regsecurity" "${locked_keys[i]}" "${locked_rules[i]}" >"$WORK/rules.out" 2>&1 ||
+      cat "$WORK/rules.out"
+  done
+  locked_keys=()
+  locked_rules=()
+}
+# Reading allowed, nothing else: no sub-key can be made below the key.
+read_only='D:P(A;OICI;KR;;;WD)(A;OICI;KR;;;BA)(A;OICI;KR;;;SY)'
+
+# The shell's handlers for mail and web links, replaced by the recorder
+# while the test runs and put back afterwards.
+handler_keys=('mailto\shell\open\command' 'https\shell\open\command')
+saved_handlers=()
+save_handlers() {
+  local key
+  for key in "${handler_keys[@]}"; do
+    "$wine_run" "$regdump" "$key" >"$WORK/handler.raw" 2>&1
+    saved_handlers+=("$(tr -d '\r' <"$WORK/handler.raw" | head -n 1)")
+  done
+}
+restore_handlers() {
+  local i line
+  for i in "${!saved_handlers[@]}"; do
+    line=${saved_handlers[i]}
+    case $line in
+      *' (missing)') printf '[-HKEY_CLASSES_ROOT\\%s]\n\n' "${handler_keys[i]}" ;;
+      *' = '*) printf '[HKEY_CLASSES_ROOT\\%s]\n@=%s\n\n' "${handler_keys[i]}" "$(reg_string "${line#* = }")" ;;
+      *) printf '[HKEY_CLASSES_ROOT\\%s]\n@=-\n\n' "${handler_keys[i]}" ;;
+    esac
+  done | import_reg
+}
+record_links_to() {
+  local command key
+  command="\"$(winpath "$recordargs")\" \"$(winpath "$1")\" \"%1\""
+  for key in "${handler_keys[@]}"; do printf '[HKEY_CLASSES_ROOT\\%s]\n@=%s\n\n' "$key" "$(reg_string "$command")"; done |
+    import_reg
+}
+
+cleanup() {
+  unlock_all
+  [ "${#saved_handlers[@]}" -eq 0 ] || restore_handlers
+  remove_classes | import_reg
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+# --- The main window ------------------------------------------------------
+
+# main_window NAME PROGRAM TICKS ACTION...: starts PROGRAM without arguments,
+# sets the three ticks ("1 0 1"), then for each action presses its button
+# and answers the box it must show; "ticks:0 1 0" changes the ticks between
+# actions. Closing the window at the end also proves no box is left open.
+main_window() {
+  local name=$1 program=$2 ticks=$3 action
+  shift 3
+  {
+    printf 'start "%s"\nwindow FormMain\nlistcount lvType 3\n' "$program"
+    printf 'listtext lvType %s\n' '0 Bmp' '1 Jpg' '2 Png'
+    printf 'listchecked lvType %s 1\n' 0 1 2
+    set_ticks "$ticks"
+    for action in "$@"; do
+      case $action in
+        add) printf 'click Button2\nbox 已设置文件关联 | 提示\n' ;;
+        remove) printf 'click Button3\nbox 已删除文件关联 | 提示\n' ;;
+        add-refused) printf 'click Button2\nbox 执行该操作，请以管理员身份运行程序 | 错误\nnobox 1000\n' ;;
+        remove-refused) printf 'click Button3\nbox 执行该操作，请以管理员身份运行程序 | 错误\nnobox 1000\n' ;;
+        ticks:*) set_ticks "${action#ticks:}" ;;
+      esac
+    done
+    printf 'click Button1\nexit 0\n'
+  } >"$WORK/steps.txt"
+  run_script "$name" <"$WORK/steps.txt"
+}
+set_ticks() {
+  local index=0 tick
+  for tick in $1; do
+    printf 'listcheck lvType %s %s\n' "$index" "$tick"
+    index=$((index + 1))
+  done
+}
+
+# Adding: each ticked type gets its verbs, nothing else is written, and the
+# notice comes even when nothing is ticked.
+mapfile -t additions <<'TABLE'
+all-types 1 1 1 Bmp Jpg Png
+only-bmp  1 0 0 Bmp
+only-jpg  0 1 0 Jpg
+only-png  0 0 1 Png
+none      0 0 0
+TABLE
+for row in "${additions[@]}"; do
+  read -r name bmp jpg png types <<<"$row"
+  reset_registry
+  main_window "add-$name" "$EXE" "$bmp $jpg $png" add
+  registry_is "adding $name" "$EXE" $(verbs_of $types)
+done
+
+# Adding twice, then from a copy of the program in a folder whose name has
+# blanks: every command is rewritten with the path of the copy.
+reset_registry
+main_window add-twice "$EXE" '1 1 1' add add
+registry_is "adding twice" "$EXE" $(verbs_of Bmp Jpg Png)
+mkdir -p "$WORK/移到 别处"
+cp "$1" "$WORK/移到 别处/vornik.exe"
+MOVED=$(winpath "$WORK/移到 别处/vornik.exe")
+main_window add-moved "$MOVED" '1 1 1' add
+registry_is "adding from the moved program" "$MOVED" $(verbs_of Bmp Jpg Png)
+
+# Removing deletes only the verb keys of the ticked types; with nothing
+# ticked it deletes nothing and still reports.
+reset_registry
+main_window remove-some "$EXE" '1 1 1' add ticks:'0 0 0' remove ticks:'1 0 1' remove
+registry_is "removing Bmp and Png" "$EXE" $(verbs_of Jpg) 'Bmpfile\shell'
+main_window remove-all "$EXE" '1 1 1' remove
+registry_is "removing all" "$EXE" 'Bmpfile\shell' 'Jpgfile\shell'
+
+# A type whose encrypt verb was deleted by other means is skipped whole.
+reset_registry
+main_window add-before-decrypt-only "$EXE" '1 1 1' add
+printf '[-HKEY_CLASSES_ROOT\\Bmpfile\\shell\\%s]\n' "$encrypt_verb" | import_reg
+main_window remove-decrypt-only "$EXE" '1 1 1' remove
+registry_is "removing where only the decrypt verb is left" "$EXE" \
+  "Bmpfile\\shell\\$decrypt_verb" $(verbs_of Bmp | grep '^Paint') 'Jpgfile\shell'
+
+# Without the rights to write a type's key: one error box, no notice; the
+# types before it keep all their keys, it and the ones after get nothing.
+reset_registry
+lock Jpgfile "$read_only"
+main_window add-refused "$EXE" '1 1 1' add-refused
+unlock_all
+registry_is "adding refused at Jpg" "$EXE" $(verbs_of Bmp)
+
+# Any later key that cannot be written is passed over in silence.
+reset_registry
+lock 'jpegfile\shell' "$read_only"
+main_window add-partly-refused "$EXE" '1 1 1' add
+unlock_all
+registry_is "adding with jpegfile read-only" "$EXE" $(verbs_of Bmp Jpg Png | grep -v '^jpegfile')
+
+# An encrypt verb key that cannot be deleted: the error box, no notice; the
+# types before stay removed, the rest is untouched. Wine does not check the
+# right to delete a key, but it does check reading: a sub-key the program
+# cannot read, with a key of its own, cannot be emptied, so neither it nor
+# the verb key can go. The verb's other sub-key, command, goes first.
+reset_registry
+main_window add-before-refused "$EXE" '1 1 1' add
+printf '[HKEY_CLASSES_ROOT\\Jpgfile\\shell\\%s\\ddeexec\\Application]\n' "$encrypt_verb" | import_reg
+lock "Jpgfile\\shell\\$encrypt_verb\\ddeexec" 'D:P'
+main_window remove-refused "$EXE" '1 1 1' remove-refused
+unlock_all
+registry_is "removing refused at Jpg" "$EXE" 'Bmpfile\shell' "bare:Jpgfile\\shell\\$encrypt_verb\\ddeexec\\Application" \
+  "Jpgfile\\shell\\$decrypt_verb" $(verbs_of Jpg Png | grep -v '^Jpgfile')
+
+# --- A verb as Explorer runs it ---------------------------------------------
+
+# The stored command with %1 replaced by a picture whose path has blanks and
+# Chinese characters: the password window encrypts it, the decrypt verb of
+# the system's JPEG class restores it.
+reset_registry
+main_window add-for-explorer "$MOVED" '0 1 0' add
+mkdir -p "$WORK/假期 照片"
+cp "$fixtures/photo.jpg" "$WORK/假期 照片/海边 日落.jpg"
+export PICTURE VERB
+PICTURE=$(winpath "$WORK/假期 照片/海边 日落.jpg")
+stored=$(command_in "Jpgfile\\shell\\$encrypt_verb\\command")
+VERB=${stored/[%]1/"$PICTURE"}
+check "the encrypt verb's command names the moved program" test "$stored" = "\"$MOVED\" \"%1\" 0"
+run_script explorer-encrypt <<'SCRIPT'
+start ${VERB}
+window FormPass
+expecttext Panel1 "加密：${PICTURE}"
+settext lbePass vornik
+settext lbePass2 vornik
+click Button1
+exit 0
+SCRIPT
+check "the verb encrypted the picture to the known bytes" cmp -s "$WORK/假期 照片/海边 日落.jpg" "$fixtures/photo-vornik.jpg"
+stored=$(command_in "jpegfile\\shell\\$decrypt_verb\\command")
+VERB=${stored/[%]1/"$PICTURE"}
+run_script explorer-decrypt <<'SCRIPT'
+start ${VERB}
+window FormPass
+expecttext Panel1 "解密：${PICTURE}"
+settext lbePass vornik
+settext lbePass2 vornik
+click Button1
+exit 0
+SCRIPT
+check "the decrypt verb restored the picture" cmp -s "$WORK/假期 照片/海边 日落.jpg" "$fixtures/photo.jpg"
+
+# --- The About window ------------------------------------------------------
+
+# Opened from the main window, it shows the main window's caption; shown
+# again it is the same window: a mark left on its panel is still there.
+# Its links go to the shell, which hands them to the recorder.
+save_handlers
+record_links_to "$WORK/links.txt"
+: >"$WORK/links.txt"
+export MAIL_ADDRESS='support@example.com' HOME_PAGE='https://example.com/vornik' HELP_PAGE='https://example.com/vornik/help'
+run_script about <<'SCRIPT'
+start "${EXE}"
+window FormMain
+screenshot ${SHOTS}\main-window.bmp
+click Button4
+window FormAbout
+expecttext Panel1 Vornik精灵
+screenshot ${SHOTS}\about-window.bmp
+settext Panel1 first showing
+click Button1
+expectgone FormAbout
+window FormMain
+click Button4
+window FormAbout
+expecttext Panel1 first showing
+expecttext Label2 ${MAIL_ADDRESS}
+expecttext Label6 ${HOME_PAGE}
+expecttext Label7 ${HELP_PAGE}
+clickstatic Label2
+clickstatic Label6
+clickstatic Label7
+expectvisible FormAbout
+click Button1
+expectgone FormAbout
+window FormMain
+click Button1
+exit 0
+SCRIPT
+# The recorder runs apart from the program: wait (bounded) for its lines.
+for ((tries = 0; tries < 100; tries++)); do
+  [ "$(grep -c '' "$WORK/links.txt")" -ge 3 ] && break
+  sleep 0.1
+done
+check "Label2 handed exactly mailto: and its caption to the shell" \
+  test "$(grep -c '' "$WORK/links.txt")/$(grep '^mailto:' "$WORK/links.txt")" = "3/mailto:$MAIL_ADDRESS"
+check "Label6 and Label7 handed their captions unchanged" \
+  test "$(grep -v '^mailto:' "$WORK/links.txt" | LC_ALL=C sort | tr '\n' ' ')" = "$HOME_PAGE $HELP_PAGE "
+
+# While the About window is up the main window takes no clicks.
+cat >"$WORK/about-modal.txt" <<'SCRIPT'
+start "${EXE}"
+window FormMain
+click Button4
+window FormAbout
+window FormMain
+click Button2
+SCRIPT
+"$wine_run" "$VORNIK_DRIVER" "$(winpath "$WORK/about-modal.txt")" >"$WORK/about-modal.out" 2>&1
+click_refused() {
+  grep -qF 'about-modal.txt:6: FAIL: click Button2: Button2 is in a disabled window' "$WORK/about-modal.out" ||
+    { sed 's/^/    /' "$WORK/about-modal.out"; false; }
+}
+check "the main window is disabled while the About window is shown" click_refused
+
+finish
