@@ -29,10 +29,10 @@ const char* const kOpenSsl = "OpenSSL";
 
 std::vector<uint8_t> Buffer(size_t size) {
   std::vector<uint8_t> data(size);
-  uint32_t seed = 12345;
+  uint32_t lcg = 12345;
   for (auto& b : data) {
-    seed = seed * 1664525u + 1013904223u;
-    b = static_cast<uint8_t>(seed >> 24);
+    lcg = lcg * 1664525u + 1013904223u;
+    b = static_cast<uint8_t>(lcg >> 24);
   }
   return data;
 }

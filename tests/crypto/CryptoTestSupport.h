@@ -40,11 +40,11 @@ inline std::u16string Widen(const std::string& ascii) {
 }
 
 // Deterministic filler bytes (a 32-bit linear congruential generator).
-inline std::vector<uint8_t> Pattern(size_t length, uint32_t seed = 1) {
+inline std::vector<uint8_t> Pattern(size_t length, uint32_t lcg = 1) {
   std::vector<uint8_t> bytes(length);
   for (auto& b : bytes) {
-    seed = seed * 1664525u + 1013904223u;
-    b = static_cast<uint8_t>(seed >> 24);
+    lcg = lcg * 1664525u + 1013904223u;
+    b = static_cast<uint8_t>(lcg >> 24);
   }
   return bytes;
 }

@@ -30,18 +30,7 @@ TARGET=$(winpath "$target")
 WORK=$(winpath "$work")
 DRIVER_LITERAL='${WORK}'
 artifacts="$work/artifacts"
-passed=0
-
-check() {
-  local what=$1
-  shift
-  if "$@"; then
-    passed=$((passed + 1))
-  else
-    echo "FAILED: $what"
-    failures=$((failures + 1))
-  fi
-}
+source "$here/../../support/checks.sh"
 
 # run_driver NAME: runs the script NAME.txt of the work folder; sets $status
 # and $out (the driver's report, lines ended by CR LF).
@@ -449,6 +438,5 @@ VORNIK_WINE_TIMEOUT=60 "$here/../wine-run.sh" "$driver" "$(winpath "$work/latin1
 check "script not UTF-8: exit code 2" test $? -eq 2
 check "script not UTF-8: reported" grep -qF 'the script is not valid UTF-8' "$work/latin1.out"
 
-echo "driver self-test: $passed checks held, $failures failed"
 [ "$failures" -eq 0 ] || echo "scripts, reports and screenshots kept in $work"
-[ "$failures" -eq 0 ]
+finish
