@@ -32,7 +32,7 @@ class TControl : public TComponent {
   const std::u16string& Caption() const { return caption_; }
   void SetCaption(const std::u16string& caption);
   const std::u16string& Hint() const { return hint_; }
-  void SetHint(const std::u16string& hint);
+  virtual void SetHint(const std::u16string& hint);
   bool Visible() const { return visible_; }
   void SetVisible(bool visible);
   bool Enabled() const { return enabled_; }

@@ -8,7 +8,7 @@ class TPanel : public TWinControl {
  public:
   VORNIK_COMPONENT_CLASS()
   explicit TPanel(TComponent* owner);
-  void SetHint(const std::u16string& hint);
+  void SetHint(const std::u16string& hint) override;
   void ReadProperty(ComponentReader& reader, const std::string& name,
                     const ComponentValue& value) override;
 
