@@ -19,7 +19,8 @@ constexpr int mrCancel = 2;
 class TForm : public TWinControl {
  public:
   VORNIK_COMPONENT_CLASS()
-  // The bare form, nothing read into it yet.
+  // The bare form, nothing read into it yet (the run-time's CreateNew); the
+  // constructors of the windows read their descriptions into it.
   explicit TForm(TComponent* owner);
   ~TForm() override;
 
