@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "app/CliOptions.h"
-#include "platform/AnsiText.h"
-#include "platform/Console.h"
-#include "platform/Exceptions.h"
-#include "platform/Utf.h"
+#include "platform/runtime/AnsiText.h"
+#include "platform/runtime/Console.h"
+#include "platform/runtime/Exceptions.h"
+#include "platform/runtime/Utf.h"
 #include "transform/PictureTransform.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include "crypto/Aes.h"
 #include "crypto/ScopeExit.h"
 #include "crypto/SecureZero.h"
-#include "platform/AnsiText.h"
+#include "platform/runtime/AnsiText.h"
 
 namespace {
 constexpr uint32_t kPieceSize = 524288;  // 512 KiB, a whole number of blocks

@@ -6,7 +6,7 @@
 #include "crypto/Md5.h"
 #include "crypto/ScopeExit.h"
 #include "crypto/SecureZero.h"
-#include "platform/AnsiText.h"
+#include "platform/runtime/AnsiText.h"
 
 std::string Md5HexOfText(const std::u16string& text) {
   std::string bytes = WideToAnsi(text);

@@ -1,7 +1,7 @@
 #include "formstore/DescriptionImage.h"
 
 #include "formstore/LZMADecoder.h"
-#include "platform/MemoryStream.h"
+#include "platform/runtime/MemoryStream.h"
 
 void UnscrambleImage(TMemoryStream& stream, const uint8_t* key, size_t keyLength) {
   uint8_t* bytes = stream.Memory();

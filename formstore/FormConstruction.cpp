@@ -1,7 +1,7 @@
 #include "formstore/FormConstruction.h"
 
 #include "formstore/LoadFormDescription.h"
-#include "platform/Form.h"
+#include "platform/controls/Form.h"
 
 void BuildFormFromDescription(TForm* form, ConstructionLock& lock, const std::string& description) {
   struct Unlock {

@@ -5,7 +5,7 @@
 // base class listed before TForm) until this returns.
 #include <string>
 
-#include "platform/NameSpaceLock.h"
+#include "platform/components/NameSpaceLock.h"
 
 class TForm;
 

@@ -1,7 +1,7 @@
 #include "formstore/FormDescriptionStore.h"
 
 #include "formstore/DescriptionImage.h"
-#include "platform/MemoryStream.h"
+#include "platform/runtime/MemoryStream.h"
 
 FormDescriptionStore::FormDescriptionStore(const uint8_t* image, size_t imageSize,
                                            const uint8_t* key, size_t keyLength)

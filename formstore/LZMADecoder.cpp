@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/MemoryStream.h"
+#include "platform/runtime/MemoryStream.h"
 
 namespace {
 constexpr size_t kHeaderSize = 13;  // properties and the 64-bit size

@@ -1,8 +1,8 @@
 #include "formstore/LoadFormDescription.h"
 
-#include "platform/ComponentReader.h"
-#include "platform/GlobalLoading.h"
-#include "platform/NameSpaceLock.h"
+#include "platform/components/ComponentReader.h"
+#include "platform/components/GlobalLoading.h"
+#include "platform/components/NameSpaceLock.h"
 
 namespace {
 void ReadClassLevel(TComponent* window, const TComponentClass* cls,

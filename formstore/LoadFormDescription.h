@@ -2,7 +2,7 @@
 // Building a window from its held description.
 #include <string>
 
-#include "platform/Component.h"
+#include "platform/components/Component.h"
 
 // Reads the description into the window once for every class level between
 // the stop class and the window's own class, the level next to the stop class

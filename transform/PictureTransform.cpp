@@ -6,11 +6,11 @@
 #include "crypto/CipherBuffer.h"
 #include "crypto/KeyDerivation.h"
 #include "crypto/SecureZero.h"
-#include "platform/AnsiText.h"
-#include "platform/Exceptions.h"
-#include "platform/FileImage.h"
-#include "platform/FileSystem.h"
-#include "platform/PathText.h"
+#include "platform/runtime/AnsiText.h"
+#include "platform/runtime/FileImage.h"
+#include "platform/runtime/FileSystem.h"
+#include "platform/runtime/PathText.h"
+#include "transform/PictureErrors.h"
 #include "transform/PictureTypes.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "platform/Application.h"
+#include "platform/controls/Application.h"
 
 void ShowErrorBox(const std::u16string& text) {
   Application->MessageBox(text.c_str(), nullptr, MB_OK | MB_ICONERROR);

@@ -1,7 +1,7 @@
 #include "ui/UnitAbout.h"
 
 #include "formstore/myUnitAbout.h"
-#include "platform/Shell.h"
+#include "platform/runtime/Shell.h"
 #include "ui/UnitMain.h"
 
 TFormAbout* FormAbout = nullptr;

@@ -2,12 +2,12 @@
 // The About window: the product's name, a picture and contact links. Built
 // at start-up in both modes; only the main window shows it, modally.
 #include "formstore/FormConstruction.h"
-#include "platform/Button.h"
-#include "platform/Form.h"
-#include "platform/GroupBox.h"
-#include "platform/Image.h"
-#include "platform/Label.h"
-#include "platform/Panel.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/Form.h"
+#include "platform/controls/GroupBox.h"
+#include "platform/controls/Image.h"
+#include "platform/controls/Label.h"
+#include "platform/controls/Panel.h"
 
 class TFormAbout : private ConstructionLock, public TForm {
  public:

@@ -3,9 +3,9 @@
 #include <shlobj.h>
 
 #include "formstore/myUnitMain.h"
-#include "platform/CommandLine.h"
-#include "platform/PathText.h"
-#include "platform/Registry.h"
+#include "platform/runtime/CommandLine.h"
+#include "platform/runtime/PathText.h"
+#include "platform/runtime/Registry.h"
 #include "ui/ErrorBoxes.h"
 #include "ui/UnitAbout.h"
 

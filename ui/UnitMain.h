@@ -3,11 +3,11 @@
 // the encrypt and decrypt verbs to the context menu of the ticked picture
 // types, or removes them.
 #include "formstore/FormConstruction.h"
-#include "platform/Button.h"
-#include "platform/Form.h"
-#include "platform/GroupBox.h"
-#include "platform/ListView.h"
-#include "platform/SkinData.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/Form.h"
+#include "platform/controls/GroupBox.h"
+#include "platform/controls/ListView.h"
+#include "platform/controls/SkinData.h"
 #include "transform/PictureTypes.h"
 
 class TFormMain : private ConstructionLock, public TForm {

@@ -1,8 +1,8 @@
 #include "ui/UnitPass.h"
 
 #include "formstore/myUnitPass.h"
-#include "platform/CommandLine.h"
-#include "platform/Shell.h"
+#include "platform/runtime/CommandLine.h"
+#include "platform/runtime/Shell.h"
 #include "transform/PictureTransform.h"
 #include "ui/ErrorBoxes.h"
 

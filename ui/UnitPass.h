@@ -2,13 +2,13 @@
 // The password window: shown when Explorer starts the program on a picture.
 // It takes the password twice and encrypts or decrypts the picture in place.
 #include "formstore/FormConstruction.h"
-#include "platform/Button.h"
-#include "platform/CheckBox.h"
-#include "platform/Form.h"
-#include "platform/Label.h"
-#include "platform/LabeledEdit.h"
-#include "platform/Panel.h"
-#include "platform/SkinData.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/CheckBox.h"
+#include "platform/controls/Form.h"
+#include "platform/controls/Label.h"
+#include "platform/controls/LabeledEdit.h"
+#include "platform/controls/Panel.h"
+#include "platform/controls/SkinData.h"
 
 class TFormPass : private ConstructionLock, public TForm {
  public:

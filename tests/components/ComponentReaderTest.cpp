@@ -4,11 +4,11 @@
 #include <string>
 
 #include "formstore/LoadFormDescription.h"
-#include "platform/ComponentReader.h"
-#include "platform/ComponentStreamWriter.h"
-#include "platform/Exceptions.h"
-#include "platform/GlobalLoading.h"
-#include "platform/NameSpaceLock.h"
+#include "platform/components/ComponentReader.h"
+#include "platform/components/ComponentStreamWriter.h"
+#include "platform/runtime/Exceptions.h"
+#include "platform/components/GlobalLoading.h"
+#include "platform/components/NameSpaceLock.h"
 
 namespace {
 // A small component family standing in for controls and windows.

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/ComponentStreamReader.h"
-#include "platform/ComponentStreamWriter.h"
-#include "platform/Exceptions.h"
+#include "platform/components/ComponentStreamReader.h"
+#include "platform/components/ComponentStreamWriter.h"
+#include "platform/runtime/Exceptions.h"
 
 namespace {
 

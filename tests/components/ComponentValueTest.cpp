@@ -7,8 +7,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/ComponentTree.h"
-#include "platform/Exceptions.h"
+#include "platform/components/ComponentTree.h"
+#include "platform/runtime/Exceptions.h"
 
 namespace {
 

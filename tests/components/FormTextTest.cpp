@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/ComponentStreamReader.h"
-#include "platform/ComponentStreamWriter.h"
+#include "platform/components/ComponentStreamReader.h"
+#include "platform/components/ComponentStreamWriter.h"
 #include "tools/formc/FormTextParser.h"
 #include "tools/formc/FormTextWriter.h"
 

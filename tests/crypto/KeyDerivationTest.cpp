@@ -8,7 +8,7 @@
 
 #include "crypto/KeyDerivation.h"
 #include "crypto/Md5.h"
-#include "platform/AnsiText.h"
+#include "platform/runtime/AnsiText.h"
 #include "tests/crypto/CryptoTestSupport.h"
 
 using crypto_test::Widen;

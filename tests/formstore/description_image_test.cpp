@@ -8,7 +8,7 @@
 
 #include "formstore/DescriptionImage.h"
 #include "formstore/FormDescriptionStore.h"
-#include "platform/MemoryStream.h"
+#include "platform/runtime/MemoryStream.h"
 
 namespace {
 using Bytes = std::vector<uint8_t>;

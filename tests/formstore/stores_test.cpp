@@ -7,7 +7,7 @@
 #include "formstore/myUnitAbout.h"
 #include "formstore/myUnitMain.h"
 #include "formstore/myUnitPass.h"
-#include "platform/ComponentStreamReader.h"
+#include "platform/components/ComponentStreamReader.h"
 
 namespace {
 struct StoreCase {

@@ -2,8 +2,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/ComponentStreamReader.h"
-#include "platform/Exceptions.h"
+#include "platform/components/ComponentStreamReader.h"
+#include "platform/runtime/Exceptions.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {

@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "formstore/FormDescriptionStore.h"
-#include "platform/ComponentStreamReader.h"
-#include "platform/Exceptions.h"
+#include "platform/components/ComponentStreamReader.h"
+#include "platform/runtime/Exceptions.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const uint8_t key[1] = {0};  // XOR with zero: the input is the plain image

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "platform/AnsiText.h"
+#include "platform/runtime/AnsiText.h"
 
 namespace {
 class AnsiTextTest : public ::testing::Test {

@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/Exceptions.h"
-#include "platform/FileImage.h"
-#include "platform/FileSystem.h"
+#include "platform/runtime/Exceptions.h"
+#include "platform/runtime/FileImage.h"
+#include "platform/runtime/FileSystem.h"
 #include "tests/support/TestFiles.h"
 
 #ifdef _WIN32

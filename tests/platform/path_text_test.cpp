@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/PathText.h"
+#include "platform/runtime/PathText.h"
 
 namespace {
 struct ExtCase {

@@ -2,7 +2,7 @@
 
 #include <random>
 
-#include "platform/Registry.h"
+#include "platform/runtime/Registry.h"
 
 namespace {
 // A fresh key below HKCU per test, removed before and after.

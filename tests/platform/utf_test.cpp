@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/Utf.h"
+#include "platform/runtime/Utf.h"
 
 namespace {
 TEST(Utf, ConvertsEveryPlaneBothWays) {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "crypto/KeyDerivation.h"
-#include "platform/AnsiText.h"
+#include "platform/runtime/AnsiText.h"
 
 namespace {
 // Key texts computed with md5sum over the password's bytes, then three more

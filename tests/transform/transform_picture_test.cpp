@@ -2,7 +2,8 @@
 
 #include <filesystem>
 
-#include "platform/Exceptions.h"
+#include "platform/runtime/Exceptions.h"
+#include "transform/PictureErrors.h"
 #include "tests/support/TestFiles.h"
 #include "transform/PictureTransform.h"
 

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Utf.h"
+#include "platform/runtime/Utf.h"
 
 FormTextError::FormTextError(int line, const std::string& message)
     : std::runtime_error("line " + std::to_string(line) + ": " + message), line_(line) {}

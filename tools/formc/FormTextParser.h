@@ -21,7 +21,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/ComponentTree.h"
+#include "platform/components/ComponentTree.h"
 
 class FormTextError : public std::runtime_error {
  public:

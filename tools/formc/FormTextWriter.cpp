@@ -8,7 +8,7 @@
 #include <system_error>
 #include <utility>
 
-#include "platform/Utf.h"
+#include "platform/runtime/Utf.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 // call for, and Extended values with double precision.
 #include <string>
 
-#include "platform/ComponentTree.h"
+#include "platform/components/ComponentTree.h"
 
 // Throws std::runtime_error for what the text form cannot spell: names that
 // are not identifiers, identifier values that read as True, False or nil, an

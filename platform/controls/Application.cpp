@@ -1,0 +1,94 @@
+#include "platform/controls/Application.h"
+
+#include <commctrl.h>
+
+#include "platform/runtime/Exceptions.h"
+#include "platform/controls/Form.h"
+#include "platform/runtime/Utf.h"
+
+TApplication* Application = nullptr;
+
+const TComponentClass TApplication::Class{"TApplication", &TComponent::Class, nullptr};
+
+std::u16string ExceptionMessage(std::exception_ptr error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const Exception& e) {
+    return e.Message();
+  } catch (const std::bad_alloc&) {
+    return u"Out of memory";
+  } catch (const std::exception& e) {
+    return Utf8ToUtf16(e.what());
+  } catch (...) {
+    return u"Unknown error";
+  }
+}
+
+TApplication::TApplication() : TComponent(nullptr) { Application = this; }
+
+TApplication::~TApplication() {
+  // The forms go first, while the application they refer to still exists.
+  while (ComponentCount() > 0) delete Components().back();
+  if (Application == this) Application = nullptr;
+}
+
+void TApplication::Initialize() {
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES |
+                                                     ICC_BAR_CLASSES | ICC_TAB_CLASSES};
+  InitCommonControlsEx(&controls);
+  RegisterFormWindowClasses();
+}
+
+void TApplication::AdoptForm(TForm* form) {
+  if (mainForm_ == nullptr) {
+    mainForm_ = form;
+    form->CreateHandle();
+  }
+  form->AfterConstruction();
+}
+
+void TApplication::Run() {
+  if (mainForm_ == nullptr) return;
+  mainForm_->Show();
+  MSG message;
+  while (!terminated_) {
+    const BOOL got = GetMessageW(&message, nullptr, 0, 0);
+    if (got <= 0) break;
+    DispatchOne(message);
+  }
+}
+
+void TApplication::Terminate() {
+  if (terminated_) return;
+  terminated_ = true;
+  PostQuitMessage(0);
+}
+
+void TApplication::DispatchOne(MSG& message) {
+  HWND root = message.hwnd != nullptr ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
+  if (root != nullptr && dynamic_cast<TForm*>(FindControl(root)) != nullptr &&
+      IsDialogMessageW(root, &message)) {
+    return;
+  }
+  TranslateMessage(&message);
+  DispatchMessageW(&message);
+}
+
+HWND TApplication::OwnerWindow() const {
+  HWND active = GetActiveWindow();
+  if (active != nullptr) return active;
+  if (mainForm_ != nullptr && mainForm_->HandleAllocated() && IsWindowVisible(mainForm_->Handle())) {
+    return mainForm_->Handle();
+  }
+  return nullptr;
+}
+
+int TApplication::MessageBox(const char16_t* text, const char16_t* caption, UINT flags) {
+  return ::MessageBoxW(OwnerWindow(), reinterpret_cast<const wchar_t*>(text),
+                     reinterpret_cast<const wchar_t*>(caption), flags);
+}
+
+void TApplication::HandleException(std::exception_ptr error) {
+  const std::u16string message = ExceptionMessage(error);
+  MessageBox(message.c_str(), title_.c_str(), MB_OK | MB_ICONERROR);
+}

@@ -1,0 +1,60 @@
+#pragma once
+// The application object: the title, the forms, the message loop and the
+// default handling of exceptions that reach the loop.
+#include <windows.h>
+
+#include <exception>
+#include <string>
+
+#include "platform/components/Component.h"
+
+class TForm;
+
+class TApplication : public TComponent {
+ public:
+  VORNIK_COMPONENT_CLASS()
+  TApplication();
+  ~TApplication() override;
+
+  // Registers the window classes and turns on the common controls.
+  void Initialize();
+  const std::u16string& Title() const { return title_; }
+  void SetTitle(const std::u16string& title) { title_ = title; }
+
+  // Builds a form owned by the application; the first one becomes the main
+  // form. The reference is set before the form's deferred create step runs.
+  template <class T>
+  void CreateForm(T*& reference) {
+    T* form = new T(this);
+    reference = form;
+    AdoptForm(form);
+  }
+  TForm* MainForm() const { return mainForm_; }
+
+  // Shows the main form and dispatches messages until Terminate.
+  void Run();
+  void Terminate();
+  bool Terminated() const { return terminated_; }
+  // Dispatches one message, giving the dialog manager the keyboard first.
+  void DispatchOne(MSG& message);
+
+  // A modal box over the active window of ours, or the main form. A null
+  // caption is passed on, so the system shows its default title.
+  int MessageBox(const char16_t* text, const char16_t* caption, UINT flags);
+  // The default handler: the message in a box with the error icon and the
+  // title as caption; the program goes on.
+  void HandleException(std::exception_ptr error);
+
+ private:
+  void AdoptForm(TForm* form);
+  HWND OwnerWindow() const;
+
+  std::u16string title_;
+  TForm* mainForm_ = nullptr;
+  bool terminated_ = false;
+};
+
+extern TApplication* Application;
+
+// The message of any exception, for showing to the user.
+std::u16string ExceptionMessage(std::exception_ptr error);

@@ -1,0 +1,29 @@
+#include "platform/controls/Button.h"
+
+#include "platform/components/ComponentTree.h"
+
+const TComponentClass TButton::Class{"TButton", &TControl::Class, CreateComponentOf<TButton>};
+
+TButton::TButton(TComponent* owner) : TControl(owner) { tabStop_ = true; }
+
+void TButton::ReadProperty(ComponentReader& reader, const std::string& name,
+                           const ComponentValue& value) {
+  if (name == "Default") {
+    default_ = value.AsBoolean();
+  } else if (name == "Cancel") {
+    cancel_ = value.AsBoolean();
+  } else {
+    TControl::ReadProperty(reader, name, value);
+  }
+}
+
+void TButton::FillCreateParams(CreateParams& params) {
+  params.className = L"BUTTON";
+  params.style = default_ ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+}
+
+bool TButton::HandleCommand(WORD code) {
+  if (code != BN_CLICKED) return false;
+  Click();
+  return true;
+}

@@ -1,0 +1,21 @@
+#pragma once
+// A push button. The default button answers Enter, the cancel button Escape.
+#include "platform/controls/Control.h"
+
+class TButton : public TControl {
+ public:
+  VORNIK_COMPONENT_CLASS()
+  explicit TButton(TComponent* owner);
+  bool IsDefault() const { return default_; }
+  bool IsCancel() const { return cancel_; }
+  void ReadProperty(ComponentReader& reader, const std::string& name,
+                    const ComponentValue& value) override;
+  bool HandleCommand(WORD code) override;
+
+ protected:
+  void FillCreateParams(CreateParams& params) override;
+
+ private:
+  bool default_ = false;
+  bool cancel_ = false;
+};

@@ -1,0 +1,146 @@
+#pragma once
+// Controls: components with a window. Positions and font sizes are kept as
+// the description gives them, at 96 DPI, and scaled to the monitor's DPI
+// whenever a window is made or moved. Windows are made lazily, when the form
+// is first shown, from the properties read until then.
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/components/Component.h"
+#include "platform/controls/Graphics.h"
+
+class TWinControl;
+class TForm;
+
+enum class TCursor { Default, HandPoint };
+
+class TControl : public TComponent {
+ public:
+  VORNIK_COMPONENT_CLASS()
+  explicit TControl(TComponent* owner);
+  ~TControl() override;
+
+  TWinControl* Parent() const { return parent_; }
+  void SetParent(TWinControl* parent);
+  TForm* ParentForm() const;
+
+  HWND Handle() const { return handle_; }
+  bool HandleAllocated() const { return handle_ != nullptr; }
+
+  const std::u16string& Caption() const { return caption_; }
+  void SetCaption(const std::u16string& caption);
+  const std::u16string& Hint() const { return hint_; }
+  virtual void SetHint(const std::u16string& hint);
+  bool Visible() const { return visible_; }
+  void SetVisible(bool visible);
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  const TFont& Font() const;
+  void SetFontColor(TColor color);
+  TColor Color() const;
+  void SetColor(TColor color);
+  int Left() const { return left_; }
+  int Top() const { return top_; }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  void SetBounds(int left, int top, int width, int height);
+
+  TNotifyEvent OnClick;
+  virtual void Click();
+
+  void ReadProperty(ComponentReader& reader, const std::string& name,
+                    const ComponentValue& value) override;
+  void SetParentComponent(TComponent* parent) override;
+
+  // Makes the control's window (and its children's) if it has none yet.
+  virtual void CreateHandle();
+  void DestroyHandle();
+  // The DPI that the control's window is laid out for.
+  int Dpi() const;
+  int Scale(int value) const;
+  // Re-applies position and font after the DPI changed.
+  virtual void UpdateForDpi();
+
+  // Messages reflected from the parent window to the control they concern.
+  virtual bool HandleCommand(WORD code);
+  virtual bool HandleNotify(NMHDR* header, LRESULT& result);
+  virtual bool HandleControlColor(HDC dc, HBRUSH& brush);
+
+ protected:
+  struct CreateParams {
+    const wchar_t* className = L"STATIC";
+    DWORD style = 0;
+    DWORD exStyle = 0;
+  };
+  virtual void FillCreateParams(CreateParams& params);
+  // Called once the window exists, to send it what the creation could not say.
+  virtual void AfterCreateHandle() {}
+  virtual LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam);
+  // Binds a new window to this control: subclass, properties, font.
+  void AttachHandle(HWND hwnd);
+  LRESULT DefaultProc(UINT message, WPARAM wParam, LPARAM lParam);
+  // The window's position in its parent's client area, scaled.
+  RECT ScaledBounds() const;
+  HFONT FontHandle();
+  HWND ParentHandle() const;
+  TCursor cursor_ = TCursor::Default;
+  bool parentFont_ = true;
+  bool parentColor_ = true;
+  int tabOrder_ = -1;
+  bool tabStop_ = false;
+
+ private:
+  static LRESULT CALLBACK SubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                                       UINT_PTR id, DWORD_PTR data);
+  void ReleaseWindow();
+
+  TWinControl* parent_ = nullptr;
+  HWND handle_ = nullptr;
+  HFONT font_handle_ = nullptr;
+  int font_dpi_ = 0;
+  ATOM name_atom_ = 0;
+  std::u16string caption_;
+  std::u16string hint_;
+  bool visible_ = true;
+  bool enabled_ = true;
+  int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+  TFont font_;
+  TColor color_ = clBtnFace;
+
+  friend class TWinControl;
+};
+
+// A control that contains other controls.
+class TWinControl : public TControl {
+ public:
+  VORNIK_COMPONENT_CLASS()
+  using TControl::TControl;
+
+  const std::vector<TControl*>& Controls() const { return controls_; }
+  void CreateHandle() override;
+  void UpdateForDpi() override;
+
+ protected:
+  void CreateChildHandles();
+  LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  // Paints the background of child controls that draw transparently.
+  bool ChildControlColor(HWND child, HDC dc, HBRUSH& brush);
+
+ private:
+  std::vector<TControl*> controls_;
+  friend class TControl;
+};
+
+COLORREF ColorRef(TColor color);
+// A brush of the colour, kept for the life of the process.
+HBRUSH SolidBrush(TColor color);
+
+// The object behind a window of ours, or null.
+TControl* FindControl(HWND hwnd);
+
+// Window texts cross the Win32 boundary as wchar_t, which is UTF-16 here.
+inline const wchar_t* WideText(const std::u16string& text) {
+  return reinterpret_cast<const wchar_t*>(text.c_str());
+}

@@ -1,0 +1,75 @@
+#pragma once
+// Top-level windows built from a description.
+#include "platform/controls/Control.h"
+
+class TButton;
+
+using TFormState = unsigned;
+constexpr TFormState fsCreating = 1u << 0;
+constexpr TFormState fsVisible = 1u << 1;
+constexpr TFormState fsModal = 1u << 2;
+
+enum class TPosition { Designed, ScreenCenter, MainFormCenter };
+enum class TFormBorderStyle { Single, Dialog, Sizeable };
+
+constexpr int mrNone = 0;
+constexpr int mrOk = 1;
+constexpr int mrCancel = 2;
+
+class TForm : public TWinControl {
+ public:
+  VORNIK_COMPONENT_CLASS()
+  // The bare form, nothing read into it yet (the run-time's CreateNew); the
+  // constructors of the windows read their descriptions into it.
+  explicit TForm(TComponent* owner);
+  ~TForm() override;
+
+  TFormState FormState() const { return formState_; }
+  void IncludeFormState(TFormState bits) { formState_ |= bits; }
+  void ExcludeFormState(TFormState bits) { formState_ &= ~bits; }
+  // Set by the description: the create event runs inside the constructor
+  // rather than right after it.
+  bool OldCreateOrder() const { return oldCreateOrder_; }
+
+  TNotifyEvent OnCreate;
+  // The form-creation step: fires the create event.
+  void DoCreate();
+  // What runs once the constructor has finished.
+  void AfterConstruction();
+
+  void Show();
+  void Hide();
+  // Closes the form: ends a modal show, ends the program for the main form,
+  // hides any other form.
+  void Close();
+  int ShowModal();
+  int ModalResult() const { return modalResult_; }
+  void SetModalResult(int result) { modalResult_ = result; }
+
+  int CurrentDpi() const { return dpi_; }
+  void CreateHandle() override;
+  void ReadProperty(ComponentReader& reader, const std::string& name,
+                    const ComponentValue& value) override;
+
+ protected:
+  LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  void CreateFormWindow(HWND owner);
+  TButton* FindButton(bool wantDefault) const;
+  void FocusFirstControl();
+
+  TFormState formState_ = 0;
+  bool oldCreateOrder_ = false;
+  int modalResult_ = mrNone;
+  int dpi_ = 96;
+  int clientWidth_ = 0;
+  int clientHeight_ = 0;
+  TPosition position_ = TPosition::ScreenCenter;
+  TFormBorderStyle borderStyle_ = TFormBorderStyle::Single;
+};
+
+// Registers the window class of forms and panels; Initialize calls it.
+void RegisterFormWindowClasses();
+extern const wchar_t kFormWindowClass[];
+extern const wchar_t kPanelWindowClass[];

@@ -1,0 +1,34 @@
+#include <windows.h>
+
+#include "platform/runtime/CommandLine.h"
+
+namespace {
+std::vector<std::u16string> Arguments() {
+  return SplitCommandLine(reinterpret_cast<const char16_t*>(GetCommandLineW()));
+}
+}  // namespace
+
+int ParamCount() {
+  const size_t count = Arguments().size();
+  return count > 0 ? static_cast<int>(count - 1) : 0;
+}
+
+std::u16string ParamStr(int index) {
+  if (index == 0) {
+    // The module's own path is exact even when started through a relative
+    // name or a link.
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+      const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+      if (length < path.size()) {
+        path.resize(length);
+        break;
+      }
+      path.resize(path.size() * 2);
+    }
+    return std::u16string(path.begin(), path.end());
+  }
+  const std::vector<std::u16string> arguments = Arguments();
+  return index > 0 && static_cast<size_t>(index) < arguments.size() ? arguments[index]
+                                                                     : std::u16string();
+}

@@ -1,0 +1,10 @@
+#include <windows.h>
+
+#include <shellapi.h>
+
+#include "platform/controls/Control.h"
+#include "platform/runtime/Shell.h"
+
+void ShellOpen(const std::u16string& target) {
+  ShellExecuteW(nullptr, nullptr, WideText(target), nullptr, nullptr, SW_SHOWNORMAL);
+}
