@@ -3,15 +3,16 @@
 #include <algorithm>
 #include <cstring>
 
-#include "crypto/CipherBuffer.h"
+#include "crypto/CipherStream.h"
 #include "crypto/KeyDerivation.h"
 #include "crypto/SecureZero.h"
-#include "platform/runtime/AnsiText.h"
-#include "platform/runtime/FileImage.h"
+#include "platform/runtime/FileReplacement.h"
 #include "platform/runtime/FileSystem.h"
 #include "platform/runtime/PathText.h"
 #include "transform/PictureErrors.h"
 #include "transform/PictureTypes.h"
+#include "transform/PieceObserver.h"
+#include "transform/PiecePipeline.h"
 
 namespace {
 // A baseline JPEG start-of-scan header ends with spectral selection 0..63 and
@@ -28,6 +29,10 @@ constexpr uint8_t kPngDataTag[] = {'I', 'D', 'A', 'T'};
 constexpr int32_t kPngKeptTail = 12;  // the IEND chunk
 
 constexpr int32_t kBmpHeaderSize = 54;  // file header and information header
+constexpr int32_t kMaxKeptTail = kPngKeptTail;
+
+// Four cipher pieces per buffer: large requests, few hand-overs.
+constexpr size_t kStreamPieceSize = 4 * size_t{CipherStream::kPieceSize};
 
 // Start of the byte after the first tag in [first, last]; positions whose tag
 // would run past the end of the image do not match.
@@ -88,22 +93,56 @@ PayloadRegion FindPayloadRegion(const uint8_t* image, int64_t size, const std::u
   return region;
 }
 
-void TransformPicture(const std::u16string& path, const std::u16string& modeDigit,
-                      const std::u16string& password) {
-  const bool encrypt = IsEncryptMode(modeDigit);
+void TransformPicture(const std::u16string& path, bool encrypt, const std::u16string& password,
+                      const TransformOptions& options) {
   std::string keyText;
   KeyTextWipe wipe(keyText);
   DeriveKeyText(password, 3, true, keyText);
 
-  FileImage image(path, kMaxPictureSize);
-  const PayloadRegion region = FindPayloadRegion(image.Memory(), image.Size(), TypeKeyOf(path));
-  const int64_t length = image.Size() - region.start - region.keptTail;
+  SourceFile source(path);
+  const int64_t size = source.Size();
+  uint8_t head[kRegionHeadSize];
+  const size_t headSize = static_cast<size_t>(std::min<int64_t>(size, kRegionHeadSize));
+  source.ReadAt(0, head, headSize);
+  const PayloadRegion region = FindPayloadRegion(head, static_cast<int64_t>(headSize), TypeKeyOf(path));
+  const int64_t length = size - region.start - region.keptTail;
   if (length < 0) {
     throw EInvalidPicture(u"The file \"" + path +
                           u"\" is too short to be a picture of its type. It was left unchanged.");
   }
-  std::u16string wideKey = AnsiToWide(keyText);
-  CipherBuffer(image.Memory() + region.start, static_cast<uint32_t>(length), wideKey, encrypt);
-  SecureZero(wideKey.data(), wideKey.size() * sizeof(char16_t));
-  image.SaveInPlace();
+  if (options.observer != nullptr) options.observer->Begin(head, headSize, size, region);
+
+  ReplacementFile replacement(source);
+  // The region starts within the head: its rules look no further.
+  replacement.Write(head, static_cast<size_t>(region.start));
+  {
+    // The key text is ASCII (hexadecimal digits), its own ANSI bytes.
+    CipherStream cipher(reinterpret_cast<const uint8_t*>(keyText.data()), keyText.size(), encrypt);
+    int64_t done = 0;
+    StreamPieces(source, replacement, region.start, length, kStreamPieceSize,
+                 [&](int64_t offset, uint8_t* data, size_t count) {
+                   if (options.cancel != nullptr && options.cancel->load()) {
+                     throw ETransformCancelled(u"The change of file \"" + path +
+                                               u"\" was cancelled. It was left unchanged.");
+                   }
+                   if (options.observer != nullptr) options.observer->BeforeCipher(offset, data, count);
+                   cipher.Run(data, count);
+                   if (options.observer != nullptr) options.observer->AfterCipher(offset, data, count);
+                   done += static_cast<int64_t>(count);
+                   if (options.progress) options.progress(done, length);
+                 });
+  }
+  uint8_t tail[kMaxKeptTail];
+  source.ReadAt(size - region.keptTail, tail, static_cast<size_t>(region.keptTail));
+  replacement.Write(tail, static_cast<size_t>(region.keptTail));
+  if (options.cancel != nullptr && options.cancel->load()) {
+    throw ETransformCancelled(u"The change of file \"" + path + u"\" was cancelled. It was left unchanged.");
+  }
+  if (options.observer != nullptr) options.observer->BeforeSwap();
+  replacement.Commit();
+}
+
+void TransformPicture(const std::u16string& path, const std::u16string& modeDigit,
+                      const std::u16string& password) {
+  TransformPicture(path, IsEncryptMode(modeDigit), password, TransformOptions{});
 }

@@ -2,8 +2,12 @@
 // Encrypting and decrypting the payload of a BMP, JPEG or PNG file in place:
 // the header and, for JPEG and PNG, a short trailer stay as they are, so the
 // file keeps its name, length and type.
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
+
+class PieceObserver;
 
 // The transformed part of a picture file.
 struct PayloadRegion {
@@ -15,8 +19,8 @@ struct PayloadRegion {
 inline constexpr char16_t kFileMissingMessage[] = u"文件不存在";
 inline constexpr char16_t kUnsupportedTypeMessage[] = u"不支持该文件";
 
-// The largest file that the 32-bit region counts can describe.
-inline constexpr int64_t kMaxPictureSize = INT32_MAX;
+// The bytes of a file's start that decide its payload region.
+inline constexpr int64_t kRegionHeadSize = 1043;
 
 // "0" encrypts; every other text, an empty one included, decrypts.
 bool IsEncryptMode(const std::u16string& modeDigit);
@@ -30,12 +34,29 @@ bool IsUnsupportedType(const std::u16string& typeKey);
 // The message of the first failing check (existence, then type), or empty.
 std::u16string CheckPictureFile(const std::u16string& path);
 
-// Where the payload of a file of this type lies. Never reads past size.
+// Where the payload of a file of this type lies. Reads only the first
+// min(size, kRegionHeadSize) bytes, never past size.
 PayloadRegion FindPayloadRegion(const uint8_t* image, int64_t size, const std::u16string& typeKey);
+
+// What a caller can watch and stop of one transformation.
+struct TransformOptions {
+  // Called after each piece with the payload bytes done and their total.
+  std::function<void(int64_t done, int64_t total)> progress;
+  // Checked between pieces; once set, the transformation stops, removes its
+  // new content and raises ETransformCancelled. May be set from any thread.
+  const std::atomic<bool>* cancel = nullptr;
+  // Sees the pieces as they stream and may veto the swap.
+  PieceObserver* observer = nullptr;
+};
+
+// Encrypts or decrypts the payload of the picture in place, streaming it in
+// pieces through a fixed amount of memory, for files of any size.
+void TransformPicture(const std::u16string& path, bool encrypt, const std::u16string& password,
+                      const TransformOptions& options);
 
 // Encrypts or decrypts the payload of the picture in place. The caller has
 // checked the file and that the password is not empty. Failures surface as
-// exceptions (EFOpenError, EFCreateError, EWriteError, EInvalidPicture) and
-// leave the file as it was.
+// exceptions (EFOpenError, EFCreateError, EWriteError, EInvalidPicture,
+// ETransformCancelled) and leave the file as it was.
 void TransformPicture(const std::u16string& path, const std::u16string& modeDigit,
                       const std::u16string& password);
