@@ -1,6 +1,7 @@
 // vornik-cli: the picture transformation for batch work and for systems
 // without the window program. Its output files are identical to the window
 // program's for the same password and code page.
+#include <set>
 #include <string>
 #include <vector>
 
@@ -8,7 +9,10 @@
 #include "platform/runtime/AnsiText.h"
 #include "platform/runtime/Console.h"
 #include "platform/runtime/Exceptions.h"
+#include "platform/runtime/FileReplacement.h"
+#include "platform/runtime/Interruption.h"
 #include "platform/runtime/Utf.h"
+#include "transform/PictureErrors.h"
 #include "transform/PictureTransform.h"
 
 namespace {
@@ -51,11 +55,12 @@ std::u16string ReadPassword(std::u16string& message) {
 }
 
 // One line per file: what was done, or why not.
-bool ProcessFile(const std::u16string& path, bool encrypt, const std::u16string& password) {
+bool ProcessFile(const std::u16string& path, bool encrypt, const std::u16string& password,
+                 const TransformOptions& options) {
   std::u16string message = CheckPictureFile(path);
   if (message.empty()) {
     try {
-      TransformPicture(path, encrypt ? u"0" : u"1", password);
+      TransformPicture(path, encrypt, password, options);
     } catch (const Exception& error) {
       message = error.Message();
     } catch (const std::bad_alloc&) {
@@ -99,8 +104,25 @@ int Run(const std::vector<std::u16string>& args) {
     return kUsage;
   }
   bool allDone = true;
-  for (const std::u16string& file : options.files) {
-    allDone = ProcessFile(file, options.encrypt, password) && allDone;
+  TransformOptions transform;
+  transform.cancel = StopOnInterruption();
+  // A file named twice (or by a link and its target) is changed once: a
+  // second pass would undo or double the first. Its identity is taken before
+  // any change, since a replaced file is a new one.
+  std::vector<std::string> identities;
+  for (const std::u16string& file : options.files) identities.push_back(FileIdentityKey(file));
+  std::set<std::string> seen;
+  for (size_t i = 0; i < options.files.size(); ++i) {
+    const std::u16string& file = options.files[i];
+    if (transform.cancel->load()) {
+      allDone = false;
+      break;
+    }
+    if (!identities[i].empty() && !seen.insert(identities[i]).second) {
+      WriteLine(ConsoleStream::Output, u"skipped (named before): " + file);
+      continue;
+    }
+    allDone = ProcessFile(file, options.encrypt, password, transform) && allDone;
   }
   Wipe(password);
   return allDone ? kAllDone : kSomeFailed;

@@ -81,6 +81,18 @@ void RemoveStaleScratchFiles(const std::string& folder) {
   closedir(dir);
 }
 
+// The flush and the swap go through the test hook, each in one call, so that
+// neither can be dropped without the hook noticing.
+int FlushToDisk(int fd) {
+  if (const int error = RunFileStepHook(FileStep::Flush); error != 0) return error;
+  return fsync(fd) == 0 ? 0 : errno;
+}
+
+int RenameOver(const std::string& from, const std::string& to) {
+  if (const int error = RunFileStepHook(FileStep::Swap); error != 0) return error;
+  return rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
 // Extended attributes carry ACLs (system.posix_acl_access) as well.
 int CopyExtendedAttributes(int from, int to) {
   ssize_t listSize = flistxattr(from, nullptr, 0);
@@ -161,9 +173,8 @@ ReplacementFile::ReplacementFile(SourceFile& source)
   const std::u16string& path = source.Path();
   // A file without write permission stays as it is, even for root, who could
   // otherwise replace it.
-  if ((original.read.st_mode & S_IWUSR) == 0 || access(original.name.c_str(), W_OK) != 0) {
-    RaiseCreateError(path, EACCES);
-  }
+  if ((original.read.st_mode & S_IWUSR) == 0) RaiseCreateError(path, EACCES);
+  if (access(original.name.c_str(), W_OK) != 0) RaiseCreateError(path, errno);
   const std::string folder = FolderOf(original.name);
   RemoveStaleScratchFiles(folder);
   for (int attempt = 0;; ++attempt) {
@@ -235,9 +246,7 @@ void ReplacementFile::Commit() {
   if (fchmod(fd, original.read.st_mode & 07777) != 0) fail(errno, false);
   if (const int error = CopyExtendedAttributes(original.fd.get(), fd); error != 0) fail(error, false);
 
-  int error = RunFileStepHook(FileStep::Flush);
-  if (error == 0 && fsync(fd) != 0) error = errno;
-  if (error != 0) fail(error, true);
+  if (const int error = FlushToDisk(fd); error != 0) fail(error, true);
 
   // The original must be the file that was read, unchanged: no mandatory
   // locks keep other programs from writing it meanwhile.
@@ -248,9 +257,7 @@ void ReplacementFile::Commit() {
     RaiseChangedMeanwhile(path);
   }
 
-  error = RunFileStepHook(FileStep::Swap);
-  if (error == 0 && rename(h.name.c_str(), original.name.c_str()) != 0) error = errno;
-  if (error != 0) fail(error, false);
+  if (const int error = RenameOver(h.name, original.name); error != 0) fail(error, false);
   h.committed = true;
   h.fd.Close();  // after the rename: the lock keeps clean-ups of other runs off it until then
   Descriptor dir(open(FolderOf(original.name).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));

@@ -138,6 +138,13 @@ int CopySecurity(HANDLE from, HANDLE to) {
   return static_cast<int>(error);
 }
 
+// The flush goes through the test hook in one call, so that neither can be
+// dropped without the hook noticing.
+int FlushToDisk(HANDLE file) {
+  if (const int error = RunFileStepHook(FileStep::Flush); error != 0) return error;
+  return FlushFileBuffers(file) ? 0 : LastError();
+}
+
 // Renames the still open, still locked scratch file over the target in one
 // step, even while the target is open with delete sharing (POSIX semantics,
 // Windows 10 1709 and later). False where the system lacks it (older
@@ -285,12 +292,9 @@ void ReplacementFile::Commit() {
     fail(LastError(), false);
   }
 
-  int error = RunFileStepHook(FileStep::Flush);
-  if (error == 0 && !FlushFileBuffers(h.file.get())) error = LastError();
-  if (error != 0) fail(error, true);
+  if (const int error = FlushToDisk(h.file.get()); error != 0) fail(error, true);
 
-  error = RunFileStepHook(FileStep::Swap);
-  if (error != 0) fail(error, false);
+  if (const int error = RunFileStepHook(FileStep::Swap); error != 0) fail(error, false);
   if (!RenameByHandle(h.file.get(), original.target)) {
     // One rename that replaces the target: Windows renames in place; Wine
     // does it with a single rename(2), so the name never goes missing. (Not
