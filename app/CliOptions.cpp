@@ -1,12 +1,15 @@
 #include "app/CliOptions.h"
 
 const char16_t kCliUsage[] =
-    u"Usage: vornik-cli encrypt|decrypt [--codepage N] FILE...\n"
+    u"Usage: vornik-cli encrypt|decrypt [--codepage N] [--force] FILE...\n"
     u"Encrypts or decrypts the payload of BMP, JPEG (.jpg) and PNG pictures in place.\n"
     u"The password is read from standard input when it is not a terminal;\n"
     u"otherwise it is asked for twice without echo.\n"
     u"  --codepage N  convert the password with Windows code page N (936 for\n"
-    u"                Simplified Chinese) instead of the system's ANSI code page";
+    u"                Simplified Chinese) instead of the system's ANSI code page\n"
+    u"  --force       write a picture that looks already encrypted (encrypt), not\n"
+    u"                encrypted or wrongly decrypted (decrypt) anyway; without it\n"
+    u"                such a file is left unchanged and counts as failed";
 
 namespace {
 bool ParseCodePage(const std::u16string& text, uint32_t& codePage) {
@@ -43,6 +46,8 @@ std::u16string ParseCliOptions(const std::vector<std::u16string>& args, CliOptio
         value = arg.substr(11);
       }
       if (!ParseCodePage(value, options.codePage)) return u"not a code page number: " + value;
+    } else if (!optionsEnded && arg == u"--force") {
+      options.force = true;
     } else if (!optionsEnded && arg.size() > 1 && arg[0] == u'-') {
       return u"unknown option: " + arg;
     } else if (!modeSeen) {
