@@ -84,12 +84,18 @@ std::u16string CodePageProblem(const std::u16string& password) {
          u"password, or give --force to use this one";
 }
 
-// One line per file: what was done, or why not.
-bool ProcessFile(const std::u16string& path, bool encrypt, const std::u16string& password) {
+// One line per file: what was done, or why not. A result the payload check
+// finds suspicious is written only with --force.
+bool ProcessFile(const std::u16string& path, bool encrypt, bool force, const std::u16string& password) {
   std::u16string message = CheckPictureFile(path);
   if (message.empty()) {
     try {
-      TransformPicture(path, encrypt ? u"0" : u"1", password);
+      Suspicion refused = Suspicion::None;
+      const bool written = TransformPicture(path, encrypt ? u"0" : u"1", password, [&](Suspicion s) {
+        refused = s;
+        return force;
+      });
+      if (!written) message = SuspicionText(refused) + u"，未改动（--force 可强制写入）";
     } catch (const Exception& error) {
       message = error.Message();
     } catch (const std::bad_alloc&) {
@@ -142,7 +148,7 @@ int Run(const std::vector<std::u16string>& args, const std::set<std::u16string>&
       allDone = false;
       continue;
     }
-    allDone = ProcessFile(file, options.encrypt, password) && allDone;
+    allDone = ProcessFile(file, options.encrypt, options.force, password) && allDone;
   }
   Wipe(password);
   return allDone ? kAllDone : kSomeFailed;

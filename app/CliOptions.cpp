@@ -12,8 +12,11 @@ const char16_t kCliUsage[] =
     u"  --codepage N  convert the password with Windows code page N (936 for\n"
     u"                Simplified Chinese) instead of the system's ANSI code page:\n"
     u"                874, 932, 936, 949, 950, 1250 to 1258 or 65001 (UTF-8)\n"
-    u"  --force       use a password even when the code page cannot represent\n"
-    u"                all of its characters";
+    u"  --force       go on where a file would otherwise be refused: a password\n"
+    u"                the code page cannot represent in full, a picture that looks\n"
+    u"                already encrypted (encrypt), not encrypted or wrongly\n"
+    u"                decrypted (decrypt); without it such a file is left unchanged\n"
+    u"                and counts as failed";
 
 namespace {
 bool ParseCodePage(const std::u16string& text, uint32_t& codePage) {

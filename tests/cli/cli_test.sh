@@ -56,6 +56,40 @@ check "unsupported type reported" grep -q 'photo.jpeg: 不支持该文件' "$wor
 check "the good file was still done" same "$work/照片 1.bmp" "$fixtures/photo-vornik.bmp"
 check "the unsupported file is untouched" same "$work/photo.jpeg" "$fixtures/photo.jpg"
 
+# Suspicious results are refused, one line each, the file left as it was;
+# --force writes them. An encryption that could not be decrypted is never written.
+cp "$fixtures/photo-vornik.png" "$work/twice.png"
+cp "$fixtures/photo.bmp" "$work/plain.bmp"
+cp "$fixtures/photo-vornik.jpg" "$work/wrong.jpg"
+cp "$fixtures/photo.png" "$work/fine.png"
+printf 'vornik\n' | cli encrypt "$(arg twice.png)" "$(arg fine.png)" >"$work/out" 2>"$work/err"
+check "encrypting twice is refused with exit 1" test $? -eq 1
+check "the refusal names the file and the reason" grep -q 'twice.png: 这张图片似乎已经加密过，未改动（--force 可强制写入）' "$work/err"
+check "one line for the refused file" test "$(wc -l <"$work/err")" -eq 1
+check "the refused file is unchanged" same "$work/twice.png" "$fixtures/photo-vornik.png"
+check "the other file was still encrypted" same "$work/fine.png" "$fixtures/photo-vornik.png"
+printf 'vornik\n' | cli decrypt "$(arg plain.bmp)" >"$work/out" 2>"$work/err"
+check "decrypting a plain picture is refused" grep -q 'plain.bmp: 这张图片似乎没有加密过' "$work/err"
+check "the plain picture is unchanged" same "$work/plain.bmp" "$fixtures/photo.bmp"
+printf 'Vornik\n' | cli decrypt "$(arg wrong.jpg)" >"$work/out" 2>"$work/err"
+check "a wrong password gives exit 1" test $? -eq 1
+check "a wrong password is named as the likely cause" grep -q 'wrong.jpg: 解密结果不像正常的图片，密码可能不对' "$work/err"
+check "the wrongly decrypted file is unchanged" same "$work/wrong.jpg" "$fixtures/photo-vornik.jpg"
+
+printf 'vornik\n' | cli encrypt --force "$(arg twice.png)" >"$work/out" 2>"$work/err"
+check "--force writes the second encryption" test $? -eq 0
+check "--force changed the file" bash -c "! cmp -s '$work/twice.png' '$fixtures/photo-vornik.png'"
+printf 'vornik\n' | cli decrypt --force "$(arg twice.png)" >"$work/out" 2>"$work/err"
+check "decrypting once takes it back to the first encryption" same "$work/twice.png" "$fixtures/photo-vornik.png"
+
+# check-exif.jpg is encrypted from byte 0; under this password the
+# ciphertext holds the scan tag where decryption looks for it.
+cp "$fixtures/check-exif.jpg" "$work/camera.jpg"
+printf 'tag-55256\n' | cli encrypt --force "$(arg camera.jpg)" >"$work/out" 2>"$work/err"
+check "a password that cannot protect the picture gives exit 1" test $? -eq 1
+check "even --force does not write it" same "$work/camera.jpg" "$fixtures/check-exif.jpg"
+check "the user is told to choose another password" grep -q 'camera.jpg: 这个密码无法保护这张图片，请换一个密码' "$work/err"
+
 # Piped bytes are text in UTF-8 natively; on Windows in the console's input
 # code page, or without a console (as here) the ANSI code page, 936 under the
 # Chinese locale of the Wine session.
