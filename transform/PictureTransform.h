@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "transform/Suspicion.h"
+
 // The transformed part of a picture file.
 struct PayloadRegion {
   int32_t start = 0;     // offset of the first transformed byte
@@ -34,8 +36,12 @@ std::u16string CheckPictureFile(const std::u16string& path);
 PayloadRegion FindPayloadRegion(const uint8_t* image, int64_t size, const std::u16string& typeKey);
 
 // Encrypts or decrypts the payload of the picture in place. The caller has
-// checked the file and that the password is not empty. Failures surface as
-// exceptions (EFOpenError, EFCreateError, EWriteError, EInvalidPicture) and
-// leave the file as it was.
-void TransformPicture(const std::u16string& path, const std::u16string& modeDigit,
-                      const std::u16string& password);
+// checked the file and that the password is not empty. Before the file is
+// replaced, an encryption that could not be decrypted again is refused with
+// EPasswordCannotProtect, and a suspicious result (transform/TransformGuard.h)
+// is written only when `answer` says so (an empty answer writes it). Returns
+// false when the file was left as it was on that answer. Failures surface as
+// exceptions (EFOpenError, EFCreateError, EWriteError, EInvalidPicture,
+// EPasswordCannotProtect) and leave the file as it was.
+bool TransformPicture(const std::u16string& path, const std::u16string& modeDigit,
+                      const std::u16string& password, const SuspicionAnswer& answer = {});

@@ -10,6 +10,7 @@
 
 #include "platform/components/Component.h"
 #include "platform/controls/Graphics.h"
+#include "platform/runtime/WideText.h"
 
 class TWinControl;
 class TForm;
@@ -139,8 +140,3 @@ HBRUSH SolidBrush(TColor color);
 
 // The object behind a window of ours, or null.
 TControl* FindControl(HWND hwnd);
-
-// Window texts cross the Win32 boundary as wchar_t, which is UTF-16 here.
-inline const wchar_t* WideText(const std::u16string& text) {
-  return reinterpret_cast<const wchar_t*>(text.c_str());
-}
