@@ -44,15 +44,27 @@ peak_mib() {
   /usr/bin/time -v sh -c "$1" 2>&1 >/dev/null | awk '/Maximum resident/ {printf "%.1f MiB\n", $6 / 1024}'
 }
 
+le32() {
+  printf "$(printf '\\%03o\\%03o\\%03o\\%03o' $(($1 & 255)) $(($1 >> 8 & 255)) $(($1 >> 16 & 255)) $(($1 >> 24 & 255)))"
+}
+
 for mib in "${sizes[@]}"; do
-  # A BMP header and mib MiB of random payload; the payload alone for openssl.
-  head -c "$((mib << 20))" /dev/urandom >payload.bin
-  { head -c 54 /dev/zero | sed 's/^./B/'; cat payload.bin; } >picture.bmp
-  printf 'BM' | dd of=picture.bmp conv=notrunc status=none
+  # A 32-bit top-down BMP, 4096 pixels wide, of random pixels; the pixels
+  # alone, a whole number of blocks, for openssl.
+  pixels=$((mib << 20))
+  head -c "$pixels" /dev/urandom >payload.bin
+  {
+    printf 'BM'; le32 $((54 + pixels)); le32 0; le32 54
+    le32 40; le32 4096; le32 $((-(pixels / 16384))); printf '\x01\x00\x20\x00'
+    le32 0; le32 "$pixels"; le32 2835; le32 2835; le32 0; le32 0
+    cat payload.bin
+  } >picture.bmp
   cat picture.bmp >/dev/null  # warm cache
   echo "### $mib MiB picture"
-  enc="exec '$cli' encrypt picture.bmp <password >/dev/null"
-  dec="exec '$cli' decrypt picture.bmp <password >/dev/null"
+  # Random pixels look encrypted, and the runs encrypt the same file again
+  # and again: --force writes it each time, the checks still run.
+  enc="exec '$cli' encrypt --force picture.bmp <password >/dev/null"
+  dec="exec '$cli' decrypt --force picture.bmp <password >/dev/null"
   copy="cp picture.bmp .copy.bmp && sync .copy.bmp && mv .copy.bmp picture.bmp"
   ossl="openssl enc -aes-256-cbc -nopad -K $key -iv $iv -in payload.bin -out cipher.bin && sync cipher.bin"
   ossld="openssl enc -d -aes-256-cbc -nopad -K $key -iv $iv -in payload.bin -out cipher.bin && sync cipher.bin"

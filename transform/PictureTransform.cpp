@@ -6,6 +6,7 @@
 #include "crypto/CipherStream.h"
 #include "crypto/KeyDerivation.h"
 #include "crypto/SecureZero.h"
+#include "platform/runtime/AnsiText.h"
 #include "platform/runtime/FileReplacement.h"
 #include "platform/runtime/FileSystem.h"
 #include "platform/runtime/PathText.h"
@@ -13,6 +14,7 @@
 #include "transform/PictureTypes.h"
 #include "transform/PieceObserver.h"
 #include "transform/PiecePipeline.h"
+#include "transform/TransformGuard.h"
 
 namespace {
 // A baseline JPEG start-of-scan header ends with spectral selection 0..63 and
@@ -47,15 +49,16 @@ int32_t FindAfterTag(const uint8_t* image, int64_t size, int64_t first, int64_t 
 }
 
 // Wipes the derived key text when the transformation ends, however it ends.
+template <typename Text>
 class KeyTextWipe {
  public:
-  explicit KeyTextWipe(std::string& text) : text_(text) {}
-  ~KeyTextWipe() { SecureZero(text_.data(), text_.size()); }
+  explicit KeyTextWipe(Text& text) : text_(text) {}
+  ~KeyTextWipe() { SecureZero(text_.data(), text_.size() * sizeof(text_[0])); }
   KeyTextWipe(const KeyTextWipe&) = delete;
   KeyTextWipe& operator=(const KeyTextWipe&) = delete;
 
  private:
-  std::string& text_;
+  Text& text_;
 };
 }  // namespace
 
@@ -93,7 +96,7 @@ PayloadRegion FindPayloadRegion(const uint8_t* image, int64_t size, const std::u
   return region;
 }
 
-void TransformPicture(const std::u16string& path, bool encrypt, const std::u16string& password,
+bool TransformPicture(const std::u16string& path, bool encrypt, const std::u16string& password,
                       const TransformOptions& options) {
   std::string keyText;
   KeyTextWipe wipe(keyText);
@@ -104,45 +107,56 @@ void TransformPicture(const std::u16string& path, bool encrypt, const std::u16st
   uint8_t head[kRegionHeadSize];
   const size_t headSize = static_cast<size_t>(std::min<int64_t>(size, kRegionHeadSize));
   source.ReadAt(0, head, headSize);
-  const PayloadRegion region = FindPayloadRegion(head, static_cast<int64_t>(headSize), TypeKeyOf(path));
+  const std::u16string typeKey = TypeKeyOf(path);
+  const PayloadRegion region = FindPayloadRegion(head, static_cast<int64_t>(headSize), typeKey);
   const int64_t length = size - region.start - region.keptTail;
   if (length < 0) {
     throw EInvalidPicture(u"The file \"" + path +
                           u"\" is too short to be a picture of its type. It was left unchanged.");
   }
-  if (options.observer != nullptr) options.observer->Begin(head, headSize, size, region);
+  uint8_t tail[kMaxKeptTail];
+  source.ReadAt(size - region.keptTail, tail, static_cast<size_t>(region.keptTail));
+  // The region starts within the head: its rules look no further.
+  TransformGuard guard(encrypt, typeKey, size, region, head, tail);
+  PieceObserver* const observer = options.observer;
+  if (observer != nullptr) observer->Begin(head, headSize, size, region);
 
   ReplacementFile replacement(source);
-  // The region starts within the head: its rules look no further.
   replacement.Write(head, static_cast<size_t>(region.start));
+  auto cancelled = [&] {
+    if (options.cancel != nullptr && options.cancel->load()) {
+      throw ETransformCancelled(u"The change of file \"" + path + u"\" was cancelled. It was left unchanged.");
+    }
+  };
   {
-    // The key text is ASCII (hexadecimal digits), its own ANSI bytes.
+    // The key text is ASCII (hexadecimal digits): its own ANSI bytes.
     CipherStream cipher(reinterpret_cast<const uint8_t*>(keyText.data()), keyText.size(), encrypt);
     int64_t done = 0;
     StreamPieces(source, replacement, region.start, length, kStreamPieceSize,
                  [&](int64_t offset, uint8_t* data, size_t count) {
-                   if (options.cancel != nullptr && options.cancel->load()) {
-                     throw ETransformCancelled(u"The change of file \"" + path +
-                                               u"\" was cancelled. It was left unchanged.");
-                   }
-                   if (options.observer != nullptr) options.observer->BeforeCipher(offset, data, count);
+                   cancelled();
+                   guard.OnInput(data, count);
+                   if (observer != nullptr) observer->BeforeCipher(offset, data, count);
                    cipher.Run(data, count);
-                   if (options.observer != nullptr) options.observer->AfterCipher(offset, data, count);
+                   guard.OnOutput(data, count);
+                   if (observer != nullptr) observer->AfterCipher(offset, data, count);
                    done += static_cast<int64_t>(count);
                    if (options.progress) options.progress(done, length);
                  });
   }
-  uint8_t tail[kMaxKeptTail];
-  source.ReadAt(size - region.keptTail, tail, static_cast<size_t>(region.keptTail));
   replacement.Write(tail, static_cast<size_t>(region.keptTail));
-  if (options.cancel != nullptr && options.cancel->load()) {
-    throw ETransformCancelled(u"The change of file \"" + path + u"\" was cancelled. It was left unchanged.");
-  }
-  if (options.observer != nullptr) options.observer->BeforeSwap();
+  cancelled();
+  std::u16string wideKey = AnsiToWide(keyText);
+  KeyTextWipe wideWipe(wideKey);
+  if (!guard.Approve(wideKey, options.answer)) return false;
+  if (observer != nullptr && !observer->BeforeSwap()) return false;
   replacement.Commit();
+  return true;
 }
 
-void TransformPicture(const std::u16string& path, const std::u16string& modeDigit,
-                      const std::u16string& password) {
-  TransformPicture(path, IsEncryptMode(modeDigit), password, TransformOptions{});
+bool TransformPicture(const std::u16string& path, const std::u16string& modeDigit,
+                      const std::u16string& password, const SuspicionAnswer& answer) {
+  TransformOptions options;
+  options.answer = answer;
+  return TransformPicture(path, IsEncryptMode(modeDigit), password, options);
 }

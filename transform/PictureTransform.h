@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+#include "transform/Suspicion.h"
+
 class PieceObserver;
 
 // The transformed part of a picture file.
@@ -38,25 +40,32 @@ std::u16string CheckPictureFile(const std::u16string& path);
 // min(size, kRegionHeadSize) bytes, never past size.
 PayloadRegion FindPayloadRegion(const uint8_t* image, int64_t size, const std::u16string& typeKey);
 
-// What a caller can watch and stop of one transformation.
+// What a caller can watch, stop and decide of one transformation.
 struct TransformOptions {
   // Called after each piece with the payload bytes done and their total.
   std::function<void(int64_t done, int64_t total)> progress;
   // Checked between pieces; once set, the transformation stops, removes its
   // new content and raises ETransformCancelled. May be set from any thread.
   const std::atomic<bool>* cancel = nullptr;
-  // Sees the pieces as they stream and may veto the swap.
+  // Sees the pieces as they stream and may keep the original at the end.
   PieceObserver* observer = nullptr;
+  // Asked about a suspicious result (transform/TransformGuard.h); an empty
+  // answer writes it.
+  SuspicionAnswer answer;
 };
 
 // Encrypts or decrypts the payload of the picture in place, streaming it in
-// pieces through a fixed amount of memory, for files of any size.
-void TransformPicture(const std::u16string& path, bool encrypt, const std::u16string& password,
+// pieces through a fixed amount of memory, for files of any size. The caller
+// has checked the file and that the password is not empty. Before the file is
+// replaced, an encryption that could not be decrypted again is refused with
+// EPasswordCannotProtect, and a suspicious result is written only when
+// options.answer says so. Returns false when the file was left as it was on
+// that answer or the observer's. Failures surface as exceptions (EFOpenError,
+// EFCreateError, EWriteError, EInvalidPicture, EPasswordCannotProtect,
+// ETransformCancelled) and leave the file as it was.
+bool TransformPicture(const std::u16string& path, bool encrypt, const std::u16string& password,
                       const TransformOptions& options);
 
-// Encrypts or decrypts the payload of the picture in place. The caller has
-// checked the file and that the password is not empty. Failures surface as
-// exceptions (EFOpenError, EFCreateError, EWriteError, EInvalidPicture,
-// ETransformCancelled) and leave the file as it was.
-void TransformPicture(const std::u16string& path, const std::u16string& modeDigit,
-                      const std::u16string& password);
+// The same for a mode digit ("0" encrypts) and an answer alone.
+bool TransformPicture(const std::u16string& path, const std::u16string& modeDigit,
+                      const std::u16string& password, const SuspicionAnswer& answer = {});

@@ -20,7 +20,8 @@ class PieceObserver {
   // holds the plain bytes; when decrypting, "after" does.
   virtual void BeforeCipher(int64_t /*offset*/, const uint8_t* /*data*/, size_t /*length*/) {}
   virtual void AfterCipher(int64_t /*offset*/, const uint8_t* /*data*/, size_t /*length*/) {}
-  // After the last piece and before the swap: throwing here (an Exception
-  // with the message to show) keeps the original and removes the new content.
-  virtual void BeforeSwap() {}
+  // After the last piece and the payload check, before the swap: false keeps
+  // the original and removes the new content (the transformation then
+  // returns false); an Exception thrown here does the same and is passed on.
+  virtual bool BeforeSwap() { return true; }
 };

@@ -236,9 +236,9 @@ class RecordingObserver : public PieceObserver {
   void AfterCipher(int64_t offset, const uint8_t* data, size_t length) override {
     Place(after, offset, data, length);
   }
-  void BeforeSwap() override {
+  bool BeforeSwap() override {
     swapAsked = true;
-    if (veto_) throw EInvalidPicture(u"vetoed");
+    return !veto_;
   }
   Bytes before, after;
   bool swapAsked = false;
@@ -262,7 +262,7 @@ TEST(TransformPicture, AnObserverSeesEveryPieceAndCanStopTheSwap) {
   RecordingObserver vetoing(true);
   TransformOptions options;
   options.observer = &vetoing;
-  EXPECT_THROW(TransformPicture(U16(path), true, kPassword, options), EInvalidPicture);
+  EXPECT_FALSE(TransformPicture(U16(path), true, kPassword, options));
   EXPECT_TRUE(vetoing.swapAsked);
   EXPECT_EQ(ReadBytes(path), plain);
   EXPECT_EQ(dir.Entries().size(), 1u);
