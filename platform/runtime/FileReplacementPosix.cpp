@@ -156,10 +156,24 @@ void SourceFile::ReadAt(int64_t offset, uint8_t* data, size_t length) {
   }
 }
 
+// Write-back of the scratch file is started every this many bytes, so the
+// disk works while the rest is still being made and the flush at the end has
+// little left to do.
+constexpr int64_t kWriteBackStep = int64_t{8} << 20;
+
 struct ReplacementFile::Handle {
   Descriptor fd;
   std::string name;
   bool committed = false;
+  int64_t written = 0;
+  int64_t writeBackStart = 0;
+  void StartWriteBack() {
+#ifdef SYNC_FILE_RANGE_WRITE
+    if (written - writeBackStart < kWriteBackStep) return;
+    sync_file_range(fd.get(), writeBackStart, written - writeBackStart, SYNC_FILE_RANGE_WRITE);
+    writeBackStart = written;
+#endif
+  }
   void Remove() {
     if (!name.empty()) unlink(name.c_str());
     name.clear();
@@ -223,7 +237,9 @@ void ReplacementFile::Write(const uint8_t* data, size_t length) {
     }
     data += put;
     length -= static_cast<size_t>(put);
+    handle_->written += put;
   }
+  handle_->StartWriteBack();
 }
 
 void ReplacementFile::Commit() {
