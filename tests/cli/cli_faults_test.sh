@@ -207,6 +207,28 @@ if [ "$mode" = native ]; then
     echo "skipped: the disk faults need root (tmpfs mounts)"
   fi
 else
+  # A run killed outright mid-save (the Windows process's Linux pid, found in
+  # this session's prefix only) leaves the picture as it was; the next run in
+  # the folder removes the scratch file it left.
+  mkdir -p "$work/killed"
+  big_bmp "$work/killed/big.bmp" 200
+  cp "$work/killed/big.bmp" "$work/original.bmp"
+  printf 'vornik\n' | cli encrypt "$(arg "$work/killed/big.bmp")" >"$work/out" 2>"$work/err" &
+  run=$!
+  wait_mid_save "$work/killed" 50
+  for pid in $(pgrep -f 'vornik-cli.exe'); do
+    if tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX"; then
+      kill -KILL "$pid"
+    fi
+  done
+  wait "$run" 2>/dev/null
+  check "killed under Wine: the picture is unchanged" same "$work/killed/big.bmp" "$work/original.bmp"
+  check "killed under Wine: a scratch file of ours was left" eval 'ls -A "$work/killed" | grep -qE "^\.vornik-[0-9a-f]{16}\.tmp$"'
+  cp "$fixtures/photo.png" "$work/killed/small.png"
+  encrypt "$(arg "$work/killed/small.png")"
+  check "killed under Wine: the next run removed the stale scratch file" only "$work/killed" big.bmp small.png
+  rm -f "$work/original.bmp"
+
   # Folders beyond MAX_PATH, as Windows counts them (Z:\...).
   for length in 248 249 270 300 1000; do
     base="$work/long"
