@@ -5,48 +5,32 @@
 #include <vector>
 
 #include "app/CliOptions.h"
+#include "crypto/SecureZero.h"
 #include "platform/runtime/AnsiText.h"
 #include "platform/runtime/Console.h"
 #include "platform/runtime/Exceptions.h"
 #include "platform/runtime/Utf.h"
+#include "transform/PasswordPair.h"
 #include "transform/PictureTransform.h"
 
 namespace {
-// The password window's own messages, so both front ends speak alike.
-constexpr char16_t kEnterPassword[] = u"请输入密码";
-constexpr char16_t kConfirmPassword[] = u"请确认密码";
-constexpr char16_t kPasswordsDiffer[] = u"两次密码输入不一致，请修改";
-
 enum ExitCode { kAllDone = 0, kSomeFailed = 1, kUsage = 2 };
-
-void Wipe(std::u16string& text) {
-  volatile char16_t* p = text.data();
-  for (size_t i = 0; i < text.size(); ++i) p[i] = 0;
-  text.clear();
-}
 
 // Reads the password; empty text and a message when there is none to use.
 std::u16string ReadPassword(std::u16string& message) {
   std::u16string first;
   if (!StdinIsTerminal()) {
     ReadStdinLine(first);
-    if (first.empty()) message = kEnterPassword;
-    return first;
-  }
-  ReadHiddenLine(u"Password: ", first);
-  if (first.empty()) {
-    message = kEnterPassword;
+    // A piped password comes once: it is its own confirmation.
+    message = CheckPasswordPair(first, first);
     return first;
   }
   std::u16string second;
-  ReadHiddenLine(u"Confirm password: ", second);
-  if (second.empty()) {
-    message = kConfirmPassword;
-  } else if (second != first) {
-    message = kPasswordsDiffer;
-  }
-  Wipe(second);
-  if (!message.empty()) Wipe(first);
+  ReadHiddenLine(u"Password: ", first);
+  if (!first.empty()) ReadHiddenLine(u"Confirm password: ", second);
+  message = CheckPasswordPair(first, second);
+  SecureWipe(second);
+  if (!message.empty()) SecureWipe(first);
   return first;
 }
 
@@ -55,7 +39,7 @@ bool ProcessFile(const std::u16string& path, bool encrypt, const std::u16string&
   std::u16string message = CheckPictureFile(path);
   if (message.empty()) {
     try {
-      TransformPicture(path, encrypt ? u"0" : u"1", password);
+      TransformPicture(path, encrypt, password);
     } catch (const Exception& error) {
       message = error.Message();
     } catch (const std::bad_alloc&) {
@@ -102,7 +86,7 @@ int Run(const std::vector<std::u16string>& args) {
   for (const std::u16string& file : options.files) {
     allDone = ProcessFile(file, options.encrypt, password) && allDone;
   }
-  Wipe(password);
+  SecureWipe(password);
   return allDone ? kAllDone : kSomeFailed;
 }
 }  // namespace

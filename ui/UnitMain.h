@@ -8,7 +8,6 @@
 #include "platform/controls/GroupBox.h"
 #include "platform/controls/ListView.h"
 #include "platform/controls/SkinData.h"
-#include "transform/PictureTypes.h"
 
 class TFormMain : private ConstructionLock, public TForm {
  public:
@@ -34,9 +33,3 @@ class TFormMain : private ConstructionLock, public TForm {
 };
 
 extern TFormMain* FormMain;
-
-// Adds the two verbs for every ticked item of the list, as the items'
-// captions name the types; stops at the first type it may not write.
-void RegisterShellVerbs(TListView* list);
-// Removes them again for every ticked item.
-void UnregisterShellVerbs(TListView* list);

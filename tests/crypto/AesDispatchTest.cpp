@@ -12,7 +12,6 @@
 #include "tests/crypto/CryptoTestSupport.h"
 
 using crypto_test::ToHex;
-using crypto_test::Widen;
 
 namespace {
 
@@ -94,7 +93,7 @@ TEST(AesDispatch, TablePathRunsTheTableFunctions) {
 
   std::vector<uint8_t> data(37);
   for (uint8_t i = 0; i < 37; ++i) data[i] = i;
-  CipherBuffer(data.data(), 37, Widen("FD12433F097107D9AAA0CC98C7DC4AB6"), true);
+  CipherBuffer(data.data(), 37, "FD12433F097107D9AAA0CC98C7DC4AB6", true);
   EXPECT_EQ(ToHex(data),
             "d954ef62544224925689e354de47687fe75d6db520a2bc35490a8879a61ddc9ca9c1de7459");
   ASSERT_TRUE(SetAesPathForTesting(chosen));
