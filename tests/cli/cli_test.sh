@@ -77,5 +77,10 @@ cli frobnicate "$(arg nopass.png)" </dev/null >"$work/out" 2>"$work/err"
 check "usage error gives exit 2" test $? -eq 2
 cli encrypt --codepage 99999 "$(arg nopass.png)" </dev/null >"$work/out" 2>"$work/err"
 check "bad code page gives exit 2" test $? -eq 2
+# A number the option takes but no system has: refused before the password is read.
+printf 'vornik\n' | cli encrypt --codepage 12345 "$(arg nopass.png)" >"$work/out" 2>"$work/err"
+check "unavailable code page gives exit 2" test $? -eq 2
+check "unavailable code page reported" grep -q 'code page 12345 is not available' "$work/err"
+check "file untouched with an unavailable code page" same "$work/nopass.png" "$fixtures/photo.png"
 
 finish

@@ -83,6 +83,30 @@ TEST(AesDispatch, PathsOfAnotherProcessorCannotBeForced) {
   }
 }
 
+// The functions behind each path, whether or not this processor can run it:
+// a path handed another path's functions gives the same bytes, so only the
+// table itself shows the slip.
+TEST(AesDispatch, EachPathHasItsOwnFunctions) {
+  struct PathFunctions {
+    AesPath path;
+    AesCbcBlocksFunction encrypt;
+    AesCbcBlocksFunction decrypt;
+  };
+  const PathFunctions table[] = {
+      {AesPath::Table, TableCbcEncryptBlocks, TableCbcDecryptBlocks},
+#if VORNIK_AES_HARDWARE
+      {AesPath::AesNi, AesNiCbcEncryptBlocks, AesNiCbcDecryptBlocks},
+      {AesPath::VaesAvx2, AesNiCbcEncryptBlocks, VaesAvx2CbcDecryptBlocks},
+      {AesPath::VaesAvx512, AesNiCbcEncryptBlocks, VaesAvx512CbcDecryptBlocks},
+#endif
+  };
+  for (const PathFunctions& expected : table) {
+    SCOPED_TRACE(AesPathName(expected.path));
+    EXPECT_EQ(AesCbcFunctionsOf(expected.path).encryptBlocks, expected.encrypt);
+    EXPECT_EQ(AesCbcFunctionsOf(expected.path).decryptBlocks, expected.decrypt);
+  }
+}
+
 // With the hardware paths disabled the table-driven functions run, and give
 // the known answer of an OpenSSL-made vector (see CipherBufferTest.cpp).
 TEST(AesDispatch, TablePathRunsTheTableFunctions) {
