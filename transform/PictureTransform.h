@@ -5,13 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "transform/PictureKinds.h"
 #include "transform/Suspicion.h"
-
-// The transformed part of a picture file.
-struct PayloadRegion {
-  int32_t start = 0;     // offset of the first transformed byte
-  int32_t keptTail = 0;  // bytes at the end left untouched
-};
 
 // Messages of the file checks, shown to the user as they stand.
 inline constexpr char16_t kFileMissingMessage[] = u"文件不存在";
@@ -23,17 +18,8 @@ inline constexpr int64_t kMaxPictureSize = INT32_MAX;
 // "0" encrypts; every other text, an empty one included, decrypts.
 bool IsEncryptMode(const std::u16string& modeDigit);
 
-// The lower-cased extension of the path without its dot ("jpg"), or empty.
-std::u16string TypeKeyOf(const std::u16string& path);
-
-// True when the type key names none of the picture types.
-bool IsUnsupportedType(const std::u16string& typeKey);
-
 // The message of the first failing check (existence, then type), or empty.
 std::u16string CheckPictureFile(const std::u16string& path);
-
-// Where the payload of a file of this type lies. Never reads past size.
-PayloadRegion FindPayloadRegion(const uint8_t* image, int64_t size, const std::u16string& typeKey);
 
 // Encrypts or decrypts the payload of the picture in place. The caller has
 // checked the file and that the password is not empty. Before the file is
@@ -43,5 +29,14 @@ PayloadRegion FindPayloadRegion(const uint8_t* image, int64_t size, const std::u
 // false when the file was left as it was on that answer. Failures surface as
 // exceptions (EFOpenError, EFCreateError, EWriteError, EInvalidPicture,
 // EPasswordCannotProtect) and leave the file as it was.
+bool TransformPicture(const std::u16string& path, bool encrypt, const std::u16string& password,
+                      const SuspicionAnswer& answer = {});
+// The same with the mode as Explorer's verbs pass it (IsEncryptMode).
 bool TransformPicture(const std::u16string& path, const std::u16string& modeDigit,
                       const std::u16string& password, const SuspicionAnswer& answer = {});
+// A literal mode ("0") would otherwise pick the bool entry: a pointer converts
+// to bool before it converts to a string.
+inline bool TransformPicture(const std::u16string& path, const char16_t* modeDigit,
+                             const std::u16string& password, const SuspicionAnswer& answer = {}) {
+  return TransformPicture(path, std::u16string(modeDigit), password, answer);
+}
