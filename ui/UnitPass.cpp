@@ -1,11 +1,13 @@
 #include "ui/UnitPass.h"
 
 #include "formstore/myUnitPass.h"
+#include "platform/runtime/AnsiText.h"
 #include "platform/runtime/CommandLine.h"
 #include "platform/runtime/Shell.h"
 #include "transform/PasswordPair.h"
 #include "transform/PictureTransform.h"
 #include "ui/ErrorBoxes.h"
+#include "ui/PasswordCodePageQuestion.h"
 #include "ui/SuspicionQuestion.h"
 
 TFormPass* FormPass = nullptr;
@@ -60,6 +62,10 @@ void TFormPass::Button1Click(TComponent*) {
   if (!refusal.empty()) {
     ShowErrorBox(refusal);
     return;
+  }
+  if (!IsRepresentableInCodePage(password, AnsiCodePage()) &&
+      !AskToUsePasswordOutsideCodePage(AnsiCodePage())) {
+    return;  // the entries stay, to be changed
   }
   // "No" to a suspicious result keeps the window open with the entries.
   if (!TransformPicture(path, ParamStr(2), password, AskToWriteAnyway)) return;
