@@ -342,9 +342,17 @@ std::wstring ScriptRunner::Box(const Step& step) {
 // A Yes/No question whose default is No, answered.
 std::wstring ScriptRunner::Answer(const Step& step) {
   HWND box = AwaitBox(step, true);
-  const LRESULT defaultId = SendBounded(box, DM_GETDEFID, 0, 0, timeoutMs_, L"DM_GETDEFID");
-  if (HIWORD(defaultId) != DC_HASDEFID || LOWORD(defaultId) != IDNO) {
-    throw StepFailure(L"the default button " + Expected(L"No", std::to_wstring(LOWORD(defaultId))));
+  // Wine's box answers DM_GETDEFID with IDOK even without an OK button; the
+  // default push button style and the keyboard focus tell what Enter presses.
+  auto isDefault = [&](int id) {
+    HWND button = GetDlgItem(box, id);
+    return button != nullptr && (GetWindowLongW(button, GWL_STYLE) & 0x0F) == BS_DEFPUSHBUTTON;
+  };
+  GUITHREADINFO focus{sizeof focus};
+  const bool noHasFocus = GetGUIThreadInfo(GetWindowThreadProcessId(box, nullptr), &focus) &&
+                          focus.hwndFocus == GetDlgItem(box, IDNO);
+  if (!isDefault(IDNO) || isDefault(IDYES) || !noHasFocus) {
+    throw StepFailure(L"No is not the default button of the question");
   }
   PressAndAwaitClose(box, step.flag ? IDYES : IDNO);
   return {};
