@@ -8,7 +8,7 @@
 struct CliOptions {
   bool encrypt = false;
   uint32_t codePage = 0;  // 0: the system's ANSI code page
-  bool force = false;     // write what the payload check finds suspicious
+  bool force = false;     // go on past warnings: an unrepresentable password, a suspicious result
   std::vector<std::u16string> files;
   bool help = false;
 };
