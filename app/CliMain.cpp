@@ -1,6 +1,7 @@
 // vornik-cli: the picture transformation for batch work and for systems
 // without the window program. Its output files are identical to the window
 // program's for the same password and code page.
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,22 +26,44 @@ void Wipe(std::u16string& text) {
   text.clear();
 }
 
+std::u16string Number(uint32_t value) {
+  const std::string digits = std::to_string(value);
+  return std::u16string(digits.begin(), digits.end());
+}
+
+std::u16string NotTextMessage() {
+  const uint32_t codePage = StdinCodePage();
+  if (codePage == kUtf8CodePage) return u"the password read from standard input is not valid UTF-8";
+  return u"the password read from standard input is not valid text in code page " +
+         Number(codePage) +
+         u" (the console's input code page, or the ANSI code page without a console); "
+         u"give it in that code page, or in UTF-8 after a byte-order mark";
+}
+
 // Reads the password; empty text and a message when there is none to use.
 std::u16string ReadPassword(std::u16string& message) {
   std::u16string first;
   if (!StdinIsTerminal()) {
-    ReadStdinLine(first);
-    if (first.empty()) message = kEnterPassword;
+    const InputLine read = ReadStdinLine(first);
+    if (read == InputLine::NotText) {
+      message = NotTextMessage();
+    } else if (first.empty()) {
+      message = kEnterPassword;
+    }
     return first;
   }
-  ReadHiddenLine(u"Password: ", first);
+  if (ReadHiddenLine(u"Password: ", first) == InputLine::NotText) {
+    message = NotTextMessage();
+    return first;
+  }
   if (first.empty()) {
     message = kEnterPassword;
     return first;
   }
   std::u16string second;
-  ReadHiddenLine(u"Confirm password: ", second);
-  if (second.empty()) {
+  if (ReadHiddenLine(u"Confirm password: ", second) == InputLine::NotText) {
+    message = NotTextMessage();
+  } else if (second.empty()) {
     message = kConfirmPassword;
   } else if (second != first) {
     message = kPasswordsDiffer;
@@ -50,12 +73,29 @@ std::u16string ReadPassword(std::u16string& message) {
   return first;
 }
 
-// One line per file: what was done, or why not.
-bool ProcessFile(const std::u16string& path, bool encrypt, const std::u16string& password) {
+// Every character the code page lacks becomes "?" or a look-alike, so many
+// passwords would share one key.
+std::u16string CodePageProblem(const std::u16string& password) {
+  const uint32_t codePage = AnsiCodePage();
+  if (IsRepresentableInCodePage(password, codePage)) return {};
+  return u"code page " + Number(codePage) +
+         u" cannot represent every character of the password: they would become \"?\" or "
+         u"look-alike characters, and other passwords would give the same key. Choose another "
+         u"password, or give --force to use this one";
+}
+
+// One line per file: what was done, or why not. A result the payload check
+// finds suspicious is written only with --force.
+bool ProcessFile(const std::u16string& path, bool encrypt, bool force, const std::u16string& password) {
   std::u16string message = CheckPictureFile(path);
   if (message.empty()) {
     try {
-      TransformPicture(path, encrypt ? u"0" : u"1", password);
+      Suspicion refused = Suspicion::None;
+      const bool written = TransformPicture(path, encrypt ? u"0" : u"1", password, [&](Suspicion s) {
+        refused = s;
+        return force;
+      });
+      if (!written) message = SuspicionText(refused) + u"，未改动（--force 可强制写入）";
     } catch (const Exception& error) {
       message = error.Message();
     } catch (const std::bad_alloc&) {
@@ -70,7 +110,9 @@ bool ProcessFile(const std::u16string& path, bool encrypt, const std::u16string&
   return true;
 }
 
-int Run(const std::vector<std::u16string>& args) {
+// notUtf8: arguments whose bytes were not UTF-8 (never on Windows). They are
+// shown with replacement characters, and that shown name may be another file.
+int Run(const std::vector<std::u16string>& args, const std::set<std::u16string>& notUtf8) {
   CliOptions options;
   const std::u16string problem = ParseCliOptions(args, options);
   if (options.help) {
@@ -84,23 +126,29 @@ int Run(const std::vector<std::u16string>& args) {
   }
   if (options.codePage != 0) {
     if (!IsAnsiCodePageAvailable(options.codePage)) {
-      const std::string number = std::to_string(options.codePage);
-      WriteLine(ConsoleStream::Error, u"vornik-cli: code page " +
-                                          std::u16string(number.begin(), number.end()) +
-                                          u" is not available here");
+      WriteLine(ConsoleStream::Error,
+                u"vornik-cli: code page " + Number(options.codePage) + u" is not available here");
       return kUsage;
     }
     SetAnsiCodePage(options.codePage);
   }
   std::u16string message;
   std::u16string password = ReadPassword(message);
+  if (message.empty() && !options.force) message = CodePageProblem(password);
   if (!message.empty()) {
+    Wipe(password);
     WriteLine(ConsoleStream::Error, u"vornik-cli: " + message);
     return kUsage;
   }
   bool allDone = true;
   for (const std::u16string& file : options.files) {
-    allDone = ProcessFile(file, options.encrypt, password) && allDone;
+    if (notUtf8.count(file) != 0) {
+      WriteLine(ConsoleStream::Error,
+                file + u": the file name is not valid UTF-8; rename the file to process it");
+      allDone = false;
+      continue;
+    }
+    allDone = ProcessFile(file, options.encrypt, options.force, password) && allDone;
   }
   Wipe(password);
   return allDone ? kAllDone : kSomeFailed;
@@ -111,12 +159,16 @@ int Run(const std::vector<std::u16string>& args) {
 int wmain(int argc, wchar_t** argv) {
   std::vector<std::u16string> args;
   for (int i = 1; i < argc; ++i) args.emplace_back(reinterpret_cast<const char16_t*>(argv[i]));
-  return Run(args);
+  return Run(args, {});
 }
 #else
 int main(int argc, char** argv) {
   std::vector<std::u16string> args;
-  for (int i = 1; i < argc; ++i) args.push_back(Utf8ToUtf16(argv[i]));
-  return Run(args);
+  std::set<std::u16string> notUtf8;
+  for (int i = 1; i < argc; ++i) {
+    args.push_back(Utf8ToUtf16(argv[i]));
+    if (!IsValidUtf8(argv[i])) notUtf8.insert(args.back());
+  }
+  return Run(args, notUtf8);
 }
 #endif

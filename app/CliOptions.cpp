@@ -1,12 +1,22 @@
 #include "app/CliOptions.h"
 
+#include <string>
+
+#include "platform/runtime/AnsiText.h"
+
 const char16_t kCliUsage[] =
-    u"Usage: vornik-cli encrypt|decrypt [--codepage N] FILE...\n"
+    u"Usage: vornik-cli encrypt|decrypt [--codepage N] [--force] FILE...\n"
     u"Encrypts or decrypts the payload of BMP, JPEG (.jpg) and PNG pictures in place.\n"
     u"The password is read from standard input when it is not a terminal;\n"
     u"otherwise it is asked for twice without echo.\n"
     u"  --codepage N  convert the password with Windows code page N (936 for\n"
-    u"                Simplified Chinese) instead of the system's ANSI code page";
+    u"                Simplified Chinese) instead of the system's ANSI code page:\n"
+    u"                874, 932, 936, 949, 950, 1250 to 1258 or 65001 (UTF-8)\n"
+    u"  --force       go on where a file would otherwise be refused: a password\n"
+    u"                the code page cannot represent in full, a picture that looks\n"
+    u"                already encrypted (encrypt), not encrypted or wrongly\n"
+    u"                decrypted (decrypt); without it such a file is left unchanged\n"
+    u"                and counts as failed";
 
 namespace {
 bool ParseCodePage(const std::u16string& text, uint32_t& codePage) {
@@ -16,7 +26,7 @@ bool ParseCodePage(const std::u16string& text, uint32_t& codePage) {
     if (c < u'0' || c > u'9') return false;
     value = value * 10 + static_cast<uint32_t>(c - u'0');
   }
-  if (value == 0 || value > 65535) return false;
+  if (!IsAnsiCodePage(value)) return false;
   codePage = value;
   return true;
 }
@@ -42,7 +52,9 @@ std::u16string ParseCliOptions(const std::vector<std::u16string>& args, CliOptio
       } else {
         value = arg.substr(11);
       }
-      if (!ParseCodePage(value, options.codePage)) return u"not a code page number: " + value;
+      if (!ParseCodePage(value, options.codePage)) return u"not an ANSI code page: " + value;
+    } else if (!optionsEnded && arg == u"--force") {
+      options.force = true;
     } else if (!optionsEnded && arg.size() > 1 && arg[0] == u'-') {
       return u"unknown option: " + arg;
     } else if (!modeSeen) {

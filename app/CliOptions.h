@@ -1,6 +1,6 @@
 #pragma once
 // The command line of vornik-cli:
-//   vornik-cli encrypt|decrypt [--codepage N] FILE...
+//   vornik-cli encrypt|decrypt [--codepage N] [--force] FILE...
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -8,6 +8,7 @@
 struct CliOptions {
   bool encrypt = false;
   uint32_t codePage = 0;  // 0: the system's ANSI code page
+  bool force = false;     // go on past warnings: an unrepresentable password, a suspicious result
   std::vector<std::u16string> files;
   bool help = false;
 };

@@ -7,6 +7,7 @@
 #include "formstore/myUnitPass.h"
 #include "platform/controls/Application.h"
 #include "platform/runtime/CommandLine.h"
+#include "platform/runtime/WideText.h"
 #include "platform/controls/StandardComponents.h"
 #include "ui/UnitAbout.h"
 #include "ui/UnitMain.h"
@@ -36,7 +37,7 @@ class Units {
 // An exception escaping the building of a window ends the program.
 void ShowStartUpError(std::exception_ptr error) {
   const std::u16string message = ExceptionMessage(error);
-  MessageBoxW(nullptr, reinterpret_cast<const wchar_t*>(message.c_str()), L"Application Error",
+  MessageBoxW(nullptr, WideText(message), L"Application Error",
               MB_OK | MB_ICONERROR | MB_TASKMODAL);
 }
 }  // namespace

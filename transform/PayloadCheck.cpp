@@ -139,6 +139,10 @@ void PayloadInspector::FeedJpeg(const uint8_t* data, size_t size) {
         if (length < 2) {
           structureBroken_ = true;
           jpeg_ = JpegState::Done;
+        } else if (static_cast<int64_t>(examined_ + i) + length - 2 > regionLength_) {
+          // A real segment ends before the end-of-image marker in the kept tail.
+          structureBroken_ = true;
+          jpeg_ = JpegState::Done;
         } else {
           skipLeft_ = length - 2;
           jpeg_ = JpegState::Skip;

@@ -5,6 +5,7 @@
 #include "platform/runtime/Shell.h"
 #include "transform/PictureTransform.h"
 #include "ui/ErrorBoxes.h"
+#include "ui/SuspicionQuestion.h"
 
 TFormPass* FormPass = nullptr;
 
@@ -67,7 +68,8 @@ void TFormPass::Button1Click(TComponent*) {
     ShowErrorBox(u"两次密码输入不一致，请修改");
     return;
   }
-  TransformPicture(path, ParamStr(2), password);
+  // "No" to a suspicious result keeps the window open with the entries.
+  if (!TransformPicture(path, ParamStr(2), password, AskToWriteAnyway)) return;
   Close();
 }
 

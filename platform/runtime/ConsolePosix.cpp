@@ -6,7 +6,9 @@
 #include <iostream>
 #include <string>
 
+#include "platform/runtime/AnsiText.h"
 #include "platform/runtime/Console.h"
+#include "platform/runtime/ConsoleInput.h"
 #include "platform/runtime/Utf.h"
 
 namespace {
@@ -22,6 +24,18 @@ bool ReadRawLine(std::string& line) {
   if (!line.empty() && line.back() == '\r') line.pop_back();
   return any;
 }
+
+// Takes the bytes after the first `skip` as UTF-8 and wipes them.
+InputLine Decode(bool got, std::string& raw, size_t skip, std::u16string& line) {
+  // Rotated rather than erased, so no copy of the password is left behind.
+  std::rotate(raw.begin(), raw.begin() + static_cast<std::ptrdiff_t>(skip), raw.end());
+  raw.resize(raw.size() - skip);
+  const bool valid = IsValidUtf8(raw);
+  line = valid ? Utf8ToUtf16(raw) : std::u16string();
+  std::fill(raw.begin(), raw.end(), '\0');
+  if (!got) return InputLine::End;
+  return valid ? InputLine::Text : InputLine::NotText;
+}
 }  // namespace
 
 void WriteLine(ConsoleStream stream, const std::u16string& text) {
@@ -32,7 +46,9 @@ void WriteLine(ConsoleStream stream, const std::u16string& text) {
 
 bool StdinIsTerminal() { return isatty(STDIN_FILENO) == 1; }
 
-bool ReadHiddenLine(const std::u16string& prompt, std::u16string& line) {
+uint32_t StdinCodePage() { return kUtf8CodePage; }
+
+InputLine ReadHiddenLine(const std::u16string& prompt, std::u16string& line) {
   std::cerr << Utf16ToUtf8(prompt);
   std::cerr.flush();
   termios saved{};
@@ -46,15 +62,11 @@ bool ReadHiddenLine(const std::u16string& prompt, std::u16string& line) {
   std::string raw;
   const bool got = ReadRawLine(raw);
   if (terminal) tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
-  line = Utf8ToUtf16(raw);
-  std::fill(raw.begin(), raw.end(), '\0');
-  return got;
+  return Decode(got, raw, 0, line);
 }
 
-bool ReadStdinLine(std::u16string& line) {
+InputLine ReadStdinLine(std::u16string& line) {
   std::string raw;
   const bool got = ReadRawLine(raw);
-  line = Utf8ToUtf16(raw);
-  std::fill(raw.begin(), raw.end(), '\0');
-  return got;
+  return Decode(got, raw, ByteOrderMarkLength(raw), line);
 }

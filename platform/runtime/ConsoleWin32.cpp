@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/runtime/AnsiText.h"
 #include "platform/runtime/Console.h"
+#include "platform/runtime/ConsoleInput.h"
 #include "platform/runtime/Utf.h"
 
 namespace {
@@ -46,7 +48,7 @@ void WriteLine(ConsoleStream stream, const std::u16string& text) {
 
 bool StdinIsTerminal() { return IsConsole(GetStdHandle(STD_INPUT_HANDLE)); }
 
-bool ReadHiddenLine(const std::u16string& prompt, std::u16string& line) {
+InputLine ReadHiddenLine(const std::u16string& prompt, std::u16string& line) {
   Write(GetStdHandle(STD_ERROR_HANDLE), prompt);
   HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
   DWORD saved = 0;
@@ -65,13 +67,38 @@ bool ReadHiddenLine(const std::u16string& prompt, std::u16string& line) {
   SetConsoleMode(in, saved);
   Write(GetStdHandle(STD_ERROR_HANDLE), u"\r\n");
   while (!line.empty() && (line.back() == u'\n' || line.back() == u'\r')) line.pop_back();
-  return got;
+  return got ? InputLine::Text : InputLine::End;
 }
 
-bool ReadStdinLine(std::u16string& line) {
+uint32_t StdinCodePage() {
+  // Without a console (started from Explorer's verbs, or under Wine from a
+  // Unix shell) GetConsoleCP gives 0: programs writing into the pipe then
+  // speak the ANSI code page.
+  const UINT console = GetConsoleCP();
+  return console != 0 ? console : GetACP();
+}
+
+InputLine ReadStdinLine(std::u16string& line) {
   std::string raw;
   const bool got = ReadRawLine(raw);
-  line = Utf8ToUtf16(raw);
+  line.clear();
+  const size_t mark = ByteOrderMarkLength(raw);
+  const UINT codePage = mark != 0 ? CP_UTF8 : StdinCodePage();
+  const char* bytes = raw.data() + mark;
+  const int length = static_cast<int>(raw.size() - mark);
+  bool valid = true;
+  if (length > 0) {
+    // MB_ERR_INVALID_CHARS: a byte the code page has no character for fails
+    // the whole line instead of becoming U+FFFD or a private-use character.
+    const int size = MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes, length, nullptr, 0);
+    valid = size > 0;
+    if (valid) {
+      line.resize(static_cast<size_t>(size));
+      MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes, length,
+                          reinterpret_cast<wchar_t*>(line.data()), size);
+    }
+  }
   SecureZeroMemory(raw.data(), raw.size());
-  return got;
+  if (!got) return InputLine::End;
+  return valid ? InputLine::Text : InputLine::NotText;
 }

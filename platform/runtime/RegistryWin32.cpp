@@ -1,7 +1,7 @@
 #include <vector>
 
-#include "platform/controls/Control.h"
 #include "platform/runtime/Registry.h"
+#include "platform/runtime/WideText.h"
 
 TRegistry::TRegistry() = default;
 
@@ -62,7 +62,7 @@ bool TRegistry::DeleteKey(const std::u16string& path) {
           ERROR_SUCCESS) {
         break;
       }
-      children.emplace_back(reinterpret_cast<char16_t*>(name), length);
+      children.push_back(FromWide(name, length));
     }
     RegCloseKey(key);
     for (const std::u16string& child : children) DeleteKey(path + u"\\" + child);

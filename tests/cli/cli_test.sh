@@ -56,15 +56,84 @@ check "unsupported type reported" grep -q 'photo.jpeg: 不支持该文件' "$wor
 check "the good file was still done" same "$work/照片 1.bmp" "$fixtures/photo-vornik.bmp"
 check "the unsupported file is untouched" same "$work/photo.jpeg" "$fixtures/photo.jpg"
 
+# Suspicious results are refused, one line each, the file left as it was;
+# --force writes them. An encryption that could not be decrypted is never written.
+cp "$fixtures/photo-vornik.png" "$work/twice.png"
+cp "$fixtures/photo.bmp" "$work/plain.bmp"
+cp "$fixtures/photo-vornik.jpg" "$work/wrong.jpg"
+cp "$fixtures/photo.png" "$work/fine.png"
+printf 'vornik\n' | cli encrypt "$(arg twice.png)" "$(arg fine.png)" >"$work/out" 2>"$work/err"
+check "encrypting twice is refused with exit 1" test $? -eq 1
+check "the refusal names the file and the reason" grep -q 'twice.png: 这张图片似乎已经加密过，未改动（--force 可强制写入）' "$work/err"
+check "one line for the refused file" test "$(wc -l <"$work/err")" -eq 1
+check "the refused file is unchanged" same "$work/twice.png" "$fixtures/photo-vornik.png"
+check "the other file was still encrypted" same "$work/fine.png" "$fixtures/photo-vornik.png"
+printf 'vornik\n' | cli decrypt "$(arg plain.bmp)" >"$work/out" 2>"$work/err"
+check "decrypting a plain picture is refused" grep -q 'plain.bmp: 这张图片似乎没有加密过' "$work/err"
+check "the plain picture is unchanged" same "$work/plain.bmp" "$fixtures/photo.bmp"
+printf 'Vornik\n' | cli decrypt "$(arg wrong.jpg)" >"$work/out" 2>"$work/err"
+check "a wrong password gives exit 1" test $? -eq 1
+check "a wrong password is named as the likely cause" grep -q 'wrong.jpg: 解密结果不像正常的图片，密码可能不对' "$work/err"
+check "the wrongly decrypted file is unchanged" same "$work/wrong.jpg" "$fixtures/photo-vornik.jpg"
+
+printf 'vornik\n' | cli encrypt --force "$(arg twice.png)" >"$work/out" 2>"$work/err"
+check "--force writes the second encryption" test $? -eq 0
+check "--force changed the file" bash -c "! cmp -s '$work/twice.png' '$fixtures/photo-vornik.png'"
+printf 'vornik\n' | cli decrypt --force "$(arg twice.png)" >"$work/out" 2>"$work/err"
+check "decrypting once takes it back to the first encryption" same "$work/twice.png" "$fixtures/photo-vornik.png"
+
+# check-exif.jpg is encrypted from byte 0; under this password the
+# ciphertext holds the scan tag where decryption looks for it.
+cp "$fixtures/check-exif.jpg" "$work/camera.jpg"
+printf 'tag-55256\n' | cli encrypt --force "$(arg camera.jpg)" >"$work/out" 2>"$work/err"
+check "a password that cannot protect the picture gives exit 1" test $? -eq 1
+check "even --force does not write it" same "$work/camera.jpg" "$fixtures/check-exif.jpg"
+check "the user is told to choose another password" grep -q 'camera.jpg: 这个密码无法保护这张图片，请换一个密码' "$work/err"
+
+# Piped bytes are text in UTF-8 natively; on Windows in the console's input
+# code page, or without a console (as here) the ANSI code page, 936 under the
+# Chinese locale of the Wine session.
+if [ "$mode" = wine ]; then mima=$'\xC3\xDC\xC2\xEB'; else mima='密码'; fi
+
 # A Chinese password is keyed by its bytes in code page 936.
 cp "$fixtures/photo.jpg" "$work/mima.jpg"
-printf '密码\n' | cli encrypt --codepage 936 "$(arg mima.jpg)" >"$work/out" 2>"$work/err"
+printf '%s\n' "$mima" | cli encrypt --codepage 936 "$(arg mima.jpg)" >"$work/out" 2>"$work/err"
 check "code page 936 gives the GBK key" same "$work/mima.jpg" "$fixtures/photo-mima-gbk.jpg"
 if [ "$mode" = wine ]; then
   cp "$fixtures/photo.jpg" "$work/mima2.jpg"
-  printf '密码\n' | cli encrypt "$(arg mima2.jpg)" >"$work/out" 2>"$work/err"
-  check "a Chinese system keys with code page 936 by default" same "$work/mima2.jpg" "$fixtures/photo-mima-gbk.jpg"
+  printf '%s\n' "$mima" | cli encrypt "$(arg mima2.jpg)" >"$work/out" 2>"$work/err"
+  check "a GBK password piped on a Chinese system gets the window program's key" \
+    same "$work/mima2.jpg" "$fixtures/photo-mima-gbk.jpg"
 fi
+
+# A byte-order mark says UTF-8 on every system and is no part of the password.
+cp "$fixtures/photo.bmp" "$work/bom.bmp"
+printf '\xEF\xBB\xBFvornik\n' | cli encrypt "$(arg bom.bmp)" >"$work/out" 2>"$work/err"
+check "a byte-order mark is dropped" same "$work/bom.bmp" "$fixtures/photo-vornik.bmp"
+cp "$fixtures/photo.jpg" "$work/mima3.jpg"
+printf '\xEF\xBB\xBF密码\n' | cli encrypt --codepage 936 "$(arg mima3.jpg)" >"$work/out" 2>"$work/err"
+check "UTF-8 after a byte-order mark" same "$work/mima3.jpg" "$fixtures/photo-mima-gbk.jpg"
+
+# Bytes that are no text in the input's encoding are refused, not guessed at.
+for bad in '\xFF' 'ab\xC3' '\xFFvornik'; do
+  cp "$fixtures/photo.png" "$work/bad.png"
+  printf "$bad\\n" | cli encrypt "$(arg bad.png)" >"$work/out" 2>"$work/err"
+  check "password $bad refused with exit 2" test $? -eq 2
+  check "password $bad: the message says why" grep -q 'is not valid' "$work/err"
+  check "password $bad: file untouched" same "$work/bad.png" "$fixtures/photo.png"
+done
+
+# Characters the code page lacks would all key alike: refused unless forced.
+# Forced, the key is the one Windows makes, look-alikes included.
+if [ "$mode" = wine ]; then bestfit=$'\xEF\xBB\xBF''āŁ密'; else bestfit='āŁ密'; fi
+cp "$fixtures/photo.jpg" "$work/bestfit.jpg"
+printf '%s\n' "$bestfit" | cli encrypt --codepage 1252 "$(arg bestfit.jpg)" >"$work/out" 2>"$work/err"
+check "an unrepresentable password is refused with exit 2" test $? -eq 2
+check "the refusal names the code page and --force" grep -q 'code page 1252 cannot represent.*--force' "$work/err"
+check "file untouched after the refusal" same "$work/bestfit.jpg" "$fixtures/photo.jpg"
+printf '%s\n' "$bestfit" | cli encrypt --force --codepage 1252 "$(arg bestfit.jpg)" >"$work/out" 2>"$work/err"
+check "--force goes on" test $? -eq 0
+check "ā Ł 密 under code page 1252 key as on Windows" same "$work/bestfit.jpg" "$fixtures/photo-best-fit-1252.jpg"
 
 # No password, no work.
 cp "$fixtures/photo.png" "$work/nopass.png"
@@ -75,7 +144,23 @@ check "file untouched without password" same "$work/nopass.png" "$fixtures/photo
 
 cli frobnicate "$(arg nopass.png)" </dev/null >"$work/out" 2>"$work/err"
 check "usage error gives exit 2" test $? -eq 2
-cli encrypt --codepage 99999 "$(arg nopass.png)" </dev/null >"$work/out" 2>"$work/err"
-check "bad code page gives exit 2" test $? -eq 2
+for page in 99999 37 20936 54936 '９３６' 0936x; do
+  cli encrypt --codepage "$page" "$(arg nopass.png)" </dev/null >"$work/out" 2>"$work/err"
+  check "code page $page refused with exit 2" test $? -eq 2
+done
+check "refused code page is named" grep -q 'not an ANSI code page: 0936x' "$work/err"
+
+# A name that is not UTF-8 is not turned into another one (natively only:
+# Windows names are UTF-16 already).
+if [ "$mode" = native ]; then
+  cp "$fixtures/photo.bmp" "$work/pic"$'\xFF'".bmp"
+  cp "$fixtures/photo.bmp" "$work/pic"$'\xEF\xBF\xBD'".bmp"
+  printf 'vornik\n' | cli encrypt "$work/pic"$'\xFF'".bmp" "$(arg '照片 3.png')" >"$work/out" 2>"$work/err"
+  check "a name that is not UTF-8 gives exit 1" test $? -eq 1
+  check "the message says why" grep -q 'not valid UTF-8' "$work/err"
+  check "the file with that name is untouched" same "$work/pic"$'\xFF'".bmp" "$fixtures/photo.bmp"
+  check "the file its shown name names is untouched" same "$work/pic"$'\xEF\xBF\xBD'".bmp" "$fixtures/photo.bmp"
+  check "the other file was still done" grep -q '^encrypted: .*照片 3.png' "$work/out"
+fi
 
 finish

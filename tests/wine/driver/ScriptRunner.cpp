@@ -99,6 +99,7 @@ std::wstring ScriptRunner::RunStep(const Step& step) {
     case Command::ExpectChecked: return ExpectChecked(step);
     case Command::ExpectPasswordChar: return ExpectPasswordChar(step);
     case Command::Box: return Box(step);
+    case Command::Answer: return Answer(step);
     case Command::NoBox: return NoBox(step);
     case Command::ListCount: return ListCount(step);
     case Command::ListChecked: return ListChecked(step);
@@ -299,7 +300,9 @@ std::wstring ScriptRunner::ExpectPasswordChar(const Step& step) {
   return {};
 }
 
-std::wstring ScriptRunner::Box(const Step& step) {
+// Waits for a message box of the program and compares its text (or only the
+// text's first line) and caption.
+HWND ScriptRunner::AwaitBox(const Step& step, bool firstLineOnly) {
   const DWORD processId = ProcessId();
   HWND box = nullptr;
   const bool settled = PollUntil(timeoutMs_, [&] {
@@ -310,7 +313,8 @@ std::wstring ScriptRunner::Box(const Step& step) {
     throw StepFailure(settled ? L"the program ended without a message box"
                               : L"no message box within " + Ms(timeoutMs_));
   }
-  const std::wstring text = WindowText(MessageBoxTextControl(box), timeoutMs_);
+  std::wstring text = WindowText(MessageBoxTextControl(box), timeoutMs_);
+  if (firstLineOnly) text = text.substr(0, text.find(L'\n'));
   if (text != step.text) throw StepFailure(L"message box text " + Expected(Quoted(step.text), Quoted(text)));
   if (step.hasCaption) {
     const std::wstring caption = WindowText(box, timeoutMs_);
@@ -318,12 +322,31 @@ std::wstring ScriptRunner::Box(const Step& step) {
       throw StepFailure(L"message box caption " + Expected(Quoted(step.caption), Quoted(caption)));
     }
   }
-  HWND ok = GetDlgItem(box, IDOK);
-  if (ok == nullptr) throw StepFailure(L"the message box has no OK button");
-  PostMessageW(ok, BM_CLICK, 0, 0);
+  return box;
+}
+
+void ScriptRunner::PressAndAwaitClose(HWND box, int button) {
+  HWND control = GetDlgItem(box, button);
+  if (control == nullptr) throw StepFailure(L"the message box has no button " + std::to_wstring(button));
+  PostMessageW(control, BM_CLICK, 0, 0);
   if (!PollUntil(timeoutMs_, [&] { return !IsWindow(box) || !IsWindowVisible(box); })) {
     throw StepFailure(L"the message box did not close within " + Ms(timeoutMs_));
   }
+}
+
+std::wstring ScriptRunner::Box(const Step& step) {
+  PressAndAwaitClose(AwaitBox(step, false), IDOK);
+  return {};
+}
+
+// A Yes/No question whose default is No, answered.
+std::wstring ScriptRunner::Answer(const Step& step) {
+  HWND box = AwaitBox(step, true);
+  const LRESULT defaultId = SendBounded(box, DM_GETDEFID, 0, 0, timeoutMs_, L"DM_GETDEFID");
+  if (HIWORD(defaultId) != DC_HASDEFID || LOWORD(defaultId) != IDNO) {
+    throw StepFailure(L"the default button " + Expected(L"No", std::to_wstring(LOWORD(defaultId))));
+  }
+  PressAndAwaitClose(box, step.flag ? IDYES : IDNO);
   return {};
 }
 

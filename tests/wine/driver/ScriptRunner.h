@@ -51,6 +51,9 @@ class ScriptRunner {
   std::wstring ExpectChecked(const Step& step);
   std::wstring ExpectPasswordChar(const Step& step);
   std::wstring Box(const Step& step);
+  std::wstring Answer(const Step& step);
+  HWND AwaitBox(const Step& step, bool firstLineOnly);
+  void PressAndAwaitClose(HWND box, int button);
   std::wstring NoBox(const Step& step);
   std::wstring ListCount(const Step& step);
   std::wstring ListChecked(const Step& step);

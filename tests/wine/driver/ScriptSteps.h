@@ -6,7 +6,7 @@
 
 enum class Command {
   Start, Window, ExpectVisible, ExpectGone, SetText, ExpectText, Click, ClickStatic, Check, ExpectChecked,
-  ExpectPasswordChar, Box, NoBox, ListCount, ListChecked, ListCheck, ListText, Exit, Kill, Screenshot, Sleep, Timeout
+  ExpectPasswordChar, Box, Answer, NoBox, ListCount, ListChecked, ListCheck, ListText, Exit, Kill, Screenshot, Sleep, Timeout
 };
 
 struct Step {
