@@ -10,6 +10,8 @@
 #include "platform/runtime/AnsiText.h"
 #include "platform/runtime/Console.h"
 #include "platform/runtime/Exceptions.h"
+#include "platform/runtime/FileReplacement.h"
+#include "platform/runtime/Interruption.h"
 #include "platform/runtime/Utf.h"
 #include "transform/PasswordPair.h"
 #include "transform/PictureTransform.h"
@@ -71,15 +73,18 @@ std::u16string CodePageProblem(const std::u16string& password) {
 
 // One line per file: what was done, or why not. A result the payload check
 // finds suspicious is written only with --force.
-bool ProcessFile(const std::u16string& path, bool encrypt, bool force, const std::u16string& password) {
+bool ProcessFile(const std::u16string& path, bool encrypt, bool force, const std::u16string& password,
+                 const TransformOptions& transform) {
   std::u16string message = CheckPictureFile(path);
   if (message.empty()) {
     try {
       Suspicion refused = Suspicion::None;
-      const bool written = TransformPicture(path, encrypt, password, [&](Suspicion s) {
+      TransformOptions options = transform;
+      options.answer = [&](Suspicion s) {
         refused = s;
         return force;
-      });
+      };
+      const bool written = TransformPicture(path, encrypt, password, options);
       if (!written) message = SuspicionText(refused) + u"，未改动（--force 可强制写入）";
     } catch (const Exception& error) {
       message = error.Message();
@@ -126,14 +131,31 @@ int Run(const std::vector<std::u16string>& args, const std::set<std::u16string>&
     return kUsage;
   }
   bool allDone = true;
-  for (const std::u16string& file : options.files) {
+  TransformOptions transform;
+  transform.cancel = StopOnInterruption();
+  // A file named twice (or by a link and its target) is changed once: a
+  // second pass would undo or double the first. Its identity is taken before
+  // any change, since a replaced file is a new one.
+  std::vector<std::string> identities;
+  for (const std::u16string& file : options.files) identities.push_back(FileIdentityKey(file));
+  std::set<std::string> seen;
+  for (size_t i = 0; i < options.files.size(); ++i) {
+    const std::u16string& file = options.files[i];
+    if (transform.cancel->load()) {
+      allDone = false;
+      break;
+    }
     if (notUtf8.count(file) != 0) {
       WriteLine(ConsoleStream::Error,
                 file + u": the file name is not valid UTF-8; rename the file to process it");
       allDone = false;
       continue;
     }
-    allDone = ProcessFile(file, options.encrypt, options.force, password) && allDone;
+    if (!identities[i].empty() && !seen.insert(identities[i]).second) {
+      WriteLine(ConsoleStream::Output, u"skipped (named before): " + file);
+      continue;
+    }
+    allDone = ProcessFile(file, options.encrypt, options.force, password, transform) && allDone;
   }
   SecureWipe(password);
   return allDone ? kAllDone : kSomeFailed;

@@ -13,6 +13,13 @@ struct PayloadRegion {
   int32_t keptTail = 0;  // bytes at the end left untouched
 };
 
+// Every region rule decides from at most this many bytes of a file's start
+// (PNG: a tag starting at 1031, plus its 4 bytes, plus the 8 that the last
+// match may need), and keeps at most kMaxKeptTail bytes at its end (PNG's
+// IEND chunk), so a file of any size is placed from its first and last bytes.
+inline constexpr int64_t kRegionHeadSize = 1043;
+inline constexpr int32_t kMaxKeptTail = 12;
+
 // Where the payload of an image of this kind lies. Never reads past size.
 using RegionRule = PayloadRegion (*)(const uint8_t* image, int64_t size);
 
