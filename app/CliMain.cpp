@@ -6,27 +6,18 @@
 #include <vector>
 
 #include "app/CliOptions.h"
+#include "crypto/SecureZero.h"
 #include "platform/runtime/AnsiText.h"
 #include "platform/runtime/Console.h"
 #include "platform/runtime/Exceptions.h"
 #include "platform/runtime/FileReplacement.h"
 #include "platform/runtime/Interruption.h"
 #include "platform/runtime/Utf.h"
+#include "transform/PasswordPair.h"
 #include "transform/PictureTransform.h"
 
 namespace {
-// The password window's own messages, so both front ends speak alike.
-constexpr char16_t kEnterPassword[] = u"请输入密码";
-constexpr char16_t kConfirmPassword[] = u"请确认密码";
-constexpr char16_t kPasswordsDiffer[] = u"两次密码输入不一致，请修改";
-
 enum ExitCode { kAllDone = 0, kSomeFailed = 1, kUsage = 2 };
-
-void Wipe(std::u16string& text) {
-  volatile char16_t* p = text.data();
-  for (size_t i = 0; i < text.size(); ++i) p[i] = 0;
-  text.clear();
-}
 
 std::u16string Number(uint32_t value) {
   const std::string digits = std::to_string(value);
@@ -46,32 +37,26 @@ std::u16string NotTextMessage() {
 std::u16string ReadPassword(std::u16string& message) {
   std::u16string first;
   if (!StdinIsTerminal()) {
-    const InputLine read = ReadStdinLine(first);
-    if (read == InputLine::NotText) {
+    if (ReadStdinLine(first) == InputLine::NotText) {
       message = NotTextMessage();
-    } else if (first.empty()) {
-      message = kEnterPassword;
+      return first;
     }
+    // A piped password comes once: it is its own confirmation.
+    message = CheckPasswordPair(first, first);
     return first;
   }
   if (ReadHiddenLine(u"Password: ", first) == InputLine::NotText) {
     message = NotTextMessage();
     return first;
   }
-  if (first.empty()) {
-    message = kEnterPassword;
-    return first;
-  }
   std::u16string second;
-  if (ReadHiddenLine(u"Confirm password: ", second) == InputLine::NotText) {
+  if (!first.empty() && ReadHiddenLine(u"Confirm password: ", second) == InputLine::NotText) {
     message = NotTextMessage();
-  } else if (second.empty()) {
-    message = kConfirmPassword;
-  } else if (second != first) {
-    message = kPasswordsDiffer;
+  } else {
+    message = CheckPasswordPair(first, second);
   }
-  Wipe(second);
-  if (!message.empty()) Wipe(first);
+  SecureWipe(second);
+  if (!message.empty()) SecureWipe(first);
   return first;
 }
 
@@ -141,7 +126,7 @@ int Run(const std::vector<std::u16string>& args, const std::set<std::u16string>&
   std::u16string password = ReadPassword(message);
   if (message.empty() && !options.force) message = CodePageProblem(password);
   if (!message.empty()) {
-    Wipe(password);
+    SecureWipe(password);
     WriteLine(ConsoleStream::Error, u"vornik-cli: " + message);
     return kUsage;
   }
@@ -172,7 +157,7 @@ int Run(const std::vector<std::u16string>& args, const std::set<std::u16string>&
     }
     allDone = ProcessFile(file, options.encrypt, options.force, password, transform) && allDone;
   }
-  Wipe(password);
+  SecureWipe(password);
   return allDone ? kAllDone : kSomeFailed;
 }
 }  // namespace

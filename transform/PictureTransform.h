@@ -7,38 +7,20 @@
 #include <functional>
 #include <string>
 
+#include "transform/PictureKinds.h"
 #include "transform/Suspicion.h"
 
 class PieceObserver;
-
-// The transformed part of a picture file.
-struct PayloadRegion {
-  int32_t start = 0;     // offset of the first transformed byte
-  int32_t keptTail = 0;  // bytes at the end left untouched
-};
 
 // Messages of the file checks, shown to the user as they stand.
 inline constexpr char16_t kFileMissingMessage[] = u"文件不存在";
 inline constexpr char16_t kUnsupportedTypeMessage[] = u"不支持该文件";
 
-// The bytes of a file's start that decide its payload region.
-inline constexpr int64_t kRegionHeadSize = 1043;
-
 // "0" encrypts; every other text, an empty one included, decrypts.
 bool IsEncryptMode(const std::u16string& modeDigit);
 
-// The lower-cased extension of the path without its dot ("jpg"), or empty.
-std::u16string TypeKeyOf(const std::u16string& path);
-
-// True when the type key names none of the picture types.
-bool IsUnsupportedType(const std::u16string& typeKey);
-
 // The message of the first failing check (existence, then type), or empty.
 std::u16string CheckPictureFile(const std::u16string& path);
-
-// Where the payload of a file of this type lies. Reads only the first
-// min(size, kRegionHeadSize) bytes, never past size.
-PayloadRegion FindPayloadRegion(const uint8_t* image, int64_t size, const std::u16string& typeKey);
 
 // What a caller can watch, stop and decide of one transformation.
 struct TransformOptions {
@@ -64,8 +46,14 @@ struct TransformOptions {
 // EFCreateError, EWriteError, EInvalidPicture, EPasswordCannotProtect,
 // ETransformCancelled) and leave the file as it was.
 bool TransformPicture(const std::u16string& path, bool encrypt, const std::u16string& password,
-                      const TransformOptions& options);
+                      const TransformOptions& options = {});
 
-// The same for a mode digit ("0" encrypts) and an answer alone.
+// The same for a mode digit as Explorer's verbs pass it ("0" encrypts) and an answer alone.
 bool TransformPicture(const std::u16string& path, const std::u16string& modeDigit,
                       const std::u16string& password, const SuspicionAnswer& answer = {});
+// A literal mode ("0") would otherwise pick the bool entry: a pointer converts
+// to bool before it converts to a string.
+inline bool TransformPicture(const std::u16string& path, const char16_t* modeDigit,
+                             const std::u16string& password, const SuspicionAnswer& answer = {}) {
+  return TransformPicture(path, std::u16string(modeDigit), password, answer);
+}

@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "crypto/CipherBuffer.h"
-#include "crypto/KeyDerivation.h"
+#include "crypto/TextEntryPoints.h"
 #include "platform/runtime/Exceptions.h"
 #include "transform/PictureErrors.h"
 #include "tests/support/TestFiles.h"
@@ -177,7 +177,7 @@ Bytes BufferCipherReference(Bytes bytes, bool encrypt) {
   std::string keyText;
   DeriveKeyText(kPassword, 3, true, keyText);
   CipherBuffer(bytes.data() + 54, static_cast<uint32_t>(bytes.size() - 54),
-               std::u16string(keyText.begin(), keyText.end()), encrypt);
+               keyText, encrypt);
   return bytes;
 }
 
