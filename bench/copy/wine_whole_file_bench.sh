@@ -20,10 +20,12 @@ winpath() { printf 'Z:%s' "$1" | tr / '\\'; }
 printf 'whole-file-bench\n' >"$work/password"
 run="$root/tests/wine/wine-run.sh"
 picture=$(winpath "$work/picture.bmp")
+# Random pixels look encrypted, and the runs repeat on one file: --force
+# writes each result, the checks still run.
 cli="exec $run $build/app/vornik-cli.exe"
 copy="exec $run $build/bench/copy/minimal-copy.exe '$picture'"
 for verb in encrypt decrypt; do
   echo "== $verb (A) vs minimal-copy (B), $mib MiB"
   farm-bench -n "$runs" --warmup 1 --timeout 1800 --vs "sh -c \"$copy\"" -- \
-    sh -c "$cli $verb '$picture' <'$work/password' >/dev/null"
+    sh -c "$cli $verb --force '$picture' <'$work/password' >/dev/null"
 done
