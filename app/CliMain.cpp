@@ -6,25 +6,18 @@
 #include <vector>
 
 #include "app/CliOptions.h"
+#include "crypto/SecureZero.h"
 #include "platform/runtime/AnsiText.h"
 #include "platform/runtime/Console.h"
 #include "platform/runtime/Exceptions.h"
+#include "platform/runtime/FileReplacement.h"
+#include "platform/runtime/Interruption.h"
 #include "platform/runtime/Utf.h"
+#include "transform/PasswordPair.h"
 #include "transform/PictureTransform.h"
 
 namespace {
-// The password window's own messages, so both front ends speak alike.
-constexpr char16_t kEnterPassword[] = u"请输入密码";
-constexpr char16_t kConfirmPassword[] = u"请确认密码";
-constexpr char16_t kPasswordsDiffer[] = u"两次密码输入不一致，请修改";
-
 enum ExitCode { kAllDone = 0, kSomeFailed = 1, kUsage = 2 };
-
-void Wipe(std::u16string& text) {
-  volatile char16_t* p = text.data();
-  for (size_t i = 0; i < text.size(); ++i) p[i] = 0;
-  text.clear();
-}
 
 std::u16string Number(uint32_t value) {
   const std::string digits = std::to_string(value);
@@ -44,32 +37,26 @@ std::u16string NotTextMessage() {
 std::u16string ReadPassword(std::u16string& message) {
   std::u16string first;
   if (!StdinIsTerminal()) {
-    const InputLine read = ReadStdinLine(first);
-    if (read == InputLine::NotText) {
+    if (ReadStdinLine(first) == InputLine::NotText) {
       message = NotTextMessage();
-    } else if (first.empty()) {
-      message = kEnterPassword;
+      return first;
     }
+    // A piped password comes once: it is its own confirmation.
+    message = CheckPasswordPair(first, first);
     return first;
   }
   if (ReadHiddenLine(u"Password: ", first) == InputLine::NotText) {
     message = NotTextMessage();
     return first;
   }
-  if (first.empty()) {
-    message = kEnterPassword;
-    return first;
-  }
   std::u16string second;
-  if (ReadHiddenLine(u"Confirm password: ", second) == InputLine::NotText) {
+  if (!first.empty() && ReadHiddenLine(u"Confirm password: ", second) == InputLine::NotText) {
     message = NotTextMessage();
-  } else if (second.empty()) {
-    message = kConfirmPassword;
-  } else if (second != first) {
-    message = kPasswordsDiffer;
+  } else {
+    message = CheckPasswordPair(first, second);
   }
-  Wipe(second);
-  if (!message.empty()) Wipe(first);
+  SecureWipe(second);
+  if (!message.empty()) SecureWipe(first);
   return first;
 }
 
@@ -86,15 +73,18 @@ std::u16string CodePageProblem(const std::u16string& password) {
 
 // One line per file: what was done, or why not. A result the payload check
 // finds suspicious is written only with --force.
-bool ProcessFile(const std::u16string& path, bool encrypt, bool force, const std::u16string& password) {
+bool ProcessFile(const std::u16string& path, bool encrypt, bool force, const std::u16string& password,
+                 const TransformOptions& transform) {
   std::u16string message = CheckPictureFile(path);
   if (message.empty()) {
     try {
       Suspicion refused = Suspicion::None;
-      const bool written = TransformPicture(path, encrypt ? u"0" : u"1", password, [&](Suspicion s) {
+      TransformOptions options = transform;
+      options.answer = [&](Suspicion s) {
         refused = s;
         return force;
-      });
+      };
+      const bool written = TransformPicture(path, encrypt, password, options);
       if (!written) message = SuspicionText(refused) + u"，未改动（--force 可强制写入）";
     } catch (const Exception& error) {
       message = error.Message();
@@ -136,21 +126,38 @@ int Run(const std::vector<std::u16string>& args, const std::set<std::u16string>&
   std::u16string password = ReadPassword(message);
   if (message.empty() && !options.force) message = CodePageProblem(password);
   if (!message.empty()) {
-    Wipe(password);
+    SecureWipe(password);
     WriteLine(ConsoleStream::Error, u"vornik-cli: " + message);
     return kUsage;
   }
   bool allDone = true;
-  for (const std::u16string& file : options.files) {
+  TransformOptions transform;
+  transform.cancel = StopOnInterruption();
+  // A file named twice (or by a link and its target) is changed once: a
+  // second pass would undo or double the first. Its identity is taken before
+  // any change, since a replaced file is a new one.
+  std::vector<std::string> identities;
+  for (const std::u16string& file : options.files) identities.push_back(FileIdentityKey(file));
+  std::set<std::string> seen;
+  for (size_t i = 0; i < options.files.size(); ++i) {
+    const std::u16string& file = options.files[i];
+    if (transform.cancel->load()) {
+      allDone = false;
+      break;
+    }
     if (notUtf8.count(file) != 0) {
       WriteLine(ConsoleStream::Error,
                 file + u": the file name is not valid UTF-8; rename the file to process it");
       allDone = false;
       continue;
     }
-    allDone = ProcessFile(file, options.encrypt, options.force, password) && allDone;
+    if (!identities[i].empty() && !seen.insert(identities[i]).second) {
+      WriteLine(ConsoleStream::Output, u"skipped (named before): " + file);
+      continue;
+    }
+    allDone = ProcessFile(file, options.encrypt, options.force, password, transform) && allDone;
   }
-  Wipe(password);
+  SecureWipe(password);
   return allDone ? kAllDone : kSomeFailed;
 }
 }  // namespace

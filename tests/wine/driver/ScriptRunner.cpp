@@ -42,10 +42,12 @@ std::wstring PasswordCharText(wchar_t c) { return c == 0 ? std::wstring(L"0") : 
 // A folder given as a Unix path is taken on drive Z:, where Wine shows the
 // Unix file system.
 std::wstring ArtifactsFolder() {
-  wchar_t value[MAX_PATH] = L"";
-  const DWORD length = GetEnvironmentVariableW(L"VORNIK_ARTIFACTS", value, MAX_PATH);
-  if (length == 0 || length >= MAX_PATH) return {};
-  std::wstring folder(value, length);
+  // Sized by asking first: an artifacts folder may be a long path.
+  const DWORD size = GetEnvironmentVariableW(L"VORNIK_ARTIFACTS", nullptr, 0);
+  if (size == 0) return {};
+  std::wstring folder(size, L'\0');
+  folder.resize(GetEnvironmentVariableW(L"VORNIK_ARTIFACTS", folder.data(), size));
+  if (folder.empty()) return {};
   if (folder.front() == L'/') {
     std::replace(folder.begin(), folder.end(), L'/', L'\\');
     folder = L"Z:" + folder;
