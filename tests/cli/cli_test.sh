@@ -162,6 +162,19 @@ for page in 99999 37 20936 54936 '９３６' 0936x; do
 done
 check "refused code page is named" grep -q 'not an ANSI code page: 0936x' "$work/err"
 
+# A code page the option takes but the system lacks is a usage error too,
+# found before the password is read. Natively the converters are glibc's
+# gconv modules: a private mount namespace (root only) hides them from this
+# one run, and the system keeps its own.
+gconv=$(ls -d /usr/lib/*/gconv /usr/lib64/gconv /usr/lib/gconv 2>/dev/null | head -n 1)
+if [ "$mode" = native ] && [ "$(id -u)" = 0 ] && [ -n "$gconv" ] && command -v unshare >/dev/null; then
+  printf 'vornik\n' | unshare -m sh -c 'mount -t tmpfs vornik-no-gconv "$1" && shift && exec "$@"' \
+    sh "$gconv" "$program" encrypt --codepage 874 "$(arg nopass.png)" >"$work/out" 2>"$work/err"
+  check "code page the system lacks gives exit 2" test $? -eq 2
+  check "code page the system lacks is named" grep -q 'code page 874 is not available' "$work/err"
+  check "file untouched with a code page the system lacks" same "$work/nopass.png" "$fixtures/photo.png"
+fi
+
 # A name that is not UTF-8 is not turned into another one (natively only:
 # Windows names are UTF-16 already).
 if [ "$mode" = native ]; then

@@ -166,6 +166,33 @@ TEST_F(VerbRegistrationTest, StopsAtTheFirstVerbItCannotRemoveAndStillNotifiesOn
   EXPECT_EQ(notices_, 2);
 }
 
+TEST(VerbRoot, AllUsersIsTheClassesRootAndTheCurrentUserHisOwnClasses) {
+  EXPECT_EQ(VerbRoot(false).Key(), HKEY_CLASSES_ROOT);
+
+  const wchar_t* const kUserClass = L"Software\\Classes\\VornikTestfile";
+  RegDeleteTreeW(HKEY_CURRENT_USER, kUserClass);
+  int notices = 0;
+  {
+    const VerbRoot user(true);
+    ASSERT_NE(user.Key(), nullptr);
+    EXPECT_TRUE(RegisterShellVerbs(user.Key(), {{u"VornikTest", true}}, kProgram,
+                                   [&] { ++notices; }));
+  }
+  wchar_t buffer[512] = L"<poison>";
+  DWORD size = sizeof buffer;
+  ASSERT_EQ(RegGetValueW(HKEY_CURRENT_USER, L"Software\\Classes\\VornikTestfile\\shell\\Vornik加密\\command",
+                         nullptr, RRF_RT_REG_SZ, nullptr, buffer, &size),
+            ERROR_SUCCESS);
+  EXPECT_EQ(std::u16string(reinterpret_cast<char16_t*>(buffer)), kEncryptCommand);
+  EXPECT_TRUE(UnregisterShellVerbs(VerbRoot(true).Key(), {{u"VornikTest", true}}, [&] { ++notices; }));
+  HKEY verb = nullptr;
+  EXPECT_NE(RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Classes\\VornikTestfile\\shell\\Vornik加密", 0,
+                          KEY_READ, &verb),
+            ERROR_SUCCESS);
+  EXPECT_EQ(notices, 2);
+  RegDeleteTreeW(HKEY_CURRENT_USER, kUserClass);
+}
+
 TEST(VerbCommand, QuotesTheProgramAndThePictureAndEndsWithTheModeDigit) {
   EXPECT_EQ(VerbCommand(u"C:\\a b\\vornik.exe", true), u"\"C:\\a b\\vornik.exe\" \"%1\" 0");
   EXPECT_EQ(VerbCommand(u"C:\\a b\\vornik.exe", false), u"\"C:\\a b\\vornik.exe\" \"%1\" 1");
