@@ -6,8 +6,6 @@
 #include "crypto/SecureZero.h"
 
 namespace {
-// The region searches look at most this far into a file (PNG: 1031 + 4).
-constexpr size_t kSearchedBytes = 1043;
 // How much of the ciphered region is decrypted again to prove the round trip.
 constexpr size_t kVerifiedBytes = 64 * 1024;
 }  // namespace
@@ -74,7 +72,7 @@ void TransformGuard::VerifyDecryptsBack(std::string_view keyText) const {
   if (!encrypt_) return;
   std::vector<uint8_t> head(prefix_);
   head.insert(head.end(), cipherLead_.begin(),
-              cipherLead_.begin() + std::min(cipherLead_.size(), kSearchedBytes));
+              cipherLead_.begin() + std::min(cipherLead_.size(), static_cast<size_t>(kRegionHeadSize)));
   // A short file is searched to its end, its kept tail included.
   if (static_cast<int64_t>(cipherLead_.size()) == regionLength_) {
     head.insert(head.end(), tail_.begin(), tail_.end());
