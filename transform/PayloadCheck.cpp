@@ -52,9 +52,13 @@ bool IsColourSpaceType(uint32_t type) {
 PayloadInspector::PayloadInspector(const std::u16string& typeKey, int64_t fileSize,
                                    PayloadRegion region, const uint8_t* prefix, size_t prefixSize,
                                    const uint8_t* tail) {
-  if (typeKey == u"bmp") kind_ = Kind::Bmp;
-  if (typeKey == u"jpg") kind_ = Kind::Jpeg;
-  if (typeKey == u"png") kind_ = Kind::Png;
+  if (const PictureKind* kind = FindPictureKindByTypeKey(typeKey)) {
+    switch (kind->format) {
+      case PictureFormat::Bmp: kind_ = Kind::Bmp; break;
+      case PictureFormat::Jpeg: kind_ = Kind::Jpeg; break;
+      case PictureFormat::Png: kind_ = Kind::Png; break;
+    }
+  }
   regionLength_ = std::max<int64_t>(0, fileSize - region.start - region.keptTail);
   fromFileStart_ = region.start == 0;
   lead_.reserve(kLeadBytes);

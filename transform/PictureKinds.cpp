@@ -52,9 +52,9 @@ const PictureKind* FindKind(std::u16string_view value, Field field) {
 }  // namespace
 
 const std::array<PictureKind, 3> PictureKinds = {{
-    {u"Bmp", u"bmp", BmpRegion, u"Paint.Picture"},
-    {u"Jpg", u"jpg", JpgRegion, u"jpegfile"},
-    {u"Png", u"png", PngRegion, u""},
+    {u"Bmp", u"bmp", BmpRegion, u"Paint.Picture", PictureFormat::Bmp},
+    {u"Jpg", u"jpg", JpgRegion, u"jpegfile", PictureFormat::Jpeg},
+    {u"Png", u"png", PngRegion, u"", PictureFormat::Png},
 }};
 
 const PictureKind* FindPictureKindByTypeKey(std::u16string_view typeKey) {

@@ -23,6 +23,10 @@ inline constexpr int32_t kMaxKeptTail = 12;
 // Where the payload of an image of this kind lies. Never reads past size.
 using RegionRule = PayloadRegion (*)(const uint8_t* image, int64_t size);
 
+// The file format a type's content follows, which decides how its payload
+// is checked for structure (transform/PayloadCheck.h).
+enum class PictureFormat { Bmp, Jpeg, Png };
+
 struct PictureKind {
   // Shown in the main window's list; with "file" appended it names the
   // registry class that carries the Explorer verbs ("Bmpfile").
@@ -33,6 +37,7 @@ struct PictureKind {
   // The class Windows itself uses for the type, which carries the verbs too,
   // so they show whichever class the extension points to; empty when none.
   std::u16string_view systemClass;
+  PictureFormat format;
 };
 
 // In the order the main window lists them.
