@@ -2,12 +2,17 @@
 
 #include <windows.h>
 
+#include <utility>
+
+#include "app/SelectionHandOff.h"
 #include "formstore/myUnitAbout.h"
 #include "formstore/myUnitMain.h"
 #include "formstore/myUnitPass.h"
 #include "platform/controls/Application.h"
 #include "platform/runtime/CommandLine.h"
 #include "platform/controls/StandardComponents.h"
+#include "transform/PictureTransform.h"
+#include "ui/PictureSelection.h"
 #include "ui/UnitAbout.h"
 #include "ui/UnitMain.h"
 #include "ui/UnitPass.h"
@@ -42,6 +47,13 @@ void ShowStartUpError(std::exception_ptr error) {
 }  // namespace
 
 int RunProgram() {
+  if (ParamCount() >= 1) {
+    PictureSelection selection{{ParamStr(1)}, ParamStr(2)};
+    std::unique_ptr<SelectionFeed> feed;
+    if (!JoinSelection(ParamStr(1), IsEncryptMode(selection.modeDigit), feed)) return 0;
+    SetPictureSelection(std::move(selection), std::move(feed));
+    TakeSelectionArrivals(false);
+  }
   Units units;
   TApplication application;
   try {

@@ -17,6 +17,10 @@ namespace {
 constexpr char16_t kEncryptVerb[] = u"\\shell\\Vornik加密";
 constexpr char16_t kDecryptVerb[] = u"\\shell\\Vornik解密";
 constexpr char16_t kCommand[] = u"\\command";
+// Explorer hides a plain command verb for a selection of more than 15 files
+// unless the verb takes them one process each.
+constexpr char16_t kMultiSelectModel[] = u"MultiSelectModel";
+constexpr char16_t kOneProcessEach[] = u"Player";
 constexpr char16_t kNeedAdministrator[] = u"执行该操作，请以管理员身份运行程序";
 
 // The program's path in quotes, the picture's placeholder in quotes, the mode.
@@ -33,6 +37,11 @@ const char16_t* SystemClassFor(const std::u16string& caption) {
   return nullptr;
 }
 
+void WriteMultiSelectModel(TRegistry& registry, const std::u16string& verbKey) {
+  if (registry.OpenKey(verbKey, false)) registry.WriteString(kMultiSelectModel, kOneProcessEach);
+  registry.CloseKey();
+}
+
 // Opens (creating) the verb's command key and writes the command if it
 // opened; failures are not reported.
 void WriteVerb(TRegistry& registry, const std::u16string& fileClass, const char16_t* verb,
@@ -41,6 +50,7 @@ void WriteVerb(TRegistry& registry, const std::u16string& fileClass, const char1
     registry.WriteString(u"", VerbCommand(modeDigit));
   }
   registry.CloseKey();
+  WriteMultiSelectModel(registry, fileClass + verb);
 }
 
 // Tells Explorer to read the associations again, so the menu is current.
@@ -102,6 +112,7 @@ void RegisterShellVerbs(TListView* list) {
     }
     registry.WriteString(u"", VerbCommand(u'0'));
     registry.CloseKey();
+    WriteMultiSelectModel(registry, fileClass + kEncryptVerb);
     WriteVerb(registry, fileClass, kDecryptVerb, u'1');
     if (const char16_t* systemClass = SystemClassFor(item->Caption())) {
       WriteVerb(registry, systemClass, kEncryptVerb, u'0');

@@ -145,6 +145,17 @@ void TForm::CreateFormWindow(HWND owner) {
   TWinControl::CreateChildHandles();
 }
 
+void TForm::SetClientHeight(int height) {
+  const int change = height - clientHeight_;
+  clientHeight_ = height;
+  if (!HandleAllocated() || change == 0) return;
+  RECT outer{};
+  GetWindowRect(Handle(), &outer);
+  const int scaled = Scale(change);
+  SetWindowPos(Handle(), nullptr, outer.left, outer.top - scaled / 2, outer.right - outer.left,
+               outer.bottom - outer.top + scaled, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 TButton* TForm::FindButton(bool wantDefault) const {
   TButton* found = nullptr;
   ForEachControl(this, [&](TControl* control) {

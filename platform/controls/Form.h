@@ -47,6 +47,9 @@ class TForm : public TWinControl {
   void SetModalResult(int result) { modalResult_ = result; }
 
   int CurrentDpi() const { return dpi_; }
+  int ClientHeight() const { return clientHeight_; }
+  // Grows or shrinks the form downwards from its top edge, kept on centre.
+  void SetClientHeight(int height);
   void CreateHandle() override;
   void ReadProperty(ComponentReader& reader, const std::string& name,
                     const ComponentValue& value) override;

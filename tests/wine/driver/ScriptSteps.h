@@ -6,7 +6,8 @@
 
 enum class Command {
   Start, Window, ExpectVisible, ExpectGone, SetText, ExpectText, Click, ClickStatic, Check, ExpectChecked,
-  ExpectPasswordChar, Box, NoBox, ListCount, ListChecked, ListCheck, ListText, Exit, Kill, Screenshot, Sleep, Timeout
+  ExpectPasswordChar, Box, NoBox, ListCount, ListChecked, ListCheck, ListText, Exit, Kill, Screenshot, Sleep, Timeout,
+  StartMany, Attach, AttachWhere, FormCount, ExitOthers, AwaitText, ExpectLine, LineCount
 };
 
 struct Step {

@@ -2,6 +2,7 @@
 // UTF-8 lines, for end-to-end tests to compare:
 //   <key path>
 //   <key path> = <default value>
+//   <key path> [<value name>] = <string value>
 // Each argument names a key; a missing key prints "<path> (missing)".
 #include <windows.h>
 
@@ -32,6 +33,18 @@ void Dump(const std::wstring& path) {
     Print(path + L" = " + std::wstring(value, wcsnlen(value, size / sizeof(wchar_t))));
   } else {
     Print(path);
+  }
+  for (DWORD index = 0;; ++index) {
+    wchar_t name[256];
+    DWORD nameLength = 256;
+    size = sizeof value;
+    if (RegEnumValueW(key, index, name, &nameLength, nullptr, &type, reinterpret_cast<BYTE*>(value), &size) !=
+        ERROR_SUCCESS) {
+      break;
+    }
+    if (nameLength > 0 && type == REG_SZ) {
+      Print(path + L" [" + name + L"] = " + std::wstring(value, wcsnlen(value, size / sizeof(wchar_t))));
+    }
   }
   for (DWORD index = 0;; ++index) {
     wchar_t name[256];

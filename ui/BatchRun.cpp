@@ -1,0 +1,40 @@
+#include "ui/BatchRun.h"
+
+#include <utility>
+
+#include "crypto/SecureZero.h"
+
+BatchRun::BatchRun(std::vector<std::u16string> files, bool encrypt, std::u16string password)
+    : files_(std::move(files)), encrypt_(encrypt), password_(std::move(password)) {
+  thread_ = std::thread([this] { Work(); });
+}
+
+BatchRun::~BatchRun() {
+  Cancel();
+  if (thread_.joinable()) thread_.join();
+}
+
+BatchRun::State BatchRun::Snapshot() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return state_;
+}
+
+void BatchRun::Work() {
+  BatchSummary summary = TransformPictures(files_, encrypt_, password_, *this);
+  SecureWipe(password_);
+  std::lock_guard<std::mutex> lock(mutex_);
+  state_.summary = std::move(summary);
+  state_.finished = true;
+}
+
+void BatchRun::FileStarting(size_t index, const std::u16string& path, int64_t totalBytes) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  state_.index = index;
+  state_.current = path;
+  state_.totalBytes = totalBytes;
+}
+
+void BatchRun::Advanced(int64_t bytesDone) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  state_.bytesDone = bytesDone;
+}

@@ -1,0 +1,48 @@
+#pragma once
+// The transformation of the selected pictures on a worker thread, so the
+// window stays responsive; the window reads its state on a timer.
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "transform/PictureBatch.h"
+
+class BatchRun : private BatchObserver {
+ public:
+  struct State {
+    size_t index = 0;  // of the file in hand
+    std::u16string current;
+    int64_t bytesDone = 0;
+    int64_t totalBytes = 0;
+    bool finished = false;
+    BatchSummary summary;
+  };
+
+  // Starts at once; the password is wiped when the work ends.
+  BatchRun(std::vector<std::u16string> files, bool encrypt, std::u16string password);
+  // Cancels and waits: the file in hand is finished or left as it was.
+  ~BatchRun() override;
+  BatchRun(const BatchRun&) = delete;
+  BatchRun& operator=(const BatchRun&) = delete;
+
+  void Cancel() { cancel_ = true; }
+  bool CancelRequested() override { return cancel_; }
+  State Snapshot() const;
+  size_t FileCount() const { return files_.size(); }
+
+ private:
+  void Work();
+  void FileStarting(size_t index, const std::u16string& path, int64_t totalBytes) override;
+  void Advanced(int64_t bytesDone) override;
+
+  std::vector<std::u16string> files_;
+  bool encrypt_;
+  std::u16string password_;
+  std::atomic<bool> cancel_{false};
+  mutable std::mutex mutex_;
+  State state_;
+  std::thread thread_;
+};
