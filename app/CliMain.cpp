@@ -1,9 +1,12 @@
 // vornik-cli: the picture transformation for batch work and for systems
 // without the window program. Its output files are identical to the window
 // program's for the same password and code page.
+#include <set>
 #include <string>
 #include <vector>
 
+#include "VornikVersion.h"
+#include "app/CliBatch.h"
 #include "app/CliOptions.h"
 #include "platform/runtime/AnsiText.h"
 #include "platform/runtime/Console.h"
@@ -25,56 +28,85 @@ void Wipe(std::u16string& text) {
   text.clear();
 }
 
+std::u16string Number(uint32_t value) {
+  const std::string digits = std::to_string(value);
+  return std::u16string(digits.begin(), digits.end());
+}
+
+std::u16string NotTextMessage() {
+  const uint32_t codePage = StdinCodePage();
+  if (codePage == kUtf8CodePage) return u"从标准输入读到的密码不是有效的 UTF-8";
+  return u"从标准输入读到的密码不是代码页 " + Number(codePage) +
+         u"（控制台的输入代码页；没有控制台时为 ANSI 代码页）中的有效文本；"
+         u"请用该代码页给出，或在字节顺序标记后用 UTF-8 给出";
+}
+
+// Tries at the prompt before a mistyped confirmation ends the run.
+constexpr int kPasswordTries = 3;
+
 // Reads the password; empty text and a message when there is none to use.
 std::u16string ReadPassword(std::u16string& message) {
   std::u16string first;
   if (!StdinIsTerminal()) {
-    ReadStdinLine(first);
-    if (first.empty()) message = kEnterPassword;
+    const InputLine read = ReadStdinLine(first);
+    if (read == InputLine::NotText) {
+      message = NotTextMessage();
+    } else if (first.empty()) {
+      message = kEnterPassword;
+    }
     return first;
   }
-  ReadHiddenLine(u"Password: ", first);
-  if (first.empty()) {
-    message = kEnterPassword;
-    return first;
+  for (int attempt = 1; attempt <= kPasswordTries; ++attempt) {
+    message.clear();
+    if (ReadHiddenLine(u"密码：", first) == InputLine::NotText) {
+      message = NotTextMessage();
+      return first;
+    }
+    if (first.empty()) {
+      message = kEnterPassword;
+    } else {
+      std::u16string second;
+      if (ReadHiddenLine(u"再次输入密码：", second) == InputLine::NotText) {
+        Wipe(first);
+        message = NotTextMessage();
+        return first;
+      }
+      if (second.empty()) {
+        message = kConfirmPassword;
+      } else if (second != first) {
+        message = kPasswordsDiffer;
+      }
+      Wipe(second);
+      if (message.empty()) return first;
+      Wipe(first);
+    }
+    // A mistyped entry is asked for again, as the password window does.
+    if (attempt < kPasswordTries) WriteLine(ConsoleStream::Error, message);
   }
-  std::u16string second;
-  ReadHiddenLine(u"Confirm password: ", second);
-  if (second.empty()) {
-    message = kConfirmPassword;
-  } else if (second != first) {
-    message = kPasswordsDiffer;
-  }
-  Wipe(second);
-  if (!message.empty()) Wipe(first);
   return first;
 }
 
-// One line per file: what was done, or why not.
-bool ProcessFile(const std::u16string& path, bool encrypt, const std::u16string& password) {
-  std::u16string message = CheckPictureFile(path);
-  if (message.empty()) {
-    try {
-      TransformPicture(path, encrypt ? u"0" : u"1", password);
-    } catch (const Exception& error) {
-      message = error.Message();
-    } catch (const std::bad_alloc&) {
-      message = u"Out of memory";
-    }
-  }
-  if (!message.empty()) {
-    WriteLine(ConsoleStream::Error, path + u": " + message);
-    return false;
-  }
-  WriteLine(ConsoleStream::Output, (encrypt ? u"encrypted: " : u"decrypted: ") + path);
-  return true;
+// Every character the code page lacks becomes "?" or a look-alike, so many
+// passwords would share one key.
+std::u16string CodePageProblem(const std::u16string& password) {
+  const uint32_t codePage = AnsiCodePage();
+  if (IsRepresentableInCodePage(password, codePage)) return {};
+  return u"代码页 " + Number(codePage) +
+         u" 无法表示密码中的每个字符：它们会变成“?”或形近的字符，别的密码也会得到同一个密钥。"
+         u"请换一个密码，或加 --force 仍用这个密码";
 }
 
-int Run(const std::vector<std::u16string>& args) {
+// notUtf8: arguments whose bytes were not UTF-8 (never on Windows). They are
+// shown with replacement characters, and that shown name may be another file.
+int Run(const std::vector<std::u16string>& args, const std::set<std::u16string>& notUtf8) {
   CliOptions options;
   const std::u16string problem = ParseCliOptions(args, options);
   if (options.help) {
     WriteLine(ConsoleStream::Output, kCliUsage);
+    return kAllDone;
+  }
+  if (options.version) {
+    WriteLine(ConsoleStream::Output, u"vornik-cli " + Utf8ToUtf16(VORNIK_VERSION_TEXT));
     return kAllDone;
   }
   if (!problem.empty()) {
@@ -84,24 +116,23 @@ int Run(const std::vector<std::u16string>& args) {
   }
   if (options.codePage != 0) {
     if (!IsAnsiCodePageAvailable(options.codePage)) {
-      const std::string number = std::to_string(options.codePage);
-      WriteLine(ConsoleStream::Error, u"vornik-cli: code page " +
-                                          std::u16string(number.begin(), number.end()) +
-                                          u" is not available here");
+      WriteLine(ConsoleStream::Error,
+                u"vornik-cli: 代码页 " + Number(options.codePage) + u" 在这里不可用");
       return kUsage;
     }
     SetAnsiCodePage(options.codePage);
   }
   std::u16string message;
   std::u16string password = ReadPassword(message);
+  if (message.empty() && !options.force) message = CodePageProblem(password);
   if (!message.empty()) {
+    Wipe(password);
     WriteLine(ConsoleStream::Error, u"vornik-cli: " + message);
     return kUsage;
   }
-  bool allDone = true;
-  for (const std::u16string& file : options.files) {
-    allDone = ProcessFile(file, options.encrypt, password) && allDone;
-  }
+  const std::vector<std::u16string> files = WithoutRepeats(ExpandFileArguments(options.files));
+  const bool allDone = RunCliBatch(files, {options.encrypt, options.force, options.quiet}, password, notUtf8,
+                                   u"文件名不是有效的 UTF-8；请重命名后再处理");
   Wipe(password);
   return allDone ? kAllDone : kSomeFailed;
 }
@@ -111,12 +142,16 @@ int Run(const std::vector<std::u16string>& args) {
 int wmain(int argc, wchar_t** argv) {
   std::vector<std::u16string> args;
   for (int i = 1; i < argc; ++i) args.emplace_back(reinterpret_cast<const char16_t*>(argv[i]));
-  return Run(args);
+  return Run(args, {});
 }
 #else
 int main(int argc, char** argv) {
   std::vector<std::u16string> args;
-  for (int i = 1; i < argc; ++i) args.push_back(Utf8ToUtf16(argv[i]));
-  return Run(args);
+  std::set<std::u16string> notUtf8;
+  for (int i = 1; i < argc; ++i) {
+    args.push_back(Utf8ToUtf16(argv[i]));
+    if (!IsValidUtf8(argv[i])) notUtf8.insert(args.back());
+  }
+  return Run(args, notUtf8);
 }
 #endif

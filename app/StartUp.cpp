@@ -10,6 +10,7 @@
 #include "formstore/myUnitPass.h"
 #include "platform/controls/Application.h"
 #include "platform/runtime/CommandLine.h"
+#include "platform/runtime/WideText.h"
 #include "platform/controls/StandardComponents.h"
 #include "transform/PictureTransform.h"
 #include "ui/PictureSelection.h"
@@ -41,7 +42,7 @@ class Units {
 // An exception escaping the building of a window ends the program.
 void ShowStartUpError(std::exception_ptr error) {
   const std::u16string message = ExceptionMessage(error);
-  MessageBoxW(nullptr, reinterpret_cast<const wchar_t*>(message.c_str()), L"Application Error",
+  MessageBoxW(nullptr, WideText(message), L"Application Error",
               MB_OK | MB_ICONERROR | MB_TASKMODAL);
 }
 }  // namespace

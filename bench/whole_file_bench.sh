@@ -32,11 +32,13 @@ pixels=$((mib * 1024 * 1024))
   head -c "$pixels" /dev/urandom
 } >picture.bmp
 printf 'whole-file-bench\n' >password
+# Random pixels look encrypted, and the runs encrypt the same file again and
+# again: --force writes it each time, the checks still run.
 
 hyperfine --warmup 2 --runs "$runs" --export-json times.json \
   --prepare 'rm -f copy.bmp' -n 'cp + sync' 'cp picture.bmp copy.bmp && sync copy.bmp' \
-  -n encrypt "'$cli' encrypt picture.bmp <password" \
-  -n decrypt "'$cli' decrypt picture.bmp <password"
+  -n encrypt "'$cli' encrypt --force picture.bmp <password" \
+  -n decrypt "'$cli' decrypt --force picture.bmp <password"
 
 python3 - <<'PY'
 import json

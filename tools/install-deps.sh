@@ -9,6 +9,8 @@ packages=(
   libbenchmark-dev libssl-dev liblzma-dev xz-utils dpkg-dev
   # Windows build
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64-x86-64
+  # the release: setup program and portable zip
+  nsis zip
   # running the Windows program and its tests
   wine64 xvfb fonts-wqy-microhei locales xxd
 )

@@ -41,12 +41,20 @@ BatchSummary TransformPictures(const std::vector<std::u16string>& files, bool en
     observer.FileStarting(i, path, totalBytes);
     std::u16string reason = CheckPictureFile(path);
     bool transformed = false;
+    bool suspicious = false;
     if (reason.empty()) {
+      Suspicion refused = Suspicion::None;
       const PieceProgress progress{
           [&](int64_t bytes) { observer.Advanced(finishedBytes + bytes); },
-          [&] { return observer.CancelRequested(); }};
+          [&] { return observer.CancelRequested(); },
+          [&](Suspicion suspicion) {
+            refused = suspicion;
+            return observer.WriteSuspicious(suspicion);
+          }};
       try {
         transformed = TransformPictureWithProgress(path, encrypt, password, sizes[i], progress);
+        suspicious = !transformed && refused != Suspicion::None;
+        if (suspicious) reason = SuspicionText(refused) + u"，未改动";
       } catch (const Exception& error) {
         reason = error.Message();
       } catch (const std::bad_alloc&) {
@@ -56,7 +64,7 @@ BatchSummary TransformPictures(const std::vector<std::u16string>& files, bool en
     finishedBytes += sizes[i];
     observer.Advanced(finishedBytes);
     if (!reason.empty()) {
-      summary.failures.push_back({path, reason});
+      summary.failures.push_back({path, reason, suspicious});
       observer.FileFailed(summary.failures.back());
     } else if (transformed) {
       ++summary.done;

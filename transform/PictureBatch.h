@@ -6,9 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "transform/Suspicion.h"
+
 struct BatchFailure {
   std::u16string path;
   std::u16string reason;
+  bool suspicious = false;  // left unchanged on the payload check's doubt
 };
 
 struct BatchSummary {
@@ -29,6 +32,9 @@ class BatchObserver {
   virtual void FileFailed(const BatchFailure& /*failure*/) {}
   virtual void FileDone(const std::u16string& /*path*/) {}
   virtual bool CancelRequested() { return false; }
+  // Whether to write a result the payload check finds suspicious; a file
+  // not written is a failure with the suspicion as its reason.
+  virtual bool WriteSuspicious(Suspicion /*suspicion*/) { return false; }
 };
 
 BatchSummary TransformPictures(const std::vector<std::u16string>& files, bool encrypt,

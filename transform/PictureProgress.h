@@ -7,14 +7,18 @@
 #include <functional>
 #include <string>
 
+#include "transform/Suspicion.h"
+
 struct PieceProgress {
   // The bytes of this file done so far.
   std::function<void(int64_t bytesDone)> advanced;
   // Asked between pieces; true leaves the file as it was.
   std::function<bool()> cancelRequested;
+  // Whether to write a result the payload check finds suspicious.
+  SuspicionAnswer writeSuspicious;
 };
 
-// False when a cancel came before the file was changed. Failures surface as
-// the transformation's exceptions.
+// False when the file was left as it was: a cancel, or no to a suspicious
+// result. Failures surface as the transformation's exceptions.
 bool TransformPictureWithProgress(const std::u16string& path, bool encrypt, const std::u16string& password,
                                   int64_t fileSize, const PieceProgress& progress);

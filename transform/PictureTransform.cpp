@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "crypto/CipherBuffer.h"
 #include "crypto/KeyDerivation.h"
@@ -12,6 +14,7 @@
 #include "platform/runtime/PathText.h"
 #include "transform/PictureErrors.h"
 #include "transform/PictureTypes.h"
+#include "transform/TransformGuard.h"
 
 namespace {
 // A baseline JPEG start-of-scan header ends with spectral selection 0..63 and
@@ -42,15 +45,16 @@ int32_t FindAfterTag(const uint8_t* image, int64_t size, int64_t first, int64_t 
 }
 
 // Wipes the derived key text when the transformation ends, however it ends.
+template <typename Text>
 class KeyTextWipe {
  public:
-  explicit KeyTextWipe(std::string& text) : text_(text) {}
-  ~KeyTextWipe() { SecureZero(text_.data(), text_.size()); }
+  explicit KeyTextWipe(Text& text) : text_(text) {}
+  ~KeyTextWipe() { SecureZero(text_.data(), text_.size() * sizeof(text_[0])); }
   KeyTextWipe(const KeyTextWipe&) = delete;
   KeyTextWipe& operator=(const KeyTextWipe&) = delete;
 
  private:
-  std::string& text_;
+  Text& text_;
 };
 }  // namespace
 
@@ -69,7 +73,10 @@ bool IsUnsupportedType(const std::u16string& typeKey) {
 }
 
 std::u16string CheckPictureFile(const std::u16string& path) {
-  if (!FileExists(path)) return kFileMissingMessage;
+  if (!FileExists(path)) {
+    std::error_code error;
+    return std::filesystem::is_directory(std::filesystem::path(path), error) ? kFolderMessage : kFileMissingMessage;
+  }
   if (IsUnsupportedType(TypeKeyOf(path))) return kUnsupportedTypeMessage;
   return {};
 }
@@ -88,8 +95,8 @@ PayloadRegion FindPayloadRegion(const uint8_t* image, int64_t size, const std::u
   return region;
 }
 
-void TransformPicture(const std::u16string& path, const std::u16string& modeDigit,
-                      const std::u16string& password) {
+bool TransformPicture(const std::u16string& path, const std::u16string& modeDigit,
+                      const std::u16string& password, const SuspicionAnswer& answer) {
   const bool encrypt = IsEncryptMode(modeDigit);
   std::string keyText;
   KeyTextWipe wipe(keyText);
@@ -99,11 +106,17 @@ void TransformPicture(const std::u16string& path, const std::u16string& modeDigi
   const PayloadRegion region = FindPayloadRegion(image.Memory(), image.Size(), TypeKeyOf(path));
   const int64_t length = image.Size() - region.start - region.keptTail;
   if (length < 0) {
-    throw EInvalidPicture(u"The file \"" + path +
-                          u"\" is too short to be a picture of its type. It was left unchanged.");
+    throw EInvalidPicture(u"文件“" + path + u"”太短，不是这种类型的图片，未作改动。");
   }
+  uint8_t* payload = image.Memory() + region.start;
+  TransformGuard guard(encrypt, TypeKeyOf(path), image.Size(), region, image.Memory(),
+                       payload + length);
+  guard.OnInput(payload, static_cast<size_t>(length));
   std::u16string wideKey = AnsiToWide(keyText);
-  CipherBuffer(image.Memory() + region.start, static_cast<uint32_t>(length), wideKey, encrypt);
-  SecureZero(wideKey.data(), wideKey.size() * sizeof(char16_t));
+  KeyTextWipe wideWipe(wideKey);
+  CipherBuffer(payload, static_cast<uint32_t>(length), wideKey, encrypt);
+  guard.OnOutput(payload, static_cast<size_t>(length));
+  if (!guard.Approve(wideKey, answer)) return false;
   image.SaveInPlace();
+  return true;
 }

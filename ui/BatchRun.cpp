@@ -14,6 +14,35 @@ BatchRun::~BatchRun() {
   if (thread_.joinable()) thread_.join();
 }
 
+void BatchRun::Cancel() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  cancel_ = true;
+  answered_.notify_all();
+}
+
+std::optional<Suspicion> BatchRun::PendingQuestion() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return answer_ ? std::nullopt : question_;
+}
+
+void BatchRun::Answer(bool write) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  answer_ = write;
+  answered_.notify_all();
+}
+
+bool BatchRun::WriteSuspicious(Suspicion suspicion) {
+  // The window asks on its own thread; a cancel counts as no.
+  std::unique_lock<std::mutex> lock(mutex_);
+  question_ = suspicion;
+  answer_.reset();
+  answered_.wait(lock, [&] { return answer_.has_value() || cancel_; });
+  const bool write = answer_.value_or(false) && !cancel_;
+  question_.reset();
+  answer_.reset();
+  return write;
+}
+
 BatchRun::State BatchRun::Snapshot() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return state_;

@@ -2,8 +2,10 @@
 // The transformation of the selected pictures on a worker thread, so the
 // window stays responsive; the window reads its state on a timer.
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,15 +30,19 @@ class BatchRun : private BatchObserver {
   BatchRun(const BatchRun&) = delete;
   BatchRun& operator=(const BatchRun&) = delete;
 
-  void Cancel() { cancel_ = true; }
+  void Cancel();
   bool CancelRequested() override { return cancel_; }
   State Snapshot() const;
+  // A question the worker waits on: a suspicious result to write or not.
+  std::optional<Suspicion> PendingQuestion() const;
+  void Answer(bool write);
   size_t FileCount() const { return files_.size(); }
 
  private:
   void Work();
   void FileStarting(size_t index, const std::u16string& path, int64_t totalBytes) override;
   void Advanced(int64_t bytesDone) override;
+  bool WriteSuspicious(Suspicion suspicion) override;
 
   std::vector<std::u16string> files_;
   bool encrypt_;
@@ -44,5 +50,8 @@ class BatchRun : private BatchObserver {
   std::atomic<bool> cancel_{false};
   mutable std::mutex mutex_;
   State state_;
+  std::condition_variable answered_;
+  std::optional<Suspicion> question_;
+  std::optional<bool> answer_;
   std::thread thread_;
 };

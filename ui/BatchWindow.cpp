@@ -9,6 +9,7 @@
 #include "platform/controls/Application.h"
 #include "transform/PictureTransform.h"
 #include "ui/PictureSelection.h"
+#include "ui/SuspicionQuestion.h"
 #include "ui/UnitPass.h"
 
 namespace {
@@ -105,7 +106,15 @@ void BatchWindow::Update() {
     if (TakeSelectionArrivals(false)) Layout();
     return;
   }
-  if (finished_) return;
+  if (finished_ || asking_) return;
+  if (const std::optional<Suspicion> question = run_->PendingQuestion()) {
+    // The timer goes on inside the box's message loop.
+    asking_ = true;
+    const bool write = AskToWriteAnyway(*question);
+    asking_ = false;
+    run_->Answer(write);
+    return;
+  }
   const BatchRun::State state = run_->Snapshot();
   if (state.finished) {
     Finish(state);

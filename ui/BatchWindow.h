@@ -42,4 +42,5 @@ class BatchWindow {
   std::unique_ptr<BatchRun> run_;
   bool finished_ = false;
   bool largeSingle_ = false;
+  bool asking_ = false;
 };

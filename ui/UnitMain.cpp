@@ -1,5 +1,6 @@
 #include "ui/UnitMain.h"
 
+#include <commctrl.h>
 #include <shlobj.h>
 
 #include "formstore/myUnitMain.h"
@@ -22,6 +23,21 @@ constexpr char16_t kCommand[] = u"\\command";
 constexpr char16_t kMultiSelectModel[] = u"MultiSelectModel";
 constexpr char16_t kOneProcessEach[] = u"Player";
 constexpr char16_t kNeedAdministrator[] = u"执行该操作，请以管理员身份运行程序";
+// Adding for all users failed: the user's own classes need no rights.
+constexpr char16_t kNeedAdministratorOrCurrentUser[] =
+    u"执行该操作，请以管理员身份运行程序，或勾选“仅为当前用户添加（无需管理员权限）”后再添加";
+
+// The verbs of the machine go below HKEY_CLASSES_ROOT; a user's own below
+// HKEY_CURRENT_USER\Software\Classes, which Explorer merges into
+// HKEY_CLASSES_ROOT for that user.
+struct VerbRoot {
+  HKEY key;
+  std::u16string classesPath;
+};
+VerbRoot VerbRootFor(bool currentUser) {
+  if (currentUser) return {HKEY_CURRENT_USER, u"Software\\Classes\\"};
+  return {HKEY_CLASSES_ROOT, u""};
+}
 
 // The program's path in quotes, the picture's placeholder in quotes, the mode.
 std::u16string VerbCommand(char16_t modeDigit) {
@@ -75,7 +91,7 @@ bool TFormMain::BindField(std::string_view name, TComponent* component) {
       VORNIK_PUBLISHED_FIELD(TFormMain, lvType),  VORNIK_PUBLISHED_FIELD(TFormMain, GroupBox1),
       VORNIK_PUBLISHED_FIELD(TFormMain, Button1), VORNIK_PUBLISHED_FIELD(TFormMain, Button2),
       VORNIK_PUBLISHED_FIELD(TFormMain, Button3), VORNIK_PUBLISHED_FIELD(TFormMain, Button4),
-      VORNIK_PUBLISHED_FIELD(TFormMain, SkinData1),
+      VORNIK_PUBLISHED_FIELD(TFormMain, SkinData1), VORNIK_PUBLISHED_FIELD(TFormMain, cbCurrentUser),
   };
   return BindPublishedField(*this, fields, name, component);
 }
@@ -86,28 +102,37 @@ void TFormMain::FormCreate(TComponent*) {
     item->SetCaption(std::u16string(type));
     item->SetChecked(true);
   }
+  // The keyboard starts on the first type, with its focus shown.
+  if (lvType->HandleAllocated() && lvType->ItemCount() > 0) {
+    LVITEMW state{};
+    state.stateMask = LVIS_FOCUSED | LVIS_SELECTED;
+    state.state = LVIS_FOCUSED | LVIS_SELECTED;
+    SendMessageW(lvType->Handle(), LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&state));
+  }
+  SendMessageW(Handle(), WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
 }
 
 void TFormMain::Button1Click(TComponent*) { Close(); }
 
-void TFormMain::Button2Click(TComponent*) { RegisterShellVerbs(lvType); }
+void TFormMain::Button2Click(TComponent*) { RegisterShellVerbs(lvType, cbCurrentUser->Checked()); }
 
-void TFormMain::Button3Click(TComponent*) { UnregisterShellVerbs(lvType); }
+void TFormMain::Button3Click(TComponent*) { UnregisterShellVerbs(lvType, cbCurrentUser->Checked()); }
 
 void TFormMain::Button4Click(TComponent*) { FormAbout->ShowModal(); }
 
-void RegisterShellVerbs(TListView* list) {
+void RegisterShellVerbs(TListView* list, bool currentUser) {
   bool succeeded = true;
+  const VerbRoot root = VerbRootFor(currentUser);
   TRegistry registry;
-  registry.SetRootKey(HKEY_CLASSES_ROOT);
+  registry.SetRootKey(root.key);
   const int count = list->ItemCount();
   for (int i = 0; i < count; ++i) {
     TListItem* item = list->Item(i);
     if (!item->Checked()) continue;
-    const std::u16string fileClass = item->Caption() + u"file";
+    const std::u16string fileClass = root.classesPath + item->Caption() + u"file";
     if (!registry.OpenKey(fileClass + kEncryptVerb + kCommand, true)) {
       succeeded = false;
-      ShowErrorBox(kNeedAdministrator);
+      ShowErrorBox(currentUser ? kNeedAdministrator : kNeedAdministratorOrCurrentUser);
       break;
     }
     registry.WriteString(u"", VerbCommand(u'0'));
@@ -115,23 +140,24 @@ void RegisterShellVerbs(TListView* list) {
     WriteMultiSelectModel(registry, fileClass + kEncryptVerb);
     WriteVerb(registry, fileClass, kDecryptVerb, u'1');
     if (const char16_t* systemClass = SystemClassFor(item->Caption())) {
-      WriteVerb(registry, systemClass, kEncryptVerb, u'0');
-      WriteVerb(registry, systemClass, kDecryptVerb, u'1');
+      WriteVerb(registry, root.classesPath + systemClass, kEncryptVerb, u'0');
+      WriteVerb(registry, root.classesPath + systemClass, kDecryptVerb, u'1');
     }
   }
   NotifyAssociationsChanged();
   if (succeeded) ShowNoticeBox(u"已设置文件关联");
 }
 
-void UnregisterShellVerbs(TListView* list) {
+void UnregisterShellVerbs(TListView* list, bool currentUser) {
   bool succeeded = true;
+  const VerbRoot root = VerbRootFor(currentUser);
   TRegistry registry;
-  registry.SetRootKey(HKEY_CLASSES_ROOT);
+  registry.SetRootKey(root.key);
   const int count = list->ItemCount();
   for (int i = 0; i < count; ++i) {
     TListItem* item = list->Item(i);
     if (!item->Checked()) continue;
-    const std::u16string fileClass = item->Caption() + u"file";
+    const std::u16string fileClass = root.classesPath + item->Caption() + u"file";
     if (!registry.KeyExists(fileClass + kEncryptVerb)) continue;
     if (!registry.DeleteKey(fileClass + kEncryptVerb)) {
       succeeded = false;
@@ -140,8 +166,8 @@ void UnregisterShellVerbs(TListView* list) {
     }
     registry.DeleteKey(fileClass + kDecryptVerb);
     if (const char16_t* systemClass = SystemClassFor(item->Caption())) {
-      registry.DeleteKey(std::u16string(systemClass) + kEncryptVerb);
-      registry.DeleteKey(std::u16string(systemClass) + kDecryptVerb);
+      registry.DeleteKey(root.classesPath + systemClass + kEncryptVerb);
+      registry.DeleteKey(root.classesPath + systemClass + kDecryptVerb);
     }
   }
   NotifyAssociationsChanged();

@@ -4,6 +4,7 @@
 // types, or removes them.
 #include "formstore/FormConstruction.h"
 #include "platform/controls/Button.h"
+#include "platform/controls/CheckBox.h"
 #include "platform/controls/Form.h"
 #include "platform/controls/GroupBox.h"
 #include "platform/controls/ListView.h"
@@ -22,6 +23,7 @@ class TFormMain : private ConstructionLock, public TForm {
   TButton* Button3 = nullptr;
   TButton* Button4 = nullptr;
   TSkinData* SkinData1 = nullptr;
+  TCheckBox* cbCurrentUser = nullptr;
 
   void FormCreate(TComponent* sender);
   void Button1Click(TComponent* sender);
@@ -36,7 +38,9 @@ class TFormMain : private ConstructionLock, public TForm {
 extern TFormMain* FormMain;
 
 // Adds the two verbs for every ticked item of the list, as the items'
-// captions name the types; stops at the first type it may not write.
-void RegisterShellVerbs(TListView* list);
-// Removes them again for every ticked item.
-void UnregisterShellVerbs(TListView* list);
+// captions name the types; stops at the first type it may not write. With
+// currentUser the keys go below HKEY_CURRENT_USER\Software\Classes, which
+// needs no administrator rights, otherwise below HKEY_CLASSES_ROOT.
+void RegisterShellVerbs(TListView* list, bool currentUser);
+// Removes them again for every ticked item, from the same place.
+void UnregisterShellVerbs(TListView* list, bool currentUser);

@@ -7,6 +7,7 @@
 #include "ui/BatchWindow.h"
 #include "ui/ErrorBoxes.h"
 #include "ui/PictureSelection.h"
+#include "ui/SuspicionQuestion.h"
 
 TFormPass* FormPass = nullptr;
 
@@ -82,7 +83,8 @@ void TFormPass::Button1Click(TComponent*) {
     batch_->Start(password);
     return;
   }
-  TransformPicture(path, selection.modeDigit, password);
+  // "No" to a suspicious result keeps the window open with the entries.
+  if (!TransformPicture(path, selection.modeDigit, password, AskToWriteAnyway)) return;
   Close();
 }
 

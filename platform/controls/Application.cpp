@@ -5,6 +5,7 @@
 #include "platform/runtime/Exceptions.h"
 #include "platform/controls/Form.h"
 #include "platform/runtime/Utf.h"
+#include "platform/runtime/WideText.h"
 
 TApplication* Application = nullptr;
 
@@ -16,11 +17,11 @@ std::u16string ExceptionMessage(std::exception_ptr error) {
   } catch (const Exception& e) {
     return e.Message();
   } catch (const std::bad_alloc&) {
-    return u"Out of memory";
+    return u"内存不足";
   } catch (const std::exception& e) {
     return Utf8ToUtf16(e.what());
   } catch (...) {
-    return u"Unknown error";
+    return u"未知错误";
   }
 }
 
@@ -84,11 +85,14 @@ HWND TApplication::OwnerWindow() const {
 }
 
 int TApplication::MessageBox(const char16_t* text, const char16_t* caption, UINT flags) {
-  return ::MessageBoxW(OwnerWindow(), reinterpret_cast<const wchar_t*>(text),
-                     reinterpret_cast<const wchar_t*>(caption), flags);
+  return ::MessageBoxW(OwnerWindow(), WideText(text), WideText(caption), flags);
 }
 
 void TApplication::HandleException(std::exception_ptr error) {
+  if (OnException) {
+    OnException(error);
+    return;
+  }
   const std::u16string message = ExceptionMessage(error);
   MessageBox(message.c_str(), title_.c_str(), MB_OK | MB_ICONERROR);
 }

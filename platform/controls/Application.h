@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <exception>
+#include <functional>
 #include <string>
 
 #include "platform/components/Component.h"
@@ -41,9 +42,11 @@ class TApplication : public TComponent {
   // A modal box over the active window of ours, or the main form. A null
   // caption is passed on, so the system shows its default title.
   int MessageBox(const char16_t* text, const char16_t* caption, UINT flags);
-  // The default handler: the message in a box with the error icon and the
-  // title as caption; the program goes on.
+  // Where exceptions that reach the loop go: OnException when set, otherwise
+  // the message in a box with the error icon and the title as caption. The
+  // program goes on either way.
   void HandleException(std::exception_ptr error);
+  std::function<void(std::exception_ptr)> OnException;
 
  private:
   void AdoptForm(TForm* form);

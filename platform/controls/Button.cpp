@@ -9,13 +9,17 @@ TButton::TButton(TComponent* owner) : TControl(owner) { tabStop_ = true; }
 void TButton::ReadProperty(ComponentReader& reader, const std::string& name,
                            const ComponentValue& value) {
   if (name == "Default") {
-    default_ = value.AsBoolean();
+    SetDefault(value.AsBoolean());
   } else if (name == "Cancel") {
-    cancel_ = value.AsBoolean();
+    SetCancel(value.AsBoolean());
   } else {
     TControl::ReadProperty(reader, name, value);
   }
 }
+
+void TButton::SetDefault(bool value) { default_ = value; }
+
+void TButton::SetCancel(bool value) { cancel_ = value; }
 
 void TButton::FillCreateParams(CreateParams& params) {
   params.className = L"BUTTON";

@@ -8,6 +8,8 @@ class TButton : public TControl {
   explicit TButton(TComponent* owner);
   bool IsDefault() const { return default_; }
   bool IsCancel() const { return cancel_; }
+  void SetDefault(bool value);
+  void SetCancel(bool value);
   void ReadProperty(ComponentReader& reader, const std::string& name,
                     const ComponentValue& value) override;
   bool HandleCommand(WORD code) override;

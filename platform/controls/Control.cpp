@@ -47,6 +47,7 @@ TControl* FindControl(HWND hwnd) {
 TControl::TControl(TComponent* owner) : TComponent(owner) {}
 
 TControl::~TControl() {
+  IncludeState(csDestroying);
   DestroyHandle();
   SetParent(nullptr);
 }
@@ -286,6 +287,14 @@ LRESULT CALLBACK TControl::SubclassProc(HWND hwnd, UINT message, WPARAM wParam, 
     Application->HandleException(std::current_exception());
     return 0;
   }
+}
+
+TWinControl::~TWinControl() {
+  IncludeState(csDestroying);
+  DestroyHandle();
+  // The children outlive this part of the object (their owner deletes them
+  // later), so they let go of it now, while the list is still alive.
+  while (!controls_.empty()) controls_.back()->SetParent(nullptr);
 }
 
 void TWinControl::CreateHandle() {

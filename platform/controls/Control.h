@@ -3,6 +3,14 @@
 // the description gives them, at 96 DPI, and scaled to the monitor's DPI
 // whenever a window is made or moved. Windows are made lazily, when the form
 // is first shown, from the properties read until then.
+//
+// The owner deletes a control; the parent only lists it. Deleting a container
+// therefore runs in this order:
+//   1. ~TWinControl destroys the window (the system destroys the children's
+//      windows with it) and detaches every child while the list still exists;
+//   2. ~TControl leaves its own parent, which is still whole;
+//   3. ~TComponent deletes the owned components, last created first.
+// No control ever points at a parent that is being or has been destroyed.
 #include <windows.h>
 
 #include <string>
@@ -10,6 +18,7 @@
 
 #include "platform/components/Component.h"
 #include "platform/controls/Graphics.h"
+#include "platform/runtime/WideText.h"
 
 class TWinControl;
 class TForm;
@@ -117,6 +126,7 @@ class TWinControl : public TControl {
  public:
   VORNIK_COMPONENT_CLASS()
   using TControl::TControl;
+  ~TWinControl() override;
 
   const std::vector<TControl*>& Controls() const { return controls_; }
   void CreateHandle() override;
@@ -139,8 +149,3 @@ HBRUSH SolidBrush(TColor color);
 
 // The object behind a window of ours, or null.
 TControl* FindControl(HWND hwnd);
-
-// Window texts cross the Win32 boundary as wchar_t, which is UTF-16 here.
-inline const wchar_t* WideText(const std::u16string& text) {
-  return reinterpret_cast<const wchar_t*>(text.c_str());
-}

@@ -231,6 +231,25 @@ LRESULT TForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
       Close();
       return 0;
+    case WM_ACTIVATE:
+      // As dialog boxes do: the focus leaves with the activation (to a
+      // message box, say) and comes back to the same control, not to the
+      // form itself, where typing would go nowhere.
+      if (LOWORD(wParam) == WA_INACTIVE) {
+        HWND focus = GetFocus();
+        if (focus != nullptr && IsChild(Handle(), focus)) savedFocus_ = focus;
+        return 0;
+      }
+      if (HIWORD(wParam) == 0) {
+        if (savedFocus_ != nullptr && IsWindow(savedFocus_) && IsChild(Handle(), savedFocus_) &&
+            IsWindowEnabled(savedFocus_) && IsWindowVisible(savedFocus_)) {
+          SetFocus(savedFocus_);
+        } else {
+          FocusFirstControl();
+        }
+        return 0;
+      }
+      break;
     case DM_GETDEFID:
       if (TButton* button = FindButton(true); button != nullptr && button->HandleAllocated()) {
         return MAKELRESULT(GetDlgCtrlID(button->Handle()), DC_HASDEFID);

@@ -61,6 +61,8 @@ class TForm : public TWinControl {
   void CreateFormWindow(HWND owner);
   TButton* FindButton(bool wantDefault) const;
   void FocusFirstControl();
+  // The control that had the focus when the form was last deactivated.
+  HWND savedFocus_ = nullptr;
 
   TFormState formState_ = 0;
   bool oldCreateOrder_ = false;

@@ -18,7 +18,7 @@ std::u16string TLabeledEdit::Text() const {
   if (!HandleAllocated()) return Caption();
   const int length = GetWindowTextLengthW(Handle());
   std::u16string text(static_cast<size_t>(length) + 1, u'\0');
-  GetWindowTextW(Handle(), reinterpret_cast<wchar_t*>(text.data()), length + 1);
+  GetWindowTextW(Handle(), WideBuffer(text), length + 1);
   text.resize(static_cast<size_t>(length));
   return text;
 }

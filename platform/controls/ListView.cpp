@@ -19,7 +19,7 @@ void TListItem::SetCaption(const std::u16string& caption) {
     std::u16string text = caption;
     LVITEMW item{};
     item.iSubItem = 0;
-    item.pszText = reinterpret_cast<wchar_t*>(text.data());
+    item.pszText = WideBuffer(text);
     SendMessageW(owner_->Handle(), LVM_SETITEMTEXTW, static_cast<WPARAM>(index_),
                  reinterpret_cast<LPARAM>(&item));
   }
@@ -59,7 +59,7 @@ void TListView::InsertWindowItem(int index) {
   LVITEMW item{};
   item.mask = LVIF_TEXT;
   item.iItem = index;
-  item.pszText = reinterpret_cast<wchar_t*>(text.data());
+  item.pszText = WideBuffer(text);
   SendMessageW(Handle(), LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
   if (checkboxes_) items_[static_cast<size_t>(index)]->SetChecked(data_[static_cast<size_t>(index)].checked);
 }
@@ -105,7 +105,7 @@ void TListView::AfterCreateHandle() {
     LVCOLUMNW column{};
     column.mask = LVCF_TEXT | LVCF_WIDTH;
     column.cx = Scale(columns_[i].width);
-    column.pszText = reinterpret_cast<wchar_t*>(caption.data());
+    column.pszText = WideBuffer(caption);
     SendMessageW(Handle(), LVM_INSERTCOLUMNW, i, reinterpret_cast<LPARAM>(&column));
   }
   for (int i = 0; i < ItemCount(); ++i) InsertWindowItem(i);

@@ -76,8 +76,7 @@ void TPanel::Paint(HDC dc) {
   format |= alignment_ == TAlignment::LeftJustify    ? DT_LEFT
             : alignment_ == TAlignment::RightJustify ? DT_RIGHT
                                                      : DT_CENTER;
-  std::u16string text = Caption();
-  DrawTextW(dc, reinterpret_cast<wchar_t*>(text.data()), static_cast<int>(text.size()), &r, format);
+  DrawTextW(dc, WideText(Caption()), static_cast<int>(Caption().size()), &r, format);
   SelectObject(dc, oldFont);
 }
 

@@ -1,49 +1,71 @@
 // The stand-in for the ANSI code page where the system has none: UTF-8 unless
-// a Windows code page was picked, which iconv then supplies.
+// a Windows code page was picked. Then iconv converts and the generated
+// tables correct it to Windows' own answers, look-alikes included.
 #include <iconv.h>
 
-#include <cerrno>
+#include <algorithm>
+#include <memory>
 #include <string>
 
 #include "platform/runtime/AnsiText.h"
+#include "platform/runtime/AnsiTextIconv.h"
+#include "platform/runtime/AnsiTextTables.h"
 #include "platform/runtime/Utf.h"
 
 namespace {
-constexpr uint32_t kUtf8CodePage = 65001;
 uint32_t gCodePage = 0;
 
-std::string IconvName(uint32_t codePage) { return "CP" + std::to_string(codePage); }
+bool IsSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDFFF; }
 
-// One converter per call: conversions are rare (a password, a key text).
-class Converter {
+// Windows' conversion of single code units of one code page.
+class UnitEncoder {
  public:
-  Converter(const std::string& to, const std::string& from)
-      : cd_(iconv_open(to.c_str(), from.c_str())) {}
-  ~Converter() {
-    if (ok()) iconv_close(cd_);
-  }
-  Converter(const Converter&) = delete;
-  Converter& operator=(const Converter&) = delete;
-  bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+  explicit UnitEncoder(uint32_t codePage)
+      : codePage_(codePage), table_(FindAnsiCodePageTable(codePage)), iconv_(codePage) {}
+  uint32_t codePage() const { return codePage_; }
+  bool ok() const { return table_ != nullptr && iconv_.ok(); }
 
-  // Converts one unit of input; false when the target cannot represent it.
-  bool Convert(const char* in, size_t inSize, std::string& out) {
-    char buffer[16];
-    char* src = const_cast<char*>(in);
-    char* dst = buffer;
-    size_t srcLeft = inSize;
-    size_t dstLeft = sizeof buffer;
-    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-    if (iconv(cd_, &src, &srcLeft, &dst, &dstLeft) == static_cast<size_t>(-1)) return false;
-    // Flush any shift state so stateful encodings stay well-formed.
-    if (iconv(cd_, nullptr, nullptr, &dst, &dstLeft) == static_cast<size_t>(-1)) return false;
-    out.append(buffer, static_cast<size_t>(dst - buffer));
-    return true;
+  void Encode(char16_t unit, std::string& out) {
+    const AnsiUnitRun* end = table_->differences + table_->differenceCount;
+    const AnsiUnitRun* run = std::upper_bound(
+        table_->differences, end, unit,
+        [](char16_t u, const AnsiUnitRun& r) { return u < r.first; });
+    if (run != table_->differences) {
+      --run;
+      if (unit - run->first < run->count) {
+        const unsigned code = run->code + (unit - run->first);
+        if (run->length == 2) out += static_cast<char>(code >> 8);
+        out += static_cast<char>(code & 0xFF);
+        return;
+      }
+    }
+    if (!iconv_.Encode(unit, out)) out += table_->defaultChar;
+  }
+
+  bool IsOwn(char16_t unit) {
+    std::string bytes;
+    Encode(unit, bytes);
+    if (bytes.size() == 1 && bytes[0] == table_->defaultChar && unit != u'?') return false;
+    const AnsiUnitRange* end = table_->lookAlikes + table_->lookAlikeCount;
+    const AnsiUnitRange* range = std::upper_bound(
+        table_->lookAlikes, end, unit,
+        [](char16_t u, const AnsiUnitRange& r) { return u < r.first; });
+    return range == table_->lookAlikes || unit > (range - 1)->last;
   }
 
  private:
-  iconv_t cd_;
+  uint32_t codePage_;
+  const AnsiCodePageTable* table_;
+  IconvUnitEncoder iconv_;
 };
+
+// Opening an iconv converter costs more than converting a password; keep the
+// last one, per thread since iconv's state is not shared safely.
+UnitEncoder& EncoderFor(uint32_t codePage) {
+  thread_local std::unique_ptr<UnitEncoder> last;
+  if (!last || last->codePage() != codePage) last = std::make_unique<UnitEncoder>(codePage);
+  return *last;
+}
 }  // namespace
 
 void SetAnsiCodePage(uint32_t codePage) { gCodePage = codePage; }
@@ -51,39 +73,52 @@ void SetAnsiCodePage(uint32_t codePage) { gCodePage = codePage; }
 uint32_t AnsiCodePage() { return gCodePage == 0 ? kUtf8CodePage : gCodePage; }
 
 bool IsAnsiCodePageAvailable(uint32_t codePage) {
-  if (codePage == kUtf8CodePage) return true;
-  return Converter(IconvName(codePage), "UTF-16LE").ok();
+  return codePage == kUtf8CodePage || EncoderFor(codePage).ok();
 }
 
 std::string WideToAnsi(const std::u16string& text) {
   const uint32_t codePage = AnsiCodePage();
   if (codePage == kUtf8CodePage) return Utf16ToUtf8(text);
-  Converter converter(IconvName(codePage), "UTF-16LE");
-  if (!converter.ok()) return Utf16ToUtf8(text);
+  UnitEncoder& encoder = EncoderFor(codePage);
+  if (!encoder.ok()) return Utf16ToUtf8(text);
+  // Unit by unit, as Windows does in these code pages: a surrogate pair gives
+  // two default characters.
   std::string out;
-  for (size_t i = 0; i < text.size();) {
-    const size_t units = (text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < text.size()) ? 2 : 1;
-    char utf16[4];
-    for (size_t k = 0; k < units; ++k) {
-      utf16[2 * k] = static_cast<char>(text[i + k] & 0xFF);
-      utf16[2 * k + 1] = static_cast<char>(text[i + k] >> 8);
-    }
-    if (!converter.Convert(utf16, 2 * units, out)) out += '?';
-    i += units;
-  }
+  for (char16_t unit : text) encoder.Encode(unit, out);
   return out;
+}
+
+bool IsRepresentableInCodePage(const std::u16string& text, uint32_t codePage) {
+  if (codePage == kUtf8CodePage) return Utf8ToUtf16(Utf16ToUtf8(text)) == text;
+  UnitEncoder& encoder = EncoderFor(codePage);
+  if (!encoder.ok()) return false;
+  return std::all_of(text.begin(), text.end(), [&](char16_t unit) {
+    return !IsSurrogate(unit) && encoder.IsOwn(unit);
+  });
 }
 
 std::u16string AnsiToWide(const std::string& text) {
   const uint32_t codePage = AnsiCodePage();
   if (codePage == kUtf8CodePage) return Utf8ToUtf16(text);
-  Converter converter("UTF-8", IconvName(codePage));
-  if (!converter.ok()) return Utf8ToUtf16(text);
-  std::string utf8;
-  if (!converter.Convert(text.data(), text.size(), utf8)) {
+  const iconv_t cd = iconv_open("UTF-16LE", ("CP" + std::to_string(codePage)).c_str());
+  if (cd == reinterpret_cast<iconv_t>(-1)) return Utf8ToUtf16(text);
+  std::string utf16(4 * text.size() + 4, '\0');
+  char* src = const_cast<char*>(text.data());
+  char* dst = utf16.data();
+  size_t srcLeft = text.size();
+  size_t dstLeft = utf16.size();
+  const bool ok = iconv(cd, &src, &srcLeft, &dst, &dstLeft) != static_cast<size_t>(-1);
+  iconv_close(cd);
+  std::u16string out;
+  if (!ok) {
     // Rare: the text is not valid in its code page; keep what is ASCII.
-    utf8.clear();
-    for (char c : text) utf8 += (static_cast<unsigned char>(c) < 0x80) ? c : '?';
+    for (char c : text) out += static_cast<unsigned char>(c) < 0x80 ? static_cast<char16_t>(c) : u'?';
+    return out;
   }
-  return Utf8ToUtf16(utf8);
+  const size_t length = utf16.size() - dstLeft;
+  for (size_t i = 0; i + 1 < length; i += 2) {
+    out += static_cast<char16_t>(static_cast<unsigned char>(utf16[i]) |
+                                 static_cast<unsigned char>(utf16[i + 1]) << 8);
+  }
+  return out;
 }

@@ -1,10 +1,11 @@
 #include <windows.h>
 
 #include "platform/runtime/CommandLine.h"
+#include "platform/runtime/WideText.h"
 
 namespace {
 std::vector<std::u16string> Arguments() {
-  return SplitCommandLine(reinterpret_cast<const char16_t*>(GetCommandLineW()));
+  return SplitCommandLine(FromWide(GetCommandLineW()));
 }
 }  // namespace
 
@@ -26,7 +27,7 @@ std::u16string ParamStr(int index) {
       }
       path.resize(path.size() * 2);
     }
-    return std::u16string(path.begin(), path.end());
+    return FromWide(path.data(), path.size());
   }
   const std::vector<std::u16string> arguments = Arguments();
   return index > 0 && static_cast<size_t>(index) < arguments.size() ? arguments[index]

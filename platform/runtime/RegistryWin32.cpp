@@ -1,7 +1,7 @@
 #include <vector>
 
-#include "platform/controls/Control.h"
 #include "platform/runtime/Registry.h"
+#include "platform/runtime/WideText.h"
 
 TRegistry::TRegistry() = default;
 
@@ -34,7 +34,7 @@ void TRegistry::WriteString(const std::u16string& name, const std::u16string& va
                           : RegSetValueExW(current_, WideText(name), 0, REG_SZ,
                                            reinterpret_cast<const BYTE*>(value.c_str()), bytes);
   if (result != ERROR_SUCCESS) {
-    throw ERegistryException(u"Failed to set data for '" + name + u"'");
+    throw ERegistryException(u"无法写入注册表值“" + name + u"”");
   }
 }
 
@@ -62,7 +62,7 @@ bool TRegistry::DeleteKey(const std::u16string& path) {
           ERROR_SUCCESS) {
         break;
       }
-      children.emplace_back(reinterpret_cast<char16_t*>(name), length);
+      children.push_back(FromWide(name, length));
     }
     RegCloseKey(key);
     for (const std::u16string& child : children) DeleteKey(path + u"\\" + child);

@@ -2,8 +2,8 @@
 
 #include <shellapi.h>
 
-#include "platform/controls/Control.h"
 #include "platform/runtime/Shell.h"
+#include "platform/runtime/WideText.h"
 
 void ShellOpen(const std::u16string& target) {
   ShellExecuteW(nullptr, nullptr, WideText(target), nullptr, nullptr, SW_SHOWNORMAL);

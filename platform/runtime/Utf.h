@@ -6,3 +6,6 @@
 
 std::string Utf16ToUtf8(const std::u16string& text);
 std::u16string Utf8ToUtf16(const std::string& text);
+
+// True when the bytes are well-formed UTF-8, so that Utf8ToUtf16 replaces nothing.
+bool IsValidUtf8(const std::string& bytes);

@@ -36,7 +36,7 @@ cp "$fixtures/photo.png" "$work/照片 3.png"
 
 printf 'vornik\n' | cli encrypt "$(arg '照片 1.bmp')" "$(arg '照片 2.jpg')" "$(arg '照片 3.png')" >"$work/out" 2>"$work/err"
 check "encrypt exits 0" test $? -eq 0
-check "one line per file" test "$(grep -c '^encrypted: ' "$work/out")" -eq 3
+check "one line per file" test "$(grep -c '^已加密：' "$work/out")" -eq 3
 check "bmp encrypted to the known bytes" same "$work/照片 1.bmp" "$fixtures/photo-vornik.bmp"
 check "jpg encrypted to the known bytes" same "$work/照片 2.jpg" "$fixtures/photo-vornik.jpg"
 check "png encrypted to the known bytes" same "$work/照片 3.png" "$fixtures/photo-vornik.png"
@@ -56,15 +56,84 @@ check "unsupported type reported" grep -q 'photo.jpeg: 不支持该文件' "$wor
 check "the good file was still done" same "$work/照片 1.bmp" "$fixtures/photo-vornik.bmp"
 check "the unsupported file is untouched" same "$work/photo.jpeg" "$fixtures/photo.jpg"
 
+# Suspicious results are refused, one line each, the file left as it was;
+# --force writes them. An encryption that could not be decrypted is never written.
+cp "$fixtures/photo-vornik.png" "$work/twice.png"
+cp "$fixtures/photo.bmp" "$work/plain.bmp"
+cp "$fixtures/photo-vornik.jpg" "$work/wrong.jpg"
+cp "$fixtures/photo.png" "$work/fine.png"
+printf 'vornik\n' | cli encrypt "$(arg twice.png)" "$(arg fine.png)" >"$work/out" 2>"$work/err"
+check "encrypting twice is refused with exit 1" test $? -eq 1
+check "the refusal names the file and the reason" grep -q 'twice.png: 这张图片似乎已经加密过，未改动（--force 可强制写入）' "$work/err"
+check "one line for the refused file" test "$(wc -l <"$work/err")" -eq 1
+check "the refused file is unchanged" same "$work/twice.png" "$fixtures/photo-vornik.png"
+check "the other file was still encrypted" same "$work/fine.png" "$fixtures/photo-vornik.png"
+printf 'vornik\n' | cli decrypt "$(arg plain.bmp)" >"$work/out" 2>"$work/err"
+check "decrypting a plain picture is refused" grep -q 'plain.bmp: 这张图片似乎没有加密过' "$work/err"
+check "the plain picture is unchanged" same "$work/plain.bmp" "$fixtures/photo.bmp"
+printf 'Vornik\n' | cli decrypt "$(arg wrong.jpg)" >"$work/out" 2>"$work/err"
+check "a wrong password gives exit 1" test $? -eq 1
+check "a wrong password is named as the likely cause" grep -q 'wrong.jpg: 解密结果不像正常的图片，密码可能不对' "$work/err"
+check "the wrongly decrypted file is unchanged" same "$work/wrong.jpg" "$fixtures/photo-vornik.jpg"
+
+printf 'vornik\n' | cli encrypt --force "$(arg twice.png)" >"$work/out" 2>"$work/err"
+check "--force writes the second encryption" test $? -eq 0
+check "--force changed the file" bash -c "! cmp -s '$work/twice.png' '$fixtures/photo-vornik.png'"
+printf 'vornik\n' | cli decrypt --force "$(arg twice.png)" >"$work/out" 2>"$work/err"
+check "decrypting once takes it back to the first encryption" same "$work/twice.png" "$fixtures/photo-vornik.png"
+
+# check-exif.jpg is encrypted from byte 0; under this password the
+# ciphertext holds the scan tag where decryption looks for it.
+cp "$fixtures/check-exif.jpg" "$work/camera.jpg"
+printf 'tag-55256\n' | cli encrypt --force "$(arg camera.jpg)" >"$work/out" 2>"$work/err"
+check "a password that cannot protect the picture gives exit 1" test $? -eq 1
+check "even --force does not write it" same "$work/camera.jpg" "$fixtures/check-exif.jpg"
+check "the user is told to choose another password" grep -q 'camera.jpg: 这个密码无法保护这张图片，请换一个密码' "$work/err"
+
+# Piped bytes are text in UTF-8 natively; on Windows in the console's input
+# code page, or without a console (as here) the ANSI code page, 936 under the
+# Chinese locale of the Wine session.
+if [ "$mode" = wine ]; then mima=$'\xC3\xDC\xC2\xEB'; else mima='密码'; fi
+
 # A Chinese password is keyed by its bytes in code page 936.
 cp "$fixtures/photo.jpg" "$work/mima.jpg"
-printf '密码\n' | cli encrypt --codepage 936 "$(arg mima.jpg)" >"$work/out" 2>"$work/err"
+printf '%s\n' "$mima" | cli encrypt --codepage 936 "$(arg mima.jpg)" >"$work/out" 2>"$work/err"
 check "code page 936 gives the GBK key" same "$work/mima.jpg" "$fixtures/photo-mima-gbk.jpg"
 if [ "$mode" = wine ]; then
   cp "$fixtures/photo.jpg" "$work/mima2.jpg"
-  printf '密码\n' | cli encrypt "$(arg mima2.jpg)" >"$work/out" 2>"$work/err"
-  check "a Chinese system keys with code page 936 by default" same "$work/mima2.jpg" "$fixtures/photo-mima-gbk.jpg"
+  printf '%s\n' "$mima" | cli encrypt "$(arg mima2.jpg)" >"$work/out" 2>"$work/err"
+  check "a GBK password piped on a Chinese system gets the window program's key" \
+    same "$work/mima2.jpg" "$fixtures/photo-mima-gbk.jpg"
 fi
+
+# A byte-order mark says UTF-8 on every system and is no part of the password.
+cp "$fixtures/photo.bmp" "$work/bom.bmp"
+printf '\xEF\xBB\xBFvornik\n' | cli encrypt "$(arg bom.bmp)" >"$work/out" 2>"$work/err"
+check "a byte-order mark is dropped" same "$work/bom.bmp" "$fixtures/photo-vornik.bmp"
+cp "$fixtures/photo.jpg" "$work/mima3.jpg"
+printf '\xEF\xBB\xBF密码\n' | cli encrypt --codepage 936 "$(arg mima3.jpg)" >"$work/out" 2>"$work/err"
+check "UTF-8 after a byte-order mark" same "$work/mima3.jpg" "$fixtures/photo-mima-gbk.jpg"
+
+# Bytes that are no text in the input's encoding are refused, not guessed at.
+for bad in '\xFF' 'ab\xC3' '\xFFvornik'; do
+  cp "$fixtures/photo.png" "$work/bad.png"
+  printf "$bad\\n" | cli encrypt "$(arg bad.png)" >"$work/out" 2>"$work/err"
+  check "password $bad refused with exit 2" test $? -eq 2
+  check "password $bad: the message says why" grep -q '不是.*有效' "$work/err"
+  check "password $bad: file untouched" same "$work/bad.png" "$fixtures/photo.png"
+done
+
+# Characters the code page lacks would all key alike: refused unless forced.
+# Forced, the key is the one Windows makes, look-alikes included.
+if [ "$mode" = wine ]; then bestfit=$'\xEF\xBB\xBF''āŁ密'; else bestfit='āŁ密'; fi
+cp "$fixtures/photo.jpg" "$work/bestfit.jpg"
+printf '%s\n' "$bestfit" | cli encrypt --codepage 1252 "$(arg bestfit.jpg)" >"$work/out" 2>"$work/err"
+check "an unrepresentable password is refused with exit 2" test $? -eq 2
+check "the refusal names the code page and --force" grep -q '代码页 1252 无法表示.*--force' "$work/err"
+check "file untouched after the refusal" same "$work/bestfit.jpg" "$fixtures/photo.jpg"
+printf '%s\n' "$bestfit" | cli encrypt --force --codepage 1252 "$(arg bestfit.jpg)" >"$work/out" 2>"$work/err"
+check "--force goes on" test $? -eq 0
+check "ā Ł 密 under code page 1252 key as on Windows" same "$work/bestfit.jpg" "$fixtures/photo-best-fit-1252.jpg"
 
 # No password, no work.
 cp "$fixtures/photo.png" "$work/nopass.png"
@@ -75,7 +144,73 @@ check "file untouched without password" same "$work/nopass.png" "$fixtures/photo
 
 cli frobnicate "$(arg nopass.png)" </dev/null >"$work/out" 2>"$work/err"
 check "usage error gives exit 2" test $? -eq 2
-cli encrypt --codepage 99999 "$(arg nopass.png)" </dev/null >"$work/out" 2>"$work/err"
-check "bad code page gives exit 2" test $? -eq 2
+for page in 99999 37 20936 54936 '９３６' 0936x; do
+  cli encrypt --codepage "$page" "$(arg nopass.png)" </dev/null >"$work/out" 2>"$work/err"
+  check "code page $page refused with exit 2" test $? -eq 2
+done
+check "refused code page is named" grep -q '不是 ANSI 代码页：0936x' "$work/err"
+
+# A name that is not UTF-8 is not turned into another one (natively only:
+# Windows names are UTF-16 already).
+if [ "$mode" = native ]; then
+  cp "$fixtures/photo.bmp" "$work/pic"$'\xFF'".bmp"
+  cp "$fixtures/photo.bmp" "$work/pic"$'\xEF\xBF\xBD'".bmp"
+  printf 'vornik\n' | cli encrypt "$work/pic"$'\xFF'".bmp" "$(arg '照片 3.png')" >"$work/out" 2>"$work/err"
+  check "a name that is not UTF-8 gives exit 1" test $? -eq 1
+  check "the message says why" grep -q '不是有效的 UTF-8' "$work/err"
+  check "the file with that name is untouched" same "$work/pic"$'\xFF'".bmp" "$fixtures/photo.bmp"
+  check "the file its shown name names is untouched" same "$work/pic"$'\xEF\xBF\xBD'".bmp" "$fixtures/photo.bmp"
+  check "the other file was still done" grep -q '^已加密：.*照片 3.png' "$work/out"
+fi
+
+# A batch ends with a summary; a file named twice is done once (encrypting
+# it twice would need two decryptions); a folder is told apart from a
+# missing file.
+mkdir -p "$work/batch/sub"
+cp "$fixtures/photo.bmp" "$work/batch/a.bmp"
+cp "$fixtures/photo.png" "$work/batch/b.png"
+printf 'vornik\n' | cli encrypt "$(arg batch/a.bmp)" "$(arg batch/b.png)" "$(arg batch/sub/../a.bmp)" \
+  "$(arg batch/sub)" >"$work/out" 2>"$work/err"
+check "the batch with a folder gives exit 1" test $? -eq 1
+check "the summary line ends the output" test "$(tail -n 1 "$work/out" | tr -d '\r')" = "2 个文件已加密，1 个失败"
+check "the repeated file is encrypted once" same "$work/batch/a.bmp" "$fixtures/photo-vornik.bmp"
+check "the repeated file has one line" test "$(grep -c 'a.bmp' "$work/out")" -eq 1
+check "the folder has its own message" grep -q 'sub: 这是一个文件夹，不是图片文件' "$work/err"
+check "no progress when standard error is not a terminal" bash -c "! grep -q '%' '$work/err'"
+
+# --quiet keeps only the failures; --version and the exit codes in --help.
+cp "$fixtures/photo.jpg" "$work/batch/c.jpg"
+printf 'vornik\n' | cli encrypt --quiet "$(arg batch/c.jpg)" "$(arg batch/none.jpg)" >"$work/out" 2>"$work/err"
+check "quiet: nothing on standard output" test ! -s "$work/out"
+check "quiet: the failure is still told" grep -q 'none.jpg: 文件不存在' "$work/err"
+check "quiet: the file was done" same "$work/batch/c.jpg" "$fixtures/photo-vornik.jpg"
+cli --version </dev/null >"$work/out" 2>&1
+check "--version names the version" grep -Eq '^vornik-cli [0-9]+\.[0-9]+\.[0-9]+' "$work/out"
+cli --help </dev/null >"$work/out" 2>&1
+check "--help lists the exit codes" grep -q '^  2  用法或密码有误' "$work/out"
+
+# Windows shells leave wildcards to the program.
+if [ "$mode" = wine ]; then
+  mkdir -p "$work/wild"
+  for n in 1 2 10; do cp "$fixtures/photo.png" "$work/wild/p$n.png"; done
+  cp "$fixtures/photo.png" "$work/wild/other.png"
+  printf 'vornik\n' | cli encrypt "$(arg 'wild/p*.png')" >"$work/out" 2>"$work/err"
+  check "the wildcard gives exit 0" test $? -eq 0
+  check "the wildcard named the files in name order" \
+    test "$(grep '^已加密：' "$work/out" | sed 's/.*\\//' | tr -d '\r' | tr '\n' ' ')" = "p1.png p2.png p10.png "
+  check "a file the wildcard does not match is untouched" same "$work/wild/other.png" "$fixtures/photo.png"
+fi
+
+# At a terminal: a mistyped confirmation is asked again, and Ctrl-C at the
+# prompt gives the terminal its echo back (natively, under a pseudo-terminal).
+if [ "$mode" = native ]; then
+  cp "$fixtures/photo.bmp" "$work/tty.bmp"
+  python3 "$here/pty_prompt.py" retry "$program" "$work/tty.bmp" >"$work/pty.out" 2>&1
+  check "a mismatch at the prompt is asked again" test $? -eq 0
+  check "the retried password encrypted the file" same "$work/tty.bmp" "$fixtures/photo-vornik.bmp"
+  python3 "$here/pty_prompt.py" interrupt "$program" "$work/tty.bmp" >>"$work/pty.out" 2>&1
+  check "echo is back after Ctrl-C at the prompt" test $? -eq 0
+  check "the interrupted run left the file alone" same "$work/tty.bmp" "$fixtures/photo-vornik.bmp"
+fi
 
 finish

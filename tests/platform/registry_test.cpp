@@ -3,6 +3,7 @@
 #include <random>
 
 #include "platform/runtime/Registry.h"
+#include "platform/runtime/WideText.h"
 
 namespace {
 // A fresh key below HKCU per test, removed before and after.
@@ -11,21 +12,18 @@ class RegistryTest : public ::testing::Test {
   void SetUp() override {
     base_ = u"Software\\VornikTest\\" + std::u16string(u"run") +
             static_cast<char16_t>(u'A' + std::random_device()() % 26);
-    RegDeleteTreeW(HKEY_CURRENT_USER, Wide(base_));
+    RegDeleteTreeW(HKEY_CURRENT_USER, WideText(base_));
   }
-  void TearDown() override { RegDeleteTreeW(HKEY_CURRENT_USER, Wide(base_)); }
+  void TearDown() override { RegDeleteTreeW(HKEY_CURRENT_USER, WideText(base_)); }
 
-  static const wchar_t* Wide(const std::u16string& s) {
-    return reinterpret_cast<const wchar_t*>(s.c_str());
-  }
   std::u16string DefaultValue(const std::u16string& path) {
     wchar_t buffer[512] = L"<poison>";
     DWORD size = sizeof buffer;
-    if (RegGetValueW(HKEY_CURRENT_USER, Wide(path), nullptr, RRF_RT_REG_SZ, nullptr, buffer,
+    if (RegGetValueW(HKEY_CURRENT_USER, WideText(path), nullptr, RRF_RT_REG_SZ, nullptr, buffer,
                      &size) != ERROR_SUCCESS) {
       return u"<missing>";
     }
-    return reinterpret_cast<char16_t*>(buffer);
+    return FromWide(buffer);
   }
   std::u16string base_;
 };
@@ -58,12 +56,12 @@ TEST_F(RegistryTest, AFailedWriteRaisesTheRegistryError) {
   TRegistry registry;
   ASSERT_TRUE(registry.OpenKey(base_ + u"\\gone", true));
   // The key is deleted under the open handle; writing to it then fails.
-  ASSERT_EQ(RegDeleteKeyW(HKEY_CURRENT_USER, Wide(base_ + u"\\gone")), ERROR_SUCCESS);
+  ASSERT_EQ(RegDeleteKeyW(HKEY_CURRENT_USER, WideText(base_ + u"\\gone")), ERROR_SUCCESS);
   try {
     registry.WriteString(u"", u"x");
     ADD_FAILURE() << "no error";
   } catch (const ERegistryException& error) {
-    EXPECT_EQ(error.Message(), u"Failed to set data for ''");
+    EXPECT_EQ(error.Message(), u"无法写入注册表值“”");
   }
 }
 

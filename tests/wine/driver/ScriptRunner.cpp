@@ -107,6 +107,7 @@ std::wstring ScriptRunner::RunStep(const Step& step) {
     case Command::ExpectChecked: return ExpectChecked(step);
     case Command::ExpectPasswordChar: return ExpectPasswordChar(step);
     case Command::Box: return Box(step);
+    case Command::Answer: return Answer(step);
     case Command::NoBox: return NoBox(step);
     case Command::ListCount: return ListCount(step);
     case Command::ListChecked: return ListChecked(step);
@@ -122,6 +123,10 @@ std::wstring ScriptRunner::RunStep(const Step& step) {
     case Command::AwaitText: return AwaitText(step);
     case Command::ExpectLine: return ExpectLine(step);
     case Command::LineCount: return LineCount(step);
+    case Command::TypeText: return TypeText(step);
+    case Command::ExpectFocus: return ExpectFocus(step);
+    case Command::AccessKey: return AccessKey(step);
+    case Command::PressKey: return PressKey(step);
     case Command::Screenshot:
       LetProgramPaint();
       SaveScreenshot(step.text);
@@ -315,7 +320,9 @@ std::wstring ScriptRunner::ExpectPasswordChar(const Step& step) {
   return {};
 }
 
-std::wstring ScriptRunner::Box(const Step& step) {
+// Waits for a message box of the program and compares its text (or only the
+// text's first line) and caption.
+HWND ScriptRunner::AwaitBox(const Step& step, bool firstLineOnly) {
   const DWORD processId = ProcessId();
   HWND box = nullptr;
   const bool settled = PollUntil(timeoutMs_, [&] {
@@ -326,7 +333,8 @@ std::wstring ScriptRunner::Box(const Step& step) {
     throw StepFailure(settled ? L"the program ended without a message box"
                               : L"no message box within " + Ms(timeoutMs_));
   }
-  const std::wstring text = WindowText(MessageBoxTextControl(box), timeoutMs_);
+  std::wstring text = WindowText(MessageBoxTextControl(box), timeoutMs_);
+  if (firstLineOnly) text = text.substr(0, text.find(L'\n'));
   if (text != step.text) throw StepFailure(L"message box text " + Expected(Quoted(step.text), Quoted(text)));
   if (step.hasCaption) {
     const std::wstring caption = WindowText(box, timeoutMs_);
@@ -334,12 +342,31 @@ std::wstring ScriptRunner::Box(const Step& step) {
       throw StepFailure(L"message box caption " + Expected(Quoted(step.caption), Quoted(caption)));
     }
   }
-  HWND ok = GetDlgItem(box, IDOK);
-  if (ok == nullptr) throw StepFailure(L"the message box has no OK button");
-  PostMessageW(ok, BM_CLICK, 0, 0);
+  return box;
+}
+
+void ScriptRunner::PressAndAwaitClose(HWND box, int button) {
+  HWND control = GetDlgItem(box, button);
+  if (control == nullptr) throw StepFailure(L"the message box has no button " + std::to_wstring(button));
+  PostMessageW(control, BM_CLICK, 0, 0);
   if (!PollUntil(timeoutMs_, [&] { return !IsWindow(box) || !IsWindowVisible(box); })) {
     throw StepFailure(L"the message box did not close within " + Ms(timeoutMs_));
   }
+}
+
+std::wstring ScriptRunner::Box(const Step& step) {
+  PressAndAwaitClose(AwaitBox(step, false), IDOK);
+  return {};
+}
+
+// A Yes/No question whose default is No, answered.
+std::wstring ScriptRunner::Answer(const Step& step) {
+  HWND box = AwaitBox(step, true);
+  const LRESULT defaultId = SendBounded(box, DM_GETDEFID, 0, 0, timeoutMs_, L"DM_GETDEFID");
+  if (HIWORD(defaultId) != DC_HASDEFID || LOWORD(defaultId) != IDNO) {
+    throw StepFailure(L"the default button " + Expected(L"No", std::to_wstring(LOWORD(defaultId))));
+  }
+  PressAndAwaitClose(box, step.flag ? IDYES : IDNO);
   return {};
 }
 
@@ -522,5 +549,60 @@ std::wstring ScriptRunner::ExpectLine(const Step& step) {
 std::wstring ScriptRunner::LineCount(const Step& step) {
   const size_t got = LinesOf(WindowText(Control(step.name), timeoutMs_)).size();
   if (got != step.number) throw StepFailure(Expected(std::to_wstring(step.number), std::to_wstring(got)));
+  return {};
+}
+
+HWND ScriptRunner::FocusedWindow() const {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  const DWORD thread = GetWindowThreadProcessId(CurrentForm(), nullptr);
+  if (!GetGUIThreadInfo(thread, &info)) throw StepFailure(L"cannot read the program's focus");
+  if (info.hwndFocus == nullptr) throw StepFailure(L"no window of the program has the keyboard focus");
+  return info.hwndFocus;
+}
+
+std::wstring ScriptRunner::TypeText(const Step& step) {
+  // Characters go where the keyboard focus is, as typing does; sent, so
+  // the next step sees them.
+  HWND focus = FocusedWindow();
+  for (wchar_t c : step.text) SendBounded(focus, WM_CHAR, c, 1, timeoutMs_, L"WM_CHAR");
+  const std::wstring name = ComponentNameOf(focus);
+  return L"into " + (name.empty() ? DescribeWindow(focus) : name);
+}
+
+std::wstring ScriptRunner::ExpectFocus(const Step& step) {
+  // Waits a little: keys posted just before may still be on their way.
+  HWND control = Control(step.name);
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  const DWORD thread = GetWindowThreadProcessId(CurrentForm(), nullptr);
+  if (!PollUntil(timeoutMs_, [&] { return GetGUIThreadInfo(thread, &info) && info.hwndFocus == control; })) {
+    const std::wstring got = info.hwndFocus == nullptr            ? std::wstring(L"no focus")
+                             : ComponentNameOf(info.hwndFocus).empty() ? DescribeWindow(info.hwndFocus)
+                                                                       : ComponentNameOf(info.hwndFocus);
+    throw StepFailure(Expected(step.name, got));
+  }
+  return {};
+}
+
+std::wstring ScriptRunner::AccessKey(const Step& step) {
+  // Alt with the letter, as the keyboard delivers it; posted, since it may
+  // open a modal box. The program's dialog manager picks the control.
+  constexpr LPARAM kAltDown = LPARAM{1} << 29;
+  if (!PostMessageW(FocusedWindow(), WM_SYSCHAR, step.character, 1 | kAltDown)) {
+    throw StepFailure(L"cannot post WM_SYSCHAR: error " + std::to_wstring(GetLastError()));
+  }
+  return {};
+}
+
+std::wstring ScriptRunner::PressKey(const Step& step) {
+  // Down and up posted to the focused window, so the program's message loop
+  // and its dialog manager see them as they see typing.
+  HWND focus = FocusedWindow();
+  const auto key = static_cast<WPARAM>(step.number);
+  const LPARAM up = LPARAM{1} | (LPARAM{1} << 30) | (LPARAM{1} << 31);
+  if (!PostMessageW(focus, WM_KEYDOWN, key, 1) || !PostMessageW(focus, WM_KEYUP, key, up)) {
+    throw StepFailure(L"cannot post the key: error " + std::to_wstring(GetLastError()));
+  }
   return {};
 }

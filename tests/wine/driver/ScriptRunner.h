@@ -52,6 +52,9 @@ class ScriptRunner {
   std::wstring ExpectChecked(const Step& step);
   std::wstring ExpectPasswordChar(const Step& step);
   std::wstring Box(const Step& step);
+  std::wstring Answer(const Step& step);
+  HWND AwaitBox(const Step& step, bool firstLineOnly);
+  void PressAndAwaitClose(HWND box, int button);
   std::wstring NoBox(const Step& step);
   std::wstring ListCount(const Step& step);
   std::wstring ListChecked(const Step& step);
@@ -71,6 +74,12 @@ class ScriptRunner {
   std::wstring ExpectLine(const Step& step);
   std::wstring LineCount(const Step& step);
   bool OthersRunning() const;
+  std::wstring TypeText(const Step& step);
+  std::wstring ExpectFocus(const Step& step);
+  std::wstring AccessKey(const Step& step);
+  std::wstring PressKey(const Step& step);
+  // The window of the program's that has the keyboard focus; fails if none.
+  HWND FocusedWindow() const;
 
   std::wstring scriptName_;
   TargetProcess process_;

@@ -1,5 +1,9 @@
 #include "ScriptSteps.h"
 
+#include <windows.h>
+
+#include <utility>
+
 #include "ScriptLine.h"
 #include "StepFailure.h"
 
@@ -64,6 +68,15 @@ const Grammar kGrammar[] = {
     {L"box", Command::Box,
      [](ScriptLine& line, Step& step) {
        step.text = line.Text(L"message box text", L'|');
+       step.hasCaption = line.Take(L'|');
+       if (step.hasCaption) step.caption = line.Text(L"message box caption");
+     }},
+    {L"answer", Command::Answer,
+     [](ScriptLine& line, Step& step) {
+       const std::wstring button = line.Word(L"yes or no");
+       if (button != L"yes" && button != L"no") throw StepFailure(L"the answer must be yes or no");
+       step.flag = button == L"yes";
+       step.text = line.Text(L"message box first line", L'|');
        step.hasCaption = line.Take(L'|');
        if (step.hasCaption) step.caption = line.Text(L"message box caption");
      }},
@@ -137,6 +150,24 @@ const Grammar kGrammar[] = {
      [](ScriptLine& line, Step& step) {
        ControlName(line, step);
        step.number = line.Number(L"line count");
+     }},
+    {L"typetext", Command::TypeText, [](ScriptLine& line, Step& step) { step.text = line.Text(L"text"); }},
+    {L"expectfocus", Command::ExpectFocus, ControlName},
+    {L"accesskey", Command::AccessKey,
+     [](ScriptLine& line, Step& step) {
+       const std::wstring key = line.Word(L"access key");
+       if (key.size() != 1) throw StepFailure(L"the access key must be one character");
+       step.character = key.front();
+     }},
+    {L"presskey", Command::PressKey,
+     [](ScriptLine& line, Step& step) {
+       const std::wstring key = line.Word(L"key name");
+       const std::pair<const wchar_t*, unsigned long> keys[] = {
+           {L"enter", VK_RETURN}, {L"tab", VK_TAB}, {L"space", VK_SPACE}, {L"escape", VK_ESCAPE}};
+       for (const auto& [name, code] : keys) {
+         if (key == name) step.number = code;
+       }
+       if (step.number == 0) throw StepFailure(L"the key must be enter, tab, space or escape");
      }},
     {L"timeout", Command::Timeout,
      [](ScriptLine& line, Step& step) {

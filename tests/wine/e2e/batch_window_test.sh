@@ -20,19 +20,23 @@ ART=$(winpath "$ARTIFACTS")
 same() { cmp -s "$1" "$2"; }
 
 # A consistent 24-bit BMP of about SIZE MiB, large enough that its
-# transformation takes a noticeable moment.
+# transformation takes a noticeable moment: smooth gradients, so the payload
+# check takes it for the plain picture it is (noise would look encrypted).
 big_bmp() {
   python3 - "$1" "$2" <<'PY'
-import os, struct, sys
+import struct, sys
 path, mib = sys.argv[1], int(sys.argv[2])
 width = 2048
 height = mib * 1024 * 1024 // (width * 3)
 pixels = width * 3 * height
 header = b"BM" + struct.pack("<IHHI", 54 + pixels, 0, 0, 54)
 info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, pixels, 2835, 2835, 0, 0)
+rows = [bytes(((x // 3) * 255 // width + y) & 0xFF if x % 3 else (y * 2) & 0xFF for x in range(width * 3))
+        for y in range(128)]
 with open(path, "wb") as f:
     f.write(header + info)
-    f.write(os.urandom(pixels))
+    for y in range(height):
+        f.write(rows[y % 128])
 PY
 }
 

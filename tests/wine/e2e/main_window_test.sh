@@ -14,6 +14,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 fixtures="$here/../../fixtures"
 wine_run="$here/../wine-run.sh"
 source "$here/common.sh"
+source "$here/registry.sh"
 mkdir -p "$ARTIFACTS"
 export WORK
 WORK=$(mktemp -d)
@@ -28,21 +29,11 @@ viewer='"C:\Program Files\Viewer\viewer.exe" "%1"'
 
 # --- The registry --------------------------------------------------------
 
-# A .reg string: backslashes and double quotes escaped.
-reg_string() { printf '"%s"' "$(printf '%s' "$1" | sed 's/\\/\\\\/g; s/"/\\"/g')"; }
-
-# import_reg: imports the .reg lines on standard input (header added) as
-# UTF-16, so the Chinese key names survive.
-import_reg() {
-  local file="$WORK/import.reg"
-  { printf 'Windows Registry Editor Version 5.00\n\n'; cat; } | sed 's/$/\r/' |
-    iconv -f UTF-8 -t UTF-16LE | { printf '\xff\xfe'; cat; } >"$file"
-  "$wine_run" regedit /S "$(winpath "$file")" >"$WORK/import.out" 2>&1
-}
-
 remove_classes() {
   local class
-  for class in "${classes[@]}"; do printf '[-HKEY_CLASSES_ROOT\\%s]\n' "$class"; done
+  for class in "${classes[@]}"; do
+    printf '[-HKEY_CLASSES_ROOT\\%s]\n[-HKEY_CURRENT_USER\\Software\\Classes\\%s]\n' "$class" "$class"
+  done
 }
 
 # Every test starts from the same keys: Bmpfile and Jpgfile without any
@@ -86,8 +77,8 @@ expected() {
   for item in "${baseline[@]}" "$@"; do
     case $item in
       bare:*) item=${item#bare:} ;;
-      *"$encrypt_verb") lines["$item\\command = \"$program\" \"%1\" 0"]=1 lines["$item [MultiSelectModel] = Player"]=1 ;;
-      *"$decrypt_verb") lines["$item\\command = \"$program\" \"%1\" 1"]=1 lines["$item [MultiSelectModel] = Player"]=1 ;;
+      *"$encrypt_verb") lines["$item\\command = \"$program\" \"%1\" 0"]=1 lines["$item : MultiSelectModel = Player"]=1 ;;
+      *"$decrypt_verb") lines["$item\\command = \"$program\" \"%1\" 1"]=1 lines["$item : MultiSelectModel = Player"]=1 ;;
     esac
     lines["$item"]=1
     key=${item%% = *}
@@ -100,9 +91,14 @@ expected() {
   printf '%s\n' "${!lines[@]}" | LC_ALL=C sort
 }
 
+# The classes dumped: the machine's (HKEY_CLASSES_ROOT) unless user_registry_is
+# sets the user's.
+classes_root=''
 dump_registry() {
-  "$wine_run" "$regdump" "${classes[@]}" >"$WORK/dump.raw" 2>"$WORK/dump.err"
-  tr -d '\r' <"$WORK/dump.raw" | LC_ALL=C sort >"$WORK/dump.txt"
+  local line
+  "$wine_run" "$regdump" --values "${classes[@]/#/$classes_root}" >"$WORK/dump.raw" 2>"$WORK/dump.err"
+  tr -d '\r' <"$WORK/dump.raw" | while IFS= read -r line; do printf '%s\n' "${line#"$classes_root"}"; done |
+    LC_ALL=C sort >"$WORK/dump.txt"
 }
 
 # registry_is WHAT PROGRAM KEY...: the keys below the five classes are
@@ -119,6 +115,17 @@ registry_is() {
     sed 's/^/    /' "$WORK/diff.txt"
     failures=$((failures + 1))
   fi
+}
+
+# user_registry_is WHAT PROGRAM KEY...: the same for the user's classes
+# (HKCU\Software\Classes), where the test keeps no keys of other programs.
+user_registry_is() {
+  local saved=("${baseline[@]}")
+  baseline=()
+  classes_root='HKCU\Software\Classes\'
+  registry_is "$@"
+  classes_root=''
+  baseline=("${saved[@]}")
 }
 
 # The command stored in a key, as regdump shows it.
@@ -193,7 +200,7 @@ trap cleanup EXIT
 # main_window NAME PROGRAM TICKS ACTION...: starts PROGRAM without arguments,
 # sets the three ticks ("1 0 1"), then for each action presses its button
 # and answers the box it must show; "ticks:0 1 0" changes the ticks between
-# actions. Closing the window at the end also proves no box is left open.
+# actions, "current-user" ticks the box for the user's own verbs. Closing the window at the end also proves no box is left open.
 main_window() {
   local name=$1 program=$2 ticks=$3 action
   shift 3
@@ -201,20 +208,24 @@ main_window() {
     printf 'start "%s"\nwindow FormMain\nlistcount lvType 3\n' "$program"
     printf 'listtext lvType %s\n' '0 Bmp' '1 Jpg' '2 Png'
     printf 'listchecked lvType %s 1\n' 0 1 2
+    printf 'expectchecked cbCurrentUser 0\n'
     set_ticks "$ticks"
     for action in "$@"; do
       case $action in
         add) printf 'click Button2\nbox 已设置文件关联 | 提示\n' ;;
         remove) printf 'click Button3\nbox 已删除文件关联 | 提示\n' ;;
-        add-refused) printf 'click Button2\nbox 执行该操作，请以管理员身份运行程序 | 错误\nnobox 1000\n' ;;
+        add-refused) printf 'click Button2\nbox %s | 错误\nnobox 1000\n' "$refused_for_all_users" ;;
         remove-refused) printf 'click Button3\nbox 执行该操作，请以管理员身份运行程序 | 错误\nnobox 1000\n' ;;
         ticks:*) set_ticks "${action#ticks:}" ;;
+        current-user) printf 'check cbCurrentUser\nexpectchecked cbCurrentUser 1\n' ;;
       esac
     done
     printf 'click Button1\nexit 0\n'
   } >"$WORK/steps.txt"
   run_script "$name" <"$WORK/steps.txt"
 }
+# Adding for all users refused: the box also points to the tick box.
+refused_for_all_users='执行该操作，请以管理员身份运行程序，或勾选“仅为当前用户添加（无需管理员权限）”后再添加'
 set_ticks() {
   local index=0 tick
   for tick in $1; do
@@ -294,8 +305,35 @@ lock "Jpgfile\\shell\\$encrypt_verb\\ddeexec" 'D:P'
 main_window remove-refused "$EXE" '1 1 1' remove-refused
 unlock_all
 registry_is "removing refused at Jpg" "$EXE" 'Bmpfile\shell' "bare:Jpgfile\\shell\\$encrypt_verb\\ddeexec\\Application" \
-  "Jpgfile\\shell\\$encrypt_verb [MultiSelectModel] = Player" \
+  "Jpgfile\\shell\\$encrypt_verb : MultiSelectModel = Player" \
   "Jpgfile\\shell\\$decrypt_verb" $(verbs_of Jpg Png | grep -v '^Jpgfile')
+
+# --- Verbs for the current user only ---------------------------------------
+
+# With the tick box the verbs go below HKCU\Software\Classes in the same
+# layout, and nothing is written to the machine's classes.
+user_verbs_of() { verbs_of "$@" | sed 's/\\Shell\\/\\shell\\/'; }
+reset_registry
+main_window user-add "$EXE" '1 1 1' current-user add
+user_registry_is "adding for the current user" "$EXE" $(user_verbs_of Bmp Jpg Png)
+registry_is "adding for the current user, in the machine's classes" "$EXE"
+
+# Removing for the current user takes the user's verbs of the ticked types
+# and leaves the machine's, here added from the moved copy just before.
+main_window user-remove "$MOVED" '1 1 1' add current-user ticks:'1 0 1' remove
+user_registry_is "removing Bmp and Png for the current user" "$EXE" $(user_verbs_of Jpg) \
+  'Bmpfile\shell' 'Paint.Picture\shell' 'Pngfile\shell'
+registry_is "removing for the current user, in the machine's classes" "$MOVED" $(verbs_of Bmp Jpg Png)
+
+# The machine's classes read-only, as for a user without administrator
+# rights: adding for all users is refused with the hint, adding for the
+# current user works.
+reset_registry
+for class in "${classes[@]}"; do lock "$class" "$read_only"; done
+main_window user-add-without-rights "$EXE" '1 1 1' add-refused current-user add
+unlock_all
+user_registry_is "adding for the current user without rights" "$EXE" $(user_verbs_of Bmp Jpg Png)
+registry_is "adding without rights, in the machine's classes" "$EXE"
 
 # --- A verb as Explorer runs it ---------------------------------------------
 

@@ -1,0 +1,128 @@
+// Clicks, keys and exceptions go through the real windows and the same
+// dispatching as the program's message loop.
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/controls/Button.h"
+#include "platform/controls/GroupBox.h"
+#include "platform/controls/LabeledEdit.h"
+#include "platform/runtime/Exceptions.h"
+#include "tests/controls/ControlsFixture.h"
+
+namespace {
+
+class ControlInputTest : public ControlsTest {
+ protected:
+  ControlInputTest() {
+    form_ = NewForm();
+    group_ = Add<TGroupBox>(form_, form_, 8, 8, 200, 120);
+  }
+  // A button on the form itself or inside the group box.
+  TButton* AddButton(bool inGroup, int top) {
+    return Add<TButton>(form_, inGroup ? static_cast<TWinControl*>(group_) : form_, 8, top, 80,
+                        25);
+  }
+  static void Counting(TButton* button, int& clicks) {
+    button->OnClick = [button, &clicks](TComponent* sender) {
+      EXPECT_EQ(sender, button);
+      ++clicks;
+    };
+  }
+  void Click(TButton* button) {
+    SendMessageW(button->Handle(), BM_CLICK, 0, 0);
+    Pump();
+  }
+  void PressKey(WORD key) {
+    HWND focus = GetFocus();
+    ASSERT_NE(focus, nullptr);
+    PostMessageW(focus, WM_KEYDOWN, key, 1);
+    PostMessageW(focus, WM_KEYUP, key, 1 | (1u << 30) | (1u << 31));
+    Pump();
+  }
+
+  TForm* form_;
+  TGroupBox* group_;
+};
+
+TEST_F(ControlInputTest, OneClickFiresTheHandlerOnceOnTheFormAndInsideAGroupBox) {
+  TButton* onForm = AddButton(false, 140);
+  TButton* inGroup = AddButton(true, 20);
+  int formClicks = 0, groupClicks = 0;
+  Counting(onForm, formClicks);
+  Counting(inGroup, groupClicks);
+  form_->Show();
+
+  Click(onForm);
+  EXPECT_EQ(formClicks, 1);
+  EXPECT_EQ(groupClicks, 0);
+  Click(inGroup);
+  EXPECT_EQ(formClicks, 1);
+  EXPECT_EQ(groupClicks, 1);
+}
+
+TEST_F(ControlInputTest, AnExceptionInAHandlerReachesTheApplication) {
+  struct Case {
+    bool inGroup;
+    std::function<void()> raise;
+    std::u16string message;
+  };
+  const Case cases[] = {
+      {false, [] { throw Exception(u"保存失败"); }, u"保存失败"},
+      {true, [] { throw std::runtime_error("disk gone"); }, u"disk gone"},
+  };
+  std::vector<std::u16string> seen;
+  application_.OnException = [&](std::exception_ptr error) {
+    seen.push_back(ExceptionMessage(error));
+  };
+  std::vector<TButton*> buttons;
+  for (const Case& c : cases) {
+    TButton* button = AddButton(c.inGroup, 20 + 30 * static_cast<int>(buttons.size()));
+    button->OnClick = [&c](TComponent*) { c.raise(); };
+    buttons.push_back(button);
+  }
+  form_->Show();
+
+  for (size_t i = 0; i < buttons.size(); ++i) {
+    seen.clear();
+    // Were it to leave the window procedure, the exception would unwind
+    // through the system's code to here.
+    EXPECT_NO_THROW(Click(buttons[i]));
+    EXPECT_EQ(seen, std::vector<std::u16string>{cases[i].message}) << "case " << i;
+  }
+}
+
+TEST_F(ControlInputTest, EnterAndEscapeReachTheDefaultAndCancelButtons) {
+  // Buttons inside a group box are out of the dialog manager's sight.
+  struct Layout {
+    bool defaultInGroup;
+    bool cancelInGroup;
+  };
+  for (const Layout layout : {Layout{false, false}, Layout{true, false}, Layout{false, true}}) {
+    SCOPED_TRACE(testing::Message() << "default in group " << layout.defaultInGroup
+                                    << ", cancel in group " << layout.cancelInGroup);
+    delete form_;
+    form_ = NewForm();
+    group_ = Add<TGroupBox>(form_, form_, 8, 8, 200, 120);
+    auto* edit = Add<TLabeledEdit>(form_, form_, 220, 30, 90, 21);
+    TButton* ok = AddButton(layout.defaultInGroup, 20);
+    TButton* cancel = AddButton(layout.cancelInGroup, 60);
+    AddButton(true, 90);  // a third button, neither default nor cancel
+    ok->SetDefault(true);
+    cancel->SetCancel(true);
+    int okClicks = 0, cancelClicks = 0;
+    Counting(ok, okClicks);
+    Counting(cancel, cancelClicks);
+    form_->Show();
+    SetFocus(edit->Handle());
+
+    PressKey(VK_RETURN);
+    EXPECT_EQ(okClicks, 1);
+    EXPECT_EQ(cancelClicks, 0);
+    PressKey(VK_ESCAPE);
+    EXPECT_EQ(okClicks, 1);
+    EXPECT_EQ(cancelClicks, 1);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "crypto/CipherBuffer.h"
+#include "crypto/KeyDerivation.h"
+#include "platform/runtime/AnsiText.h"
+#include "tests/support/TestFiles.h"
+#include "transform/PictureTransform.h"
+#include "transform/TransformGuard.h"
+
+using testfiles::Bytes;
+using testfiles::Fixture;
+using testfiles::ReadBytes;
+using testfiles::TempDir;
+using testfiles::U16;
+using testfiles::WriteBytes;
+
+namespace {
+// Found once with tests/transform/find_tag_password on check-exif.jpg (a
+// JPEG whose scan header lies at 8,604, so it is encrypted from byte 0): the
+// 55,257th password of "tag-0", "tag-1", ... puts 00 3F 00 into bytes
+// 609-711 of the ciphertext, where decryption would look for the scan tag.
+constexpr char16_t kTagInWindowPassword[] = u"tag-55256";
+
+// What the program writes without any check: the region as found, the cipher.
+Bytes TodaysBytes(Bytes image, const std::u16string& typeKey, const std::u16string& password,
+                  bool encrypt) {
+  std::string keyText;
+  DeriveKeyText(password, 3, true, keyText);
+  const PayloadRegion region = FindPayloadRegion(image.data(), image.size(), typeKey);
+  const int64_t length = static_cast<int64_t>(image.size()) - region.start - region.keptTail;
+  CipherBuffer(image.data() + region.start, static_cast<uint32_t>(length), AnsiToWide(keyText), encrypt);
+  return image;
+}
+
+struct Flow {
+  const char* what;
+  const char16_t* fixture;
+  bool encrypt;
+  const char16_t* password;
+  Suspicion expected;
+};
+
+const Flow kFlows[] = {
+    {"encrypting a plain picture", u"photo.png", true, u"vornik", Suspicion::None},
+    {"encrypting a picture the check cannot judge", u"photo.jpg", true, u"vornik", Suspicion::None},
+    {"decrypting with the right password", u"photo-vornik.bmp", false, u"vornik", Suspicion::None},
+    {"encrypting twice", u"photo-vornik.png", true, u"vornik", Suspicion::LooksEncrypted},
+    {"encrypting a plain JPEG from byte 0", u"check-progressive.jpg", true, u"vornik", Suspicion::None},
+    {"decrypting a plain picture", u"check-pal8.bmp", false, u"vornik", Suspicion::LooksPlain},
+    {"decrypting with a wrong password", u"photo-vornik.png", false, u"Vornik", Suspicion::ResultScrambled},
+    {"decrypting a JPEG with a wrong password", u"photo-mima-gbk.jpg", false, u"vornik",
+     Suspicion::ResultScrambled},
+};
+
+// Each flow through the real file: the question asked, "No" leaves the file
+// as it was, "Yes" writes exactly what the program wrote without the check.
+TEST(TransformGuard, AsksAboutSuspiciousResultsAndWritesOnlyOnYes) {
+  for (const Flow& f : kFlows) {
+    SCOPED_TRACE(f.what);
+    TempDir dir;
+    const std::u16string name = f.fixture;
+    const auto path = dir / name;
+    const Bytes before = ReadBytes(Fixture(name));
+    const Bytes today = TodaysBytes(before, name.substr(name.rfind(u'.') + 1), f.password, f.encrypt);
+    for (const bool yes : {false, true}) {
+      WriteBytes(path, before);
+      std::vector<Suspicion> asked;
+      const bool written = TransformPicture(U16(path), f.encrypt ? u"0" : u"1", f.password,
+                                            [&](Suspicion s) { asked.push_back(s); return yes; });
+      if (f.expected == Suspicion::None) {
+        EXPECT_TRUE(asked.empty());
+      } else {
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0], f.expected);
+      }
+      const bool shouldWrite = yes || f.expected == Suspicion::None;
+      EXPECT_EQ(written, shouldWrite);
+      EXPECT_EQ(ReadBytes(path), shouldWrite ? today : before) << (yes ? "Yes" : "No");
+    }
+  }
+}
+
+TEST(TransformGuard, EncryptingTwiceAJpegFromByteZeroIsAskedAbout) {
+  TempDir dir;
+  const auto path = dir / u"p.jpg";
+  WriteBytes(path, TodaysBytes(ReadBytes(Fixture(u"check-progressive.jpg")), u"jpg", u"vornik", true));
+  std::vector<Suspicion> asked;
+  EXPECT_FALSE(TransformPicture(U16(path), u"0", u"vornik", [&](Suspicion s) {
+    asked.push_back(s);
+    return false;
+  }));
+  EXPECT_EQ(asked, std::vector<Suspicion>{Suspicion::LooksEncrypted});
+}
+
+// The ciphertext would hold a scan tag in the search window: decryption would
+// start elsewhere and never restore the picture. Refused whatever the answer.
+TEST(TransformGuard, RefusesAnEncryptionThatWouldNotDecryptBack) {
+  TempDir dir;
+  const auto path = dir / u"camera.jpg";
+  const Bytes before = ReadBytes(Fixture(u"check-exif.jpg"));
+  WriteBytes(path, before);
+  // The fault itself: today's bytes decrypt to something else.
+  const Bytes today = TodaysBytes(before, u"jpg", kTagInWindowPassword, true);
+  ASSERT_NE(TodaysBytes(today, u"jpg", kTagInWindowPassword, false), before);
+
+  bool asked = false;
+  try {
+    TransformPicture(U16(path), u"0", kTagInWindowPassword, [&](Suspicion) { return asked = true; });
+    ADD_FAILURE() << "the encryption was written";
+  } catch (const EPasswordCannotProtect& error) {
+    EXPECT_EQ(error.Message(), kPasswordCannotProtectMessage);
+  }
+  EXPECT_FALSE(asked);
+  EXPECT_EQ(ReadBytes(path), before);
+  EXPECT_EQ(dir.Entries().size(), 1u);
+}
+
+// The same guard fed the region in odd pieces reaches the same decisions.
+TEST(TransformGuard, StreamedPiecesGiveTheSameDecision) {
+  const Bytes plain = ReadBytes(Fixture(u"check-idat4.png"));
+  const Bytes cipher = TodaysBytes(plain, u"png", u"vornik", true);
+  const PayloadRegion region = FindPayloadRegion(plain.data(), plain.size(), u"png");
+  const size_t end = plain.size() - region.keptTail;
+  std::string keyText;
+  DeriveKeyText(u"vornik", 3, true, keyText);
+  for (const size_t piece : {size_t{1}, size_t{4096}, end}) {
+    SCOPED_TRACE(piece);
+    TransformGuard encrypting(true, u"png", plain.size(), region, plain.data(), plain.data() + end);
+    TransformGuard decrypting(false, u"png", plain.size(), region, plain.data(), plain.data() + end);
+    TransformGuard again(true, u"png", plain.size(), region, cipher.data(), cipher.data() + end);
+    for (size_t at = region.start; at < end; at += piece) {
+      const size_t n = std::min(piece, end - at);
+      encrypting.OnInput(plain.data() + at, n);
+      encrypting.OnOutput(cipher.data() + at, n);
+      decrypting.OnInput(plain.data() + at, n);
+      decrypting.OnOutput(cipher.data() + at, n);
+      again.OnInput(cipher.data() + at, n);
+    }
+    EXPECT_NO_THROW(encrypting.VerifyDecryptsBack(AnsiToWide(keyText)));
+    EXPECT_THROW(encrypting.VerifyDecryptsBack(u"0123456789ABCDEF0123456789ABCDEF"), EPasswordCannotProtect);
+    EXPECT_EQ(encrypting.Assess(), Suspicion::None);
+    EXPECT_EQ(decrypting.Assess(), Suspicion::LooksPlain);
+    EXPECT_EQ(again.Assess(), Suspicion::LooksEncrypted);
+  }
+}
+}  // namespace

@@ -1,0 +1,255 @@
+#!/bin/bash
+# The setup program under Wine: silent installs for all users and for the
+# current user, checked on disk and in Wine's registry against what the main
+# window's "add" writes; a verb started from the installed keys as Explorer
+# starts it; silent uninstalls that leave nothing of ours and keep what is
+# not ours.
+#   installer_test.sh SETUP VERSION VORNIK_EXE DRIVER REGDUMP ARTIFACTS
+set -uo pipefail
+setup=$1
+version=$2
+built_exe=$3
+export VORNIK_DRIVER=$4
+regdump=$5
+ARTIFACTS=$6
+here=$(cd "$(dirname "$0")" && pwd)
+fixtures="$here/../../fixtures"
+wine_run="$here/../wine-run.sh"
+source "$here/common.sh"
+source "$here/registry.sh"
+mkdir -p "$ARTIFACTS"
+export WORK WINDOW_EXE
+WORK=$(mktemp -d)
+WINDOW_EXE=$(winpath "$built_exe")
+
+classes=(Bmpfile Jpgfile Pngfile Paint.Picture jpegfile)
+uninstall_key='Software\Microsoft\Windows\CurrentVersion\Uninstall\Vornik'
+viewer='"C:\Program Files\Viewer\viewer.exe" "%1"'
+drive_c="$WINEPREFIX/drive_c"
+user_profile="$drive_c/users/$(id -un)"
+
+remove_ours() {
+  local class
+  for class in "${classes[@]}"; do
+    printf '[-HKEY_CLASSES_ROOT\\%s]\n[-HKEY_CURRENT_USER\\Software\\Classes\\%s]\n' "$class" "$class"
+  done
+  printf '[-HKEY_LOCAL_MACHINE\\%s]\n[-HKEY_CURRENT_USER\\%s]\n' "$uninstall_key" "$uninstall_key"
+}
+cleanup() {
+  remove_ours | import_reg
+  rm -rf "$drive_c/Program Files/Vornik精灵" "$user_profile/AppData/Local/Programs/Vornik精灵"
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+# dump_classes ROOT PROGRAM: the keys below the five classes under ROOT
+# ("" for HKEY_CLASSES_ROOT, "HKCU\Software\Classes\" or
+# "HKLM\Software\Classes\"), with ROOT taken off and PROGRAM's path written
+# as <PROGRAM>, sorted, so dumps of different roots and copies compare.
+dump_classes() {
+  local root=$1 program=$2 line
+  "$wine_run" "$regdump" "${classes[@]/#/$root}" >"$WORK/dump.raw" 2>"$WORK/dump.err"
+  tr -d '\r' <"$WORK/dump.raw" | while IFS= read -r line; do
+    line=${line#"$root"}
+    printf '%s\n' "${line//"$program"/<PROGRAM>}"
+  done | LC_ALL=C sort
+}
+
+# The keys of the main window's "add" with every type ticked, from no key at
+# all: what the setup program must write as well.
+remove_ours | import_reg
+run_script window-add <<'SCRIPT'
+start "${WINDOW_EXE}"
+window FormMain
+click Button2
+box 已设置文件关联 | 提示
+click Button1
+exit 0
+SCRIPT
+dump_classes '' "$WINDOW_EXE" >"$WORK/window-keys.txt"
+check "the window's add wrote the verbs it is compared with" grep -q 'Vornik加密\\command = "<PROGRAM>" "%1" 0' "$WORK/window-keys.txt"
+
+# same_text WHAT EXPECTED-FILE ACTUAL-FILE: equal, or the difference shown.
+same_text() {
+  if diff -u "$2" "$3" >"$WORK/diff.txt"; then
+    passed=$((passed + 1))
+  else
+    echo "FAILED: $1"
+    sed 's/^/    /' "$WORK/diff.txt"
+    failures=$((failures + 1))
+  fi
+}
+
+# uninstall_entry ROOT: the entry's values, one "name = data" a line.
+uninstall_entry() {
+  "$wine_run" "$regdump" --values "$1\\$uninstall_key" | tr -d '\r' | sed -n 's/^.* : //p' | LC_ALL=C sort
+}
+
+# check_entry ROOT FOLDER UNIX-FOLDER: the uninstall entry names the
+# version, the publisher, the uninstaller and the size of what was installed.
+check_entry() {
+  local folder=$2 size
+  uninstall_entry "$1" >"$WORK/entry.txt"
+  size=$(sed -n 's/^EstimatedSize = //p' "$WORK/entry.txt")
+  sed -i '/^EstimatedSize = /d' "$WORK/entry.txt"
+  LC_ALL=C sort >"$WORK/entry-expected.txt" <<ENTRY
+DisplayName = Vornik精灵
+DisplayVersion = $version
+Publisher = Vornik精灵 developers
+DisplayIcon = $folder\\vornik.exe
+InstallLocation = $folder
+UninstallString = "$folder\\uninstall.exe"
+QuietUninstallString = "$folder\\uninstall.exe" /S
+NoModify = 1
+NoRepair = 1
+ENTRY
+  same_text "the uninstall entry under $1" "$WORK/entry-expected.txt" "$WORK/entry.txt"
+  local kib=$(($(du -s -B1 --apparent-size "$3" | cut -f1) / 1024))
+  check "EstimatedSize ($size KiB) is the installed size ($kib KiB)" test "${size:-0}" -ge $((kib - 4)) -a "${size:-0}" -le $((kib + 4))
+}
+
+# check_files UNIX-FOLDER: the programs as built, README, licence, uninstaller;
+# the version resource carries the one version; only Windows' DLLs imported.
+check_files() {
+  local folder=$1
+  check "vornik.exe installed as built" cmp -s "$folder/vornik.exe" "$built_exe"
+  check "vornik-cli.exe, README, licence and uninstaller installed" \
+    test -s "$folder/vornik-cli.exe" -a -s "$folder/README.md" -a -s "$folder/LICENSE.txt" -a -s "$folder/uninstall.exe"
+  x86_64-w64-mingw32-windres -i "$folder/vornik.exe" -O rc >"$WORK/resource.rc" 2>&1
+  check "the program's version resource says $version" \
+    grep -q "VALUE \"ProductVersion\", \"$version\"" "$WORK/resource.rc"
+  mkdir -p "$WORK/imports" && cp "$folder"/*.exe "$WORK/imports/"
+  check "the installed programs import only Windows' DLLs" "$here/../check-imports.sh" "$WORK/imports"
+  rm -rf "$WORK/imports"
+}
+
+# explorer_runs VERB-KEY PICTURE GOLDEN: the command stored in the key, with
+# %1 replaced as Explorer does, encrypts the picture to the known bytes.
+explorer_runs() {
+  local stored='' line
+  while IFS= read -r line; do
+    [[ $line == "$1 = "* ]] && stored=${line#"$1 = "}
+  done < <("$wine_run" "$regdump" "$1" | tr -d '\r')
+  export PICTURE VERB
+  PICTURE=$(winpath "$2")
+  VERB=${stored/[%]1/"$PICTURE"}
+  run_script "explorer-$(basename "$2")" <<'SCRIPT'
+start ${VERB}
+window FormPass
+expecttext Panel1 "加密：${PICTURE}"
+settext lbePass vornik
+settext lbePass2 vornik
+click Button1
+exit 0
+SCRIPT
+  check "the installed verb encrypted $(basename "$2") to the known bytes" cmp -s "$2" "$3"
+}
+
+# uninstall ROOT: runs the entry's quiet uninstall command as Windows runs
+# it. The uninstaller hands over to a copy of itself and returns at once, so
+# the end is awaited (bounded) by its last step, the entry going away.
+uninstall() {
+  export QUIET
+  QUIET=$(uninstall_entry "$1" | sed -n 's/^QuietUninstallString = //p')
+  run_script "uninstall-$1" <<'SCRIPT'
+start ${QUIET}
+exit 0
+SCRIPT
+  local tries
+  for ((tries = 0; tries < 300; tries++)); do
+    [ -z "$(uninstall_entry "$1")" ] && break
+    sleep 0.1
+  done
+  sleep 1
+}
+
+# What is not ours, below the classes our verbs use: another program's verb
+# and a verb of another copy of the program (the window's "add" from
+# elsewhere), which must both outlive the uninstall.
+add_others() {
+  local root=$1 other='C:\Portable\vornik.exe'
+  {
+    printf '[%s\\Bmpfile\\shell\\open\\command]\n@=%s\n\n' "$root" "$(reg_string "$viewer")"
+    printf '[%s\\Pngfile\\shell\\Vornik加密\\command]\n@=%s\n\n' "$root" "$(reg_string "\"$other\" \"%1\" 0")"
+  } | import_reg
+}
+# The keys left after the uninstall: the classes with their shell keys and
+# what add_others wrote.
+left_keys() {
+  LC_ALL=C sort <<KEYS
+Bmpfile
+Bmpfile\\shell
+Bmpfile\\shell\\open
+Bmpfile\\shell\\open\\command = $viewer
+Jpgfile
+Jpgfile\\shell
+Paint.Picture
+Paint.Picture\\shell
+Pngfile
+Pngfile\\shell
+Pngfile\\shell\\Vornik加密
+Pngfile\\shell\\Vornik加密\\command = "C:\\Portable\\vornik.exe" "%1" 0
+jpegfile
+jpegfile\\shell
+KEYS
+}
+missing_classes() { printf '%s (missing)\n' "${classes[@]}" | LC_ALL=C sort; }
+
+# --- For all users ---------------------------------------------------------
+
+remove_ours | import_reg
+folder='C:\Program Files\Vornik精灵'
+unix_folder="$drive_c/Program Files/Vornik精灵"
+check "the silent install for all users succeeds" "$wine_run" "$setup" /S
+check_files "$unix_folder"
+dump_classes '' "$folder\\vornik.exe" >"$WORK/keys.txt"
+same_text "all users: the installer's verb keys are the window's" "$WORK/window-keys.txt" "$WORK/keys.txt"
+dump_classes 'HKCU\Software\Classes\' '-' >"$WORK/keys.txt"
+same_text "all users: nothing under the user's classes" <(missing_classes) "$WORK/keys.txt"
+check_entry HKLM "$folder" "$unix_folder"
+check "all users: no entry in the user's uninstall list" test -z "$(uninstall_entry HKCU)"
+check "all users: the Start menu shortcut" \
+  test -s "$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Vornik精灵.lnk"
+mkdir -p "$WORK/假期 照片"
+cp "$fixtures/photo.jpg" "$WORK/假期 照片/海边 日落.jpg"
+explorer_runs 'Jpgfile\shell\Vornik加密\command' "$WORK/假期 照片/海边 日落.jpg" "$fixtures/photo-vornik.jpg"
+
+add_others 'HKEY_CLASSES_ROOT'
+uninstall HKLM
+check "all users: the program folder is gone" test ! -e "$unix_folder"
+check "all users: the shortcut is gone" \
+  test ! -e "$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Vornik精灵.lnk"
+check "all users: the uninstall entry is gone" test -z "$(uninstall_entry HKLM)"
+dump_classes '' '-' >"$WORK/keys.txt"
+same_text "all users: only the verbs that were not ours are left" <(left_keys) "$WORK/keys.txt"
+check "all users: the picture is left alone" cmp -s "$WORK/假期 照片/海边 日落.jpg" "$fixtures/photo-vornik.jpg"
+
+# --- For the current user ----------------------------------------------------
+
+remove_ours | import_reg
+folder="C:\\users\\$(id -un)\\AppData\\Local\\Programs\\Vornik精灵"
+unix_folder="$user_profile/AppData/Local/Programs/Vornik精灵"
+check "the silent install for the current user succeeds" "$wine_run" "$setup" /S /CURRENTUSER
+check_files "$unix_folder"
+dump_classes 'HKCU\Software\Classes\' "$folder\\vornik.exe" >"$WORK/keys.txt"
+same_text "current user: the installer's verb keys are the window's" "$WORK/window-keys.txt" "$WORK/keys.txt"
+dump_classes 'HKLM\Software\Classes\' '-' >"$WORK/keys.txt"
+same_text "current user: nothing under the machine's classes" <(missing_classes) "$WORK/keys.txt"
+check_entry HKCU "$folder" "$unix_folder"
+check "current user: no entry in the machine's uninstall list" test -z "$(uninstall_entry HKLM)"
+check "current user: the Start menu shortcut" \
+  test -s "$user_profile/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Vornik精灵.lnk"
+cp "$fixtures/photo.png" "$WORK/假期 照片/photo.png"
+explorer_runs 'HKCU\Software\Classes\Pngfile\shell\Vornik加密\command' "$WORK/假期 照片/photo.png" \
+  "$fixtures/photo-vornik.png"
+
+add_others 'HKEY_CURRENT_USER\Software\Classes'
+uninstall HKCU
+check "current user: the program folder is gone" test ! -e "$unix_folder"
+check "current user: the shortcut is gone" \
+  test ! -e "$user_profile/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Vornik精灵.lnk"
+check "current user: the uninstall entry is gone" test -z "$(uninstall_entry HKCU)"
+dump_classes 'HKCU\Software\Classes\' '-' >"$WORK/keys.txt"
+same_text "current user: only the verbs that were not ours are left" <(left_keys) "$WORK/keys.txt"
+
+finish
