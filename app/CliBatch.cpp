@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/runtime/Console.h"
-#include "platform/runtime/FileIdentity.h"
+#include "platform/runtime/FileReplacement.h"
 #include "transform/PictureBatch.h"
 
 #ifdef _WIN32
@@ -61,6 +61,8 @@ class CliObserver : public BatchObserver {
     if (!settings_.quiet) Report(ConsoleStream::Output, (settings_.encrypt ? u"已加密：" : u"已解密：") + path);
   }
   bool WriteSuspicious(Suspicion) override { return settings_.force; }
+  const std::atomic<bool>* CancelFlag() override { return settings_.cancel; }
+  bool CancelRequested() override { return settings_.cancel != nullptr && settings_.cancel->load(); }
   void Finish() {
     if (progress_) WriteProgress(u"");
   }
@@ -109,9 +111,11 @@ std::vector<std::u16string> ExpandFileArguments(const std::vector<std::u16string
 
 std::vector<std::u16string> WithoutRepeats(const std::vector<std::u16string>& files) {
   std::vector<std::u16string> unique;
-  std::set<std::u16string> seen;
+  // Identities are taken before any change: a replaced file is a new one.
+  std::set<std::string> seen;
   for (const std::u16string& file : files) {
-    if (seen.insert(FileIdentity(file)).second) unique.push_back(file);
+    const std::string identity = FileIdentityKey(file);
+    if (identity.empty() || seen.insert(identity).second) unique.push_back(file);
   }
   return unique;
 }

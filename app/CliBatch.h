@@ -2,6 +2,7 @@
 // vornik-cli's work on its files: wildcards expanded on Windows (its shells
 // leave them to the program), each file once however often it is named, a
 // line per file, progress on a terminal, a summary at the end.
+#include <atomic>
 #include <set>
 #include <string>
 #include <vector>
@@ -18,6 +19,8 @@ struct CliBatchSettings {
   bool encrypt = false;
   bool force = false;  // write results the payload check finds suspicious
   bool quiet = false;  // only the failures
+  // Set by an interruption: the file in hand is left as it was, the rest untouched.
+  const std::atomic<bool>* cancel = nullptr;
 };
 
 // True when every file was done. `unusable` names files to report without

@@ -8,25 +8,18 @@
 #include "VornikVersion.h"
 #include "app/CliBatch.h"
 #include "app/CliOptions.h"
+#include "crypto/SecureZero.h"
 #include "platform/runtime/AnsiText.h"
 #include "platform/runtime/Console.h"
 #include "platform/runtime/Exceptions.h"
+#include "platform/runtime/FileReplacement.h"
+#include "platform/runtime/Interruption.h"
 #include "platform/runtime/Utf.h"
+#include "transform/PasswordPair.h"
 #include "transform/PictureTransform.h"
 
 namespace {
-// The password window's own messages, so both front ends speak alike.
-constexpr char16_t kEnterPassword[] = u"请输入密码";
-constexpr char16_t kConfirmPassword[] = u"请确认密码";
-constexpr char16_t kPasswordsDiffer[] = u"两次密码输入不一致，请修改";
-
 enum ExitCode { kAllDone = 0, kSomeFailed = 1, kUsage = 2 };
-
-void Wipe(std::u16string& text) {
-  volatile char16_t* p = text.data();
-  for (size_t i = 0; i < text.size(); ++i) p[i] = 0;
-  text.clear();
-}
 
 std::u16string Number(uint32_t value) {
   const std::string digits = std::to_string(value);
@@ -48,38 +41,29 @@ constexpr int kPasswordTries = 3;
 std::u16string ReadPassword(std::u16string& message) {
   std::u16string first;
   if (!StdinIsTerminal()) {
-    const InputLine read = ReadStdinLine(first);
-    if (read == InputLine::NotText) {
+    if (ReadStdinLine(first) == InputLine::NotText) {
       message = NotTextMessage();
-    } else if (first.empty()) {
-      message = kEnterPassword;
+      return first;
     }
+    // A piped password comes once: it is its own confirmation.
+    message = CheckPasswordPair(first, first);
     return first;
   }
   for (int attempt = 1; attempt <= kPasswordTries; ++attempt) {
-    message.clear();
     if (ReadHiddenLine(u"密码：", first) == InputLine::NotText) {
       message = NotTextMessage();
       return first;
     }
-    if (first.empty()) {
-      message = kEnterPassword;
-    } else {
-      std::u16string second;
-      if (ReadHiddenLine(u"再次输入密码：", second) == InputLine::NotText) {
-        Wipe(first);
-        message = NotTextMessage();
-        return first;
-      }
-      if (second.empty()) {
-        message = kConfirmPassword;
-      } else if (second != first) {
-        message = kPasswordsDiffer;
-      }
-      Wipe(second);
-      if (message.empty()) return first;
-      Wipe(first);
+    std::u16string second;
+    if (!first.empty() && ReadHiddenLine(u"再次输入密码：", second) == InputLine::NotText) {
+      SecureWipe(first);
+      message = NotTextMessage();
+      return first;
     }
+    message = CheckPasswordPair(first, second);
+    SecureWipe(second);
+    if (message.empty()) return first;
+    SecureWipe(first);
     // A mistyped entry is asked for again, as the password window does.
     if (attempt < kPasswordTries) WriteLine(ConsoleStream::Error, message);
   }
@@ -126,14 +110,16 @@ int Run(const std::vector<std::u16string>& args, const std::set<std::u16string>&
   std::u16string password = ReadPassword(message);
   if (message.empty() && !options.force) message = CodePageProblem(password);
   if (!message.empty()) {
-    Wipe(password);
+    SecureWipe(password);
     WriteLine(ConsoleStream::Error, u"vornik-cli: " + message);
     return kUsage;
   }
+  // A file named twice (or by a link and its target) is changed once.
   const std::vector<std::u16string> files = WithoutRepeats(ExpandFileArguments(options.files));
-  const bool allDone = RunCliBatch(files, {options.encrypt, options.force, options.quiet}, password, notUtf8,
-                                   u"文件名不是有效的 UTF-8；请重命名后再处理");
-  Wipe(password);
+  const bool allDone =
+      RunCliBatch(files, {options.encrypt, options.force, options.quiet, StopOnInterruption()}, password, notUtf8,
+                  u"文件名不是有效的 UTF-8；请重命名后再处理");
+  SecureWipe(password);
   return allDone ? kAllDone : kSomeFailed;
 }
 }  // namespace

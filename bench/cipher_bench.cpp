@@ -51,9 +51,8 @@ void CipherBufferRun(benchmark::State& state, AesPath path, bool encrypt) {
     return;
   }
   auto data = Buffer(static_cast<size_t>(state.range(0)));
-  const std::u16string keyText(kKeyText.begin(), kKeyText.end());
   for (auto _ : state) {
-    CipherBuffer(data.data(), static_cast<uint32_t>(data.size()), keyText, encrypt);
+    CipherBuffer(data.data(), static_cast<uint32_t>(data.size()), kKeyText, encrypt);
     benchmark::DoNotOptimize(data.data());
     benchmark::ClobberMemory();
   }
@@ -97,13 +96,12 @@ bool EveryPathAgreesWithOpenSsl() {
   const bool ok = OpenSslCbc(ctx, true, StartVector(), expected);
   EVP_CIPHER_CTX_free(ctx);
   if (!ok) return false;
-  const std::u16string keyText(kKeyText.begin(), kKeyText.end());
   for (AesPath path : AvailableAesPaths()) {
     SetAesPathForTesting(path);
     auto data = plain;
-    CipherBuffer(data.data(), static_cast<uint32_t>(data.size()), keyText, true);
+    CipherBuffer(data.data(), static_cast<uint32_t>(data.size()), kKeyText, true);
     const bool encrypted = data == expected;
-    CipherBuffer(data.data(), static_cast<uint32_t>(data.size()), keyText, false);
+    CipherBuffer(data.data(), static_cast<uint32_t>(data.size()), kKeyText, false);
     if (!encrypted || data != plain) {
       std::fprintf(stderr, "%s disagrees with OpenSSL\n", AesPathName(path));
       return false;

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "crypto/CipherBuffer.h"
-#include "crypto/KeyDerivation.h"
+#include "crypto/TextEntryPoints.h"
 #include "platform/runtime/AnsiText.h"
 #include "platform/runtime/Utf.h"
 #include "transform/PictureTransform.h"
@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
   const size_t length = plain.size() - 54;
   std::string keyText;
   DeriveKeyText(u"bench", 3, true, keyText);
-  const std::u16string key = AnsiToWide(keyText);
+  const std::string& key = keyText;
   std::vector<uint8_t> cipher = plain;
   CipherBuffer(cipher.data() + 54, static_cast<uint32_t>(length), key, true);
   std::vector<uint8_t> work = plain;

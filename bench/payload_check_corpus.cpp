@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "crypto/CipherBuffer.h"
-#include "crypto/KeyDerivation.h"
+#include "crypto/TextEntryPoints.h"
 #include "platform/runtime/AnsiText.h"
 #include "transform/PayloadCheck.h"
 #include "transform/PictureTransform.h"
@@ -26,15 +26,15 @@
 namespace {
 using Bytes = std::vector<uint8_t>;
 
-std::u16string KeyOf(const std::u16string& password) {
+std::string KeyOf(const std::u16string& password) {
   std::string keyText;
   DeriveKeyText(password, 3, true, keyText);
-  return AnsiToWide(keyText);
+  return keyText;
 }
 
 // What the program does to a file image: the region searched in the bytes as
 // they are, then the cipher over it.
-PayloadRegion Transform(Bytes& image, const std::u16string& typeKey, const std::u16string& key,
+PayloadRegion Transform(Bytes& image, const std::u16string& typeKey, const std::string& key,
                         bool encrypt) {
   const PayloadRegion region = FindPayloadRegion(image.data(), image.size(), typeKey);
   const int64_t length = static_cast<int64_t>(image.size()) - region.start - region.keptTail;
@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const bool verbose = argc > 2 && std::string(argv[2]) == "-v";
-  const std::u16string right = KeyOf(u"corpus-password"), wrong = KeyOf(u"another-password");
+  const std::string right = KeyOf(u"corpus-password"), wrong = KeyOf(u"another-password");
   std::map<std::string, Counts> plain, encrypted, wrongResult, twice;
   std::map<std::string, int> files, falseAlarms, refused, tooShort;
   std::vector<std::filesystem::path> paths;

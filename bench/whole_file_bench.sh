@@ -1,52 +1,79 @@
 #!/bin/bash
-# Whole-file transformation of a large .bmp by vornik-cli beside copying the
-# same file and flushing the copy (cp, then sync of the copy), warm cache,
-# timed with hyperfine (Debian package "hyperfine"). Prints the medians and
-# their ratios.
+# Whole-file transformation beside two yardsticks, warm cache, side by side in
+# one run, for each size given:
+#   copy-replace: the same safe replacement without a cipher (cp beside the
+#                 picture, fsync of the copy, rename over the picture);
+#   openssl enc:  openssl enc -aes-256-cbc -nopad over the payload (a whole
+#                 number of blocks) and an fsync of its output.
+# Each pair runs in turn (A B A B ...) and the ratio is taken pair by pair,
+# with farm-bench when it is on PATH, else with hyperfine (Debian package
+# "hyperfine"). Peak memory comes from /usr/bin/time -v (package "time").
 #
-#   whole_file_bench.sh PATH-TO-vornik-cli [MiB=256] [runs=10] [folder=$TMPDIR or /tmp]
-#
-# The folder should be on the disk the pictures live on: the copy and the
-# transformation both end in a flush to it.
+#   whole_file_bench.sh PATH-TO-vornik-cli [MiB...=256 1024] [runs=7] [folder=$TMPDIR or /tmp]
+# The folder should be on the disk the pictures live on: every command ends
+# in a flush to it.
 set -euo pipefail
 cli=$(realpath "$1")
-mib=${2:-256}
-runs=${3:-10}
-parent=${4:-${TMPDIR:-/tmp}}
-command -v hyperfine >/dev/null || { echo "hyperfine is not installed" >&2; exit 2; }
+shift
+sizes=()
+while [ $# -gt 0 ] && [[ $1 =~ ^[0-9]+$ ]] && [ "$1" -ge 16 ]; do sizes+=("$1"); shift; done
+[ ${#sizes[@]} -eq 0 ] && sizes=(256 1024)
+runs=${1:-7}
+parent=${2:-${TMPDIR:-/tmp}}
+command -v openssl >/dev/null || { echo "openssl is not installed" >&2; exit 2; }
 
 work=$(mktemp -d "$parent/vornik-whole-file.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 cd "$work"
+printf 'whole-file-bench\n' >password
+key=$(printf '%064d' 0 | tr 0 a)
+iv=$(printf '%032d' 0 | tr 0 f)
 
-# A 32-bit top-down BMP, 4096 pixels wide, of random pixels: 54 header bytes
-# and mib MiB of payload.
+# Times command A beside command B; both are shell command lines.
+side_by_side() {
+  local name=$1 a=$2 b=$3
+  echo "== $name"
+  if command -v farm-bench >/dev/null; then
+    farm-bench -n "$runs" --warmup 1 --timeout 1800 --vs "sh -c '$b'" -- sh -c "$a"
+  else
+    hyperfine --warmup 1 --runs "$runs" -n A "$a" -n B "$b"
+  fi
+}
+
+peak_mib() {
+  /usr/bin/time -v sh -c "$1" 2>&1 >/dev/null | awk '/Maximum resident/ {printf "%.1f MiB\n", $6 / 1024}'
+}
+
 le32() {
   printf "$(printf '\\%03o\\%03o\\%03o\\%03o' $(($1 & 255)) $(($1 >> 8 & 255)) $(($1 >> 16 & 255)) $(($1 >> 24 & 255)))"
 }
-pixels=$((mib * 1024 * 1024))
-{
-  printf 'BM'; le32 $((54 + pixels)); le32 0; le32 54
-  le32 40; le32 4096; le32 $((-(pixels / 16384))); printf '\x01\x00\x20\x00'
-  le32 0; le32 "$pixels"; le32 2835; le32 2835; le32 0; le32 0
-  head -c "$pixels" /dev/urandom
-} >picture.bmp
-printf 'whole-file-bench\n' >password
-# Random pixels look encrypted, and the runs encrypt the same file again and
-# again: --force writes it each time, the checks still run.
 
-hyperfine --warmup 2 --runs "$runs" --export-json times.json \
-  --prepare 'rm -f copy.bmp' -n 'cp + sync' 'cp picture.bmp copy.bmp && sync copy.bmp' \
-  -n encrypt "'$cli' encrypt --force picture.bmp <password" \
-  -n decrypt "'$cli' decrypt --force picture.bmp <password"
-
-python3 - <<'PY'
-import json
-results = {r["command"]: r for r in json.load(open("times.json"))["results"]}
-base = results["cp + sync"]["median"]
-print()
-print(f"{'':10} {'median':>9} {'ratio to cp + sync':>20}")
-for name in ("cp + sync", "encrypt", "decrypt"):
-    median = results[name]["median"]
-    print(f"{name:10} {median * 1000:7.0f} ms {median / base:19.2f}")
-PY
+for mib in "${sizes[@]}"; do
+  # A 32-bit top-down BMP, 4096 pixels wide, of random pixels; the pixels
+  # alone, a whole number of blocks, for openssl.
+  pixels=$((mib << 20))
+  head -c "$pixels" /dev/urandom >payload.bin
+  {
+    printf 'BM'; le32 $((54 + pixels)); le32 0; le32 54
+    le32 40; le32 4096; le32 $((-(pixels / 16384))); printf '\x01\x00\x20\x00'
+    le32 0; le32 "$pixels"; le32 2835; le32 2835; le32 0; le32 0
+    cat payload.bin
+  } >picture.bmp
+  cat picture.bmp >/dev/null  # warm cache
+  echo "### $mib MiB picture"
+  # Random pixels look encrypted, and the runs encrypt the same file again
+  # and again: --force writes it each time, the checks still run.
+  enc="exec '$cli' encrypt --force picture.bmp <password >/dev/null"
+  dec="exec '$cli' decrypt --force picture.bmp <password >/dev/null"
+  copy="cp picture.bmp .copy.bmp && sync .copy.bmp && mv .copy.bmp picture.bmp"
+  ossl="openssl enc -aes-256-cbc -nopad -K $key -iv $iv -in payload.bin -out cipher.bin && sync cipher.bin"
+  ossld="openssl enc -d -aes-256-cbc -nopad -K $key -iv $iv -in payload.bin -out cipher.bin && sync cipher.bin"
+  side_by_side "encrypt (A) vs copy-replace (B)" "$enc" "$copy"
+  side_by_side "decrypt (A) vs copy-replace (B)" "$dec" "$copy"
+  side_by_side "encrypt (A) vs openssl enc (B)" "$enc" "$ossl"
+  side_by_side "decrypt (A) vs openssl enc -d (B)" "$dec" "$ossld"
+  if [ -x /usr/bin/time ]; then
+    echo "peak memory: encrypt $(peak_mib "$enc"), decrypt $(peak_mib "$dec")"
+  fi
+  rm -f payload.bin picture.bmp cipher.bin
+done

@@ -112,7 +112,7 @@ void Md5Transform() {
   SecureZero(Md5Context.buffer, sizeof Md5Context.buffer);
 }
 
-void Md5FinalHex(std::string& result) {
+void Md5FinalHexDigits(char digits[32]) {
   Md5Context.buffer[Md5Context.bufferFill] = 0x80;
   if (Md5Context.bufferFill >= 56) Md5Transform();
   for (int i = 0; i < 4; ++i) {
@@ -128,10 +128,15 @@ void Md5FinalHex(std::string& result) {
   Md5Clear();
 
   static constexpr char kDigits[] = "0123456789ABCDEF";
-  result.clear();
-  result.reserve(32);
-  for (uint8_t byte : Md5Context.digest) {
-    result += kDigits[byte >> 4];
-    result += kDigits[byte & 15];
+  for (int i = 0; i < 16; ++i) {
+    digits[2 * i] = kDigits[Md5Context.digest[i] >> 4];
+    digits[2 * i + 1] = kDigits[Md5Context.digest[i] & 15];
   }
+}
+
+void Md5FinalHex(std::string& result) {
+  char digits[32];
+  Md5FinalHexDigits(digits);
+  result.assign(digits, sizeof digits);
+  SecureZero(digits, sizeof digits);
 }

@@ -24,6 +24,8 @@ void Md5Init();
 void Md5Update(const uint8_t* data, uint32_t length);
 // Processes the 64-byte block buffer into the state, then empties the buffer.
 void Md5Transform();
-// Ends the message, stores the digest, clears the context and sets result to
-// the digest's 32 uppercase hexadecimal digits (previous content discarded).
+// Ends the message, stores the digest, clears the context and writes the
+// digest's 32 uppercase hexadecimal digits (no terminator).
+void Md5FinalHexDigits(char digits[32]);
+// The same into a string (previous content discarded).
 void Md5FinalHex(std::string& result);

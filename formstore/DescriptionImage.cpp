@@ -2,6 +2,7 @@
 
 #include "formstore/LZMADecoder.h"
 #include "platform/runtime/MemoryStream.h"
+#include "platform/runtime/ScopeExit.h"
 
 void UnscrambleImage(TMemoryStream& stream, const uint8_t* key, size_t keyLength) {
   uint8_t* bytes = stream.Memory();
@@ -11,14 +12,10 @@ void UnscrambleImage(TMemoryStream& stream, const uint8_t* key, size_t keyLength
 }
 
 void UnpackLzmaImage(TMemoryStream& input, TMemoryStream& output) {
-  struct Rewind {
-    TMemoryStream& input;
-    TMemoryStream& output;
-    ~Rewind() {
-      input.SetPosition(0);
-      output.SetPosition(0);
-    }
-  } rewind{input, output};
+  ScopeExit rewind([&input, &output]() noexcept {
+    input.SetPosition(0);
+    output.SetPosition(0);
+  });
   TLZMADecoder decoder;
   uint8_t tag[2];
   if (input.Read(tag, 2) != 2 || (tag[0] | tag[1] << 8) != kDescriptionImageTag) return;

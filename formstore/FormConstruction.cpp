@@ -2,12 +2,10 @@
 
 #include "formstore/LoadFormDescription.h"
 #include "platform/controls/Form.h"
+#include "platform/runtime/ScopeExit.h"
 
 void BuildFormFromDescription(TForm* form, ConstructionLock& lock, const std::string& description) {
-  struct Unlock {
-    ConstructionLock& lock;
-    ~Unlock() { lock.Release(); }
-  } unlock{lock};
+  ScopeExit unlock([&lock]() noexcept { lock.Release(); });
   if (&form->ClassType() == &TForm::Class || (form->ComponentState() & csDesigning) != 0) return;
   form->IncludeFormState(fsCreating);
   try {

@@ -9,20 +9,9 @@
 
 class TForm;
 
-class ConstructionLock {
- public:
-  ConstructionLock() { GlobalNameSpace().BeginWrite(); }
-  ~ConstructionLock() { Release(); }
-  ConstructionLock(const ConstructionLock&) = delete;
-  ConstructionLock& operator=(const ConstructionLock&) = delete;
-  void Release() {
-    if (held_) GlobalNameSpace().EndWrite();
-    held_ = false;
-  }
-
- private:
-  bool held_ = true;
-};
+// A window constructor's hold on the name space: a base class listed before
+// TForm, so it is taken before the bare form is made.
+using ConstructionLock = NameSpaceWriteLock;
 
 // Reads the description into the bare form with fsCreating set, runs the
 // create step at once if the description asks for the old order, and

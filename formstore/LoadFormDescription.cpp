@@ -13,18 +13,11 @@ void ReadClassLevel(TComponent* window, const TComponentClass* cls,
   const std::string stream(description);
   ReadComponent(stream, window);
 }
-
-struct WriteSection {
-  WriteSection() { GlobalNameSpace().BeginWrite(); }
-  ~WriteSection() { GlobalNameSpace().EndWrite(); }
-  WriteSection(const WriteSection&) = delete;
-  WriteSection& operator=(const WriteSection&) = delete;
-};
 }  // namespace
 
 void LoadFormDescription(TComponent* window, const TComponentClass* stopClass,
                          const std::string& description) {
-  WriteSection lock;
+  NameSpaceWriteLock lock;
   const bool ownsBracket = (window->ComponentState() & (csLoading | csInline)) == 0;
   if (!ownsBracket) {
     ReadClassLevel(window, &window->ClassType(), stopClass, description);

@@ -37,4 +37,23 @@ find tree -type f \( -iname '*.jpg' -o -iname '*.jpeg' -o -iname '*.png' -o -ina
     cp "$f" "$out/pictures/${name%.*}.$ext"
   done
 rm -rf tree
+
+# The packages hold few BMPs of real scenes: the JPEG photographs, converted
+# to 24-bit and to 8-bit palette BMPs (Debian's python3-pil).
+/usr/bin/python3 -c 'import PIL' 2>/dev/null || apt-get install -y -q python3-pil >/dev/null
+/usr/bin/python3 - "$out/pictures" <<'PY'
+import pathlib, sys
+from PIL import Image
+folder = pathlib.Path(sys.argv[1])
+for jpeg in sorted(folder.glob("*.jpg")):
+    try:
+        with Image.open(jpeg) as picture:
+            if picture.width * picture.height < 64 * 64:
+                continue
+            rgb = picture.convert("RGB")
+            rgb.save(folder / f"converted_{jpeg.stem}_rgb24.bmp")
+            rgb.quantize(256).save(folder / f"converted_{jpeg.stem}_pal8.bmp")
+    except Exception:
+        pass  # damaged test pictures stay JPEGs only
+PY
 echo "$(ls "$out/pictures" | wc -l) pictures in $out/pictures"

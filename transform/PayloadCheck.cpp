@@ -195,19 +195,15 @@ void PayloadInspector::JpegMarker(uint8_t marker) {
 }
 
 void PayloadInspector::FeedPng(const uint8_t* data, size_t size) {
-  if (!haveChunkLength_ || static_cast<uint64_t>(chunkLength_) + 4 > kExaminedBytes) return;
+  const uint64_t crcAt = chunkLength_;
+  if (!haveChunkLength_ || crcAt + 4 > kExaminedBytes) return;
   const uint64_t position = examined_;
-  if (position < chunkLength_) {
-    const size_t take = static_cast<size_t>(std::min<uint64_t>(size, chunkLength_ - position));
-    crc_ = Crc32Update(crc_, data, take);
-    crcFed_ += take;
+  if (position < crcAt) {
+    crc_ = Crc32Update(crc_, data, static_cast<size_t>(std::min<uint64_t>(size, crcAt - position)));
   }
-  for (size_t i = 0; i < size; ++i) {
-    const uint64_t at = position + i;
-    if (at >= chunkLength_ && at < static_cast<uint64_t>(chunkLength_) + 4) {
-      storedCrc_[storedCrcBytes_++] = data[i];
-    }
-    if (at >= static_cast<uint64_t>(chunkLength_) + 4) break;
+  const uint64_t end = std::min<uint64_t>(position + size, crcAt + 4);
+  for (uint64_t at = std::max(position, crcAt); at < end; ++at) {
+    storedCrc_[storedCrcBytes_++] = data[at - position];
   }
 }
 

@@ -75,7 +75,6 @@ class PayloadInspector {
   bool haveChunkLength_ = false;
   uint32_t chunkLength_ = 0;
   uint32_t crc_ = 0;
-  uint64_t crcFed_ = 0;
   uint8_t storedCrc_[4] = {};
   uint32_t storedCrcBytes_ = 0;
 };

@@ -46,7 +46,7 @@ BatchSummary TransformPictures(const std::vector<std::u16string>& files, bool en
       Suspicion refused = Suspicion::None;
       const PieceProgress progress{
           [&](int64_t bytes) { observer.Advanced(finishedBytes + bytes); },
-          [&] { return observer.CancelRequested(); },
+          observer.CancelFlag(),
           [&](Suspicion suspicion) {
             refused = suspicion;
             return observer.WriteSuspicious(suspicion);

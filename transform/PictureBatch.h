@@ -2,6 +2,7 @@
 // Many pictures with one password: each file gets the checks a single file
 // gets, a failed file does not stop the others, and a cancel request stops
 // the work between pieces, leaving the file in hand as it was.
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -32,6 +33,8 @@ class BatchObserver {
   virtual void FileFailed(const BatchFailure& /*failure*/) {}
   virtual void FileDone(const std::u16string& /*path*/) {}
   virtual bool CancelRequested() { return false; }
+  // The flag the transformation checks between pieces, or null.
+  virtual const std::atomic<bool>* CancelFlag() { return nullptr; }
   // Whether to write a result the payload check finds suspicious; a file
   // not written is a failure with the suspicion as its reason.
   virtual bool WriteSuspicious(Suspicion /*suspicion*/) { return false; }

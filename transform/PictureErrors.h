@@ -5,3 +5,8 @@
 class EInvalidPicture : public Exception {
   using Exception::Exception;
 };
+
+// A transformation was stopped on request; the file was left as it was.
+class ETransformCancelled : public Exception {
+  using Exception::Exception;
+};

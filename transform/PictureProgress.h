@@ -1,8 +1,8 @@
 #pragma once
-// One picture's transformation with progress and a cancel request. The
-// transformation underneath works on the whole file at once, so the file's
-// bytes are reported when it is done and a cancel is seen before it starts;
-// a transformation in pieces reports and checks here, piece by piece.
+// One picture's transformation with progress, a cancel flag and the answer
+// to a suspicious result: the one place the batch meets the streamed
+// transformation.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -10,10 +10,10 @@
 #include "transform/Suspicion.h"
 
 struct PieceProgress {
-  // The bytes of this file done so far.
+  // The bytes of this file done so far, after each piece.
   std::function<void(int64_t bytesDone)> advanced;
-  // Asked between pieces; true leaves the file as it was.
-  std::function<bool()> cancelRequested;
+  // Checked between pieces; once set, the file is left as it was.
+  const std::atomic<bool>* cancel = nullptr;
   // Whether to write a result the payload check finds suspicious.
   SuspicionAnswer writeSuspicious;
 };

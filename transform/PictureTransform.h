@@ -2,48 +2,60 @@
 // Encrypting and decrypting the payload of a BMP, JPEG or PNG file in place:
 // the header and, for JPEG and PNG, a short trailer stay as they are, so the
 // file keeps its name, length and type.
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 
+#include "transform/PictureKinds.h"
 #include "transform/Suspicion.h"
 
-// The transformed part of a picture file.
-struct PayloadRegion {
-  int32_t start = 0;     // offset of the first transformed byte
-  int32_t keptTail = 0;  // bytes at the end left untouched
-};
+class PieceObserver;
 
 // Messages of the file checks, shown to the user as they stand.
 inline constexpr char16_t kFileMissingMessage[] = u"文件不存在";
 inline constexpr char16_t kUnsupportedTypeMessage[] = u"不支持该文件";
 inline constexpr char16_t kFolderMessage[] = u"这是一个文件夹，不是图片文件";
 
-// The largest file that the 32-bit region counts can describe.
-inline constexpr int64_t kMaxPictureSize = INT32_MAX;
-
 // "0" encrypts; every other text, an empty one included, decrypts.
 bool IsEncryptMode(const std::u16string& modeDigit);
-
-// The lower-cased extension of the path without its dot ("jpg"), or empty.
-std::u16string TypeKeyOf(const std::u16string& path);
-
-// True when the type key names none of the picture types.
-bool IsUnsupportedType(const std::u16string& typeKey);
 
 // The message of the first failing check (a folder, existence, then type),
 // or empty.
 std::u16string CheckPictureFile(const std::u16string& path);
 
-// Where the payload of a file of this type lies. Never reads past size.
-PayloadRegion FindPayloadRegion(const uint8_t* image, int64_t size, const std::u16string& typeKey);
+// What a caller can watch, stop and decide of one transformation.
+struct TransformOptions {
+  // Called after each piece with the payload bytes done and their total.
+  std::function<void(int64_t done, int64_t total)> progress;
+  // Checked between pieces; once set, the transformation stops, removes its
+  // new content and raises ETransformCancelled. May be set from any thread.
+  const std::atomic<bool>* cancel = nullptr;
+  // Sees the pieces as they stream and may keep the original at the end.
+  PieceObserver* observer = nullptr;
+  // Asked about a suspicious result (transform/TransformGuard.h); an empty
+  // answer writes it.
+  SuspicionAnswer answer;
+};
 
-// Encrypts or decrypts the payload of the picture in place. The caller has
-// checked the file and that the password is not empty. Before the file is
+// Encrypts or decrypts the payload of the picture in place, streaming it in
+// pieces through a fixed amount of memory, for files of any size. The caller
+// has checked the file and that the password is not empty. Before the file is
 // replaced, an encryption that could not be decrypted again is refused with
-// EPasswordCannotProtect, and a suspicious result (transform/TransformGuard.h)
-// is written only when `answer` says so (an empty answer writes it). Returns
-// false when the file was left as it was on that answer. Failures surface as
-// exceptions (EFOpenError, EFCreateError, EWriteError, EInvalidPicture,
-// EPasswordCannotProtect) and leave the file as it was.
+// EPasswordCannotProtect, and a suspicious result is written only when
+// options.answer says so. Returns false when the file was left as it was on
+// that answer or the observer's. Failures surface as exceptions (EFOpenError,
+// EFCreateError, EWriteError, EInvalidPicture, EPasswordCannotProtect,
+// ETransformCancelled) and leave the file as it was.
+bool TransformPicture(const std::u16string& path, bool encrypt, const std::u16string& password,
+                      const TransformOptions& options = {});
+
+// The same for a mode digit as Explorer's verbs pass it ("0" encrypts) and an answer alone.
 bool TransformPicture(const std::u16string& path, const std::u16string& modeDigit,
                       const std::u16string& password, const SuspicionAnswer& answer = {});
+// A literal mode ("0") would otherwise pick the bool entry: a pointer converts
+// to bool before it converts to a string.
+inline bool TransformPicture(const std::u16string& path, const char16_t* modeDigit,
+                             const std::u16string& password, const SuspicionAnswer& answer = {}) {
+  return TransformPicture(path, std::u16string(modeDigit), password, answer);
+}

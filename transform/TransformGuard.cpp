@@ -70,7 +70,7 @@ Suspicion TransformGuard::Assess() const {
 // decrypting the first ciphered bytes again checks that in practice. A cut
 // after whole blocks decrypts exactly as in the full pass, since each plain
 // block depends only on its own and the previous ciphered block.
-void TransformGuard::VerifyDecryptsBack(const std::u16string& keyText) const {
+void TransformGuard::VerifyDecryptsBack(std::string_view keyText) const {
   if (!encrypt_) return;
   std::vector<uint8_t> head(prefix_);
   head.insert(head.end(), cipherLead_.begin(),
@@ -93,7 +93,7 @@ void TransformGuard::VerifyDecryptsBack(const std::u16string& keyText) const {
   if (!same) throw EPasswordCannotProtect(kPasswordCannotProtectMessage);
 }
 
-bool TransformGuard::Approve(const std::u16string& keyText, const SuspicionAnswer& answer) const {
+bool TransformGuard::Approve(std::string_view keyText, const SuspicionAnswer& answer) const {
   VerifyDecryptsBack(keyText);
   const Suspicion suspicion = Assess();
   return suspicion == Suspicion::None || !answer || answer(suspicion);

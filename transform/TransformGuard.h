@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/runtime/Exceptions.h"
@@ -36,11 +37,11 @@ class TransformGuard {
   Suspicion Assess() const;
 
   // Throws EPasswordCannotProtect when an encryption would not decrypt back.
-  void VerifyDecryptsBack(const std::u16string& keyText) const;
+  void VerifyDecryptsBack(std::string_view keyText) const;
 
   // Before the swap: verifies, then asks about a suspicion (an empty answer
   // writes anyway). False when the file must stay as it is.
-  bool Approve(const std::u16string& keyText, const SuspicionAnswer& answer) const;
+  bool Approve(std::string_view keyText, const SuspicionAnswer& answer) const;
 
  private:
   bool encrypt_;

@@ -32,6 +32,7 @@ class BatchRun : private BatchObserver {
 
   void Cancel();
   bool CancelRequested() override { return cancel_; }
+  const std::atomic<bool>* CancelFlag() override { return &cancel_; }
   State Snapshot() const;
   // A question the worker waits on: a suspicious result to write or not.
   std::optional<Suspicion> PendingQuestion() const;

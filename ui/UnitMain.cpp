@@ -1,76 +1,34 @@
 #include "ui/UnitMain.h"
 
 #include <commctrl.h>
-#include <shlobj.h>
 
 #include "formstore/myUnitMain.h"
 #include "platform/runtime/CommandLine.h"
-#include "platform/runtime/PathText.h"
-#include "platform/runtime/Registry.h"
+#include "transform/PictureKinds.h"
 #include "ui/ErrorBoxes.h"
 #include "ui/UnitAbout.h"
+#include "ui/VerbRegistration.h"
 
 TFormMain* FormMain = nullptr;
 
 const TComponentClass TFormMain::Class{"TFormMain", &TForm::Class, nullptr};
 
 namespace {
-constexpr char16_t kEncryptVerb[] = u"\\shell\\Vornik加密";
-constexpr char16_t kDecryptVerb[] = u"\\shell\\Vornik解密";
-constexpr char16_t kCommand[] = u"\\command";
-// Explorer hides a plain command verb for a selection of more than 15 files
-// unless the verb takes them one process each.
-constexpr char16_t kMultiSelectModel[] = u"MultiSelectModel";
-constexpr char16_t kOneProcessEach[] = u"Player";
 constexpr char16_t kNeedAdministrator[] = u"执行该操作，请以管理员身份运行程序";
 // Adding for all users failed: the user's own classes need no rights.
 constexpr char16_t kNeedAdministratorOrCurrentUser[] =
     u"执行该操作，请以管理员身份运行程序，或勾选“仅为当前用户添加（无需管理员权限）”后再添加";
 
-// The verbs of the machine go below HKEY_CLASSES_ROOT; a user's own below
-// HKEY_CURRENT_USER\Software\Classes, which Explorer merges into
-// HKEY_CLASSES_ROOT for that user.
-struct VerbRoot {
-  HKEY key;
-  std::u16string classesPath;
-};
-VerbRoot VerbRootFor(bool currentUser) {
-  if (currentUser) return {HKEY_CURRENT_USER, u"Software\\Classes\\"};
-  return {HKEY_CLASSES_ROOT, u""};
-}
-
-// The program's path in quotes, the picture's placeholder in quotes, the mode.
-std::u16string VerbCommand(char16_t modeDigit) {
-  return u"\"" + ParamStr(0) + u"\" \"%1\" " + modeDigit;
-}
-
-// The classes that Windows itself uses for BMP and JPEG files carry the
-// verbs too, so they show whichever class the extension points to.
-const char16_t* SystemClassFor(const std::u16string& caption) {
-  const std::u16string type = AsciiLowerCase(caption);
-  if (type == u"bmp") return u"Paint.Picture";
-  if (type == u"jpg") return u"jpegfile";
-  return nullptr;
-}
-
-void WriteMultiSelectModel(TRegistry& registry, const std::u16string& verbKey) {
-  if (registry.OpenKey(verbKey, false)) registry.WriteString(kMultiSelectModel, kOneProcessEach);
-  registry.CloseKey();
-}
-
-// Opens (creating) the verb's command key and writes the command if it
-// opened; failures are not reported.
-void WriteVerb(TRegistry& registry, const std::u16string& fileClass, const char16_t* verb,
-               char16_t modeDigit) {
-  if (registry.OpenKey(fileClass + verb + kCommand, true)) {
-    registry.WriteString(u"", VerbCommand(modeDigit));
+// The list's lines as the verb routines take them.
+std::vector<VerbChoice> ChoicesOf(TListView* list) {
+  std::vector<VerbChoice> choices;
+  const int count = list->ItemCount();
+  for (int i = 0; i < count; ++i) {
+    TListItem* item = list->Item(i);
+    choices.push_back({item->Caption(), item->Checked()});
   }
-  registry.CloseKey();
-  WriteMultiSelectModel(registry, fileClass + verb);
+  return choices;
 }
-
-// Tells Explorer to read the associations again, so the menu is current.
-void NotifyAssociationsChanged() { SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr); }
 }  // namespace
 
 TFormMain::TFormMain(TComponent* owner) : TForm(owner) {
@@ -97,9 +55,9 @@ bool TFormMain::BindField(std::string_view name, TComponent* component) {
 }
 
 void TFormMain::FormCreate(TComponent*) {
-  for (const std::u16string_view type : PictureTypes) {
+  for (const PictureKind& kind : PictureKinds) {
     TListItem* item = lvType->AddItem();
-    item->SetCaption(std::u16string(type));
+    item->SetCaption(std::u16string(kind.caption));
     item->SetChecked(true);
   }
   // The keyboard starts on the first type, with its focus shown.
@@ -114,62 +72,23 @@ void TFormMain::FormCreate(TComponent*) {
 
 void TFormMain::Button1Click(TComponent*) { Close(); }
 
-void TFormMain::Button2Click(TComponent*) { RegisterShellVerbs(lvType, cbCurrentUser->Checked()); }
+void TFormMain::Button2Click(TComponent*) {
+  const bool currentUser = cbCurrentUser->Checked();
+  const VerbRoot root(currentUser);
+  if (root.Key() != nullptr && RegisterShellVerbs(root.Key(), ChoicesOf(lvType), ParamStr(0))) {
+    ShowNoticeBox(u"已设置文件关联");
+  } else {
+    ShowErrorBox(currentUser ? kNeedAdministrator : kNeedAdministratorOrCurrentUser);
+  }
+}
 
-void TFormMain::Button3Click(TComponent*) { UnregisterShellVerbs(lvType, cbCurrentUser->Checked()); }
+void TFormMain::Button3Click(TComponent*) {
+  const VerbRoot root(cbCurrentUser->Checked());
+  if (root.Key() != nullptr && UnregisterShellVerbs(root.Key(), ChoicesOf(lvType))) {
+    ShowNoticeBox(u"已删除文件关联");
+  } else {
+    ShowErrorBox(kNeedAdministrator);
+  }
+}
 
 void TFormMain::Button4Click(TComponent*) { FormAbout->ShowModal(); }
-
-void RegisterShellVerbs(TListView* list, bool currentUser) {
-  bool succeeded = true;
-  const VerbRoot root = VerbRootFor(currentUser);
-  TRegistry registry;
-  registry.SetRootKey(root.key);
-  const int count = list->ItemCount();
-  for (int i = 0; i < count; ++i) {
-    TListItem* item = list->Item(i);
-    if (!item->Checked()) continue;
-    const std::u16string fileClass = root.classesPath + item->Caption() + u"file";
-    if (!registry.OpenKey(fileClass + kEncryptVerb + kCommand, true)) {
-      succeeded = false;
-      ShowErrorBox(currentUser ? kNeedAdministrator : kNeedAdministratorOrCurrentUser);
-      break;
-    }
-    registry.WriteString(u"", VerbCommand(u'0'));
-    registry.CloseKey();
-    WriteMultiSelectModel(registry, fileClass + kEncryptVerb);
-    WriteVerb(registry, fileClass, kDecryptVerb, u'1');
-    if (const char16_t* systemClass = SystemClassFor(item->Caption())) {
-      WriteVerb(registry, root.classesPath + systemClass, kEncryptVerb, u'0');
-      WriteVerb(registry, root.classesPath + systemClass, kDecryptVerb, u'1');
-    }
-  }
-  NotifyAssociationsChanged();
-  if (succeeded) ShowNoticeBox(u"已设置文件关联");
-}
-
-void UnregisterShellVerbs(TListView* list, bool currentUser) {
-  bool succeeded = true;
-  const VerbRoot root = VerbRootFor(currentUser);
-  TRegistry registry;
-  registry.SetRootKey(root.key);
-  const int count = list->ItemCount();
-  for (int i = 0; i < count; ++i) {
-    TListItem* item = list->Item(i);
-    if (!item->Checked()) continue;
-    const std::u16string fileClass = root.classesPath + item->Caption() + u"file";
-    if (!registry.KeyExists(fileClass + kEncryptVerb)) continue;
-    if (!registry.DeleteKey(fileClass + kEncryptVerb)) {
-      succeeded = false;
-      ShowErrorBox(kNeedAdministrator);
-      break;
-    }
-    registry.DeleteKey(fileClass + kDecryptVerb);
-    if (const char16_t* systemClass = SystemClassFor(item->Caption())) {
-      registry.DeleteKey(root.classesPath + systemClass + kEncryptVerb);
-      registry.DeleteKey(root.classesPath + systemClass + kDecryptVerb);
-    }
-  }
-  NotifyAssociationsChanged();
-  if (succeeded) ShowNoticeBox(u"已删除文件关联");
-}

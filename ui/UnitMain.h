@@ -9,7 +9,6 @@
 #include "platform/controls/GroupBox.h"
 #include "platform/controls/ListView.h"
 #include "platform/controls/SkinData.h"
-#include "transform/PictureTypes.h"
 
 class TFormMain : private ConstructionLock, public TForm {
  public:
@@ -36,11 +35,3 @@ class TFormMain : private ConstructionLock, public TForm {
 };
 
 extern TFormMain* FormMain;
-
-// Adds the two verbs for every ticked item of the list, as the items'
-// captions name the types; stops at the first type it may not write. With
-// currentUser the keys go below HKEY_CURRENT_USER\Software\Classes, which
-// needs no administrator rights, otherwise below HKEY_CLASSES_ROOT.
-void RegisterShellVerbs(TListView* list, bool currentUser);
-// Removes them again for every ticked item, from the same place.
-void UnregisterShellVerbs(TListView* list, bool currentUser);

@@ -1,11 +1,14 @@
 #include "ui/UnitPass.h"
 
 #include "formstore/myUnitPass.h"
+#include "platform/runtime/AnsiText.h"
 #include "platform/runtime/CommandLine.h"
 #include "platform/runtime/Shell.h"
+#include "transform/PasswordPair.h"
 #include "transform/PictureTransform.h"
 #include "ui/BatchWindow.h"
 #include "ui/ErrorBoxes.h"
+#include "ui/PasswordCodePageQuestion.h"
 #include "ui/PictureSelection.h"
 #include "ui/SuspicionQuestion.h"
 
@@ -65,18 +68,14 @@ void TFormPass::Button1Click(TComponent*) {
     return;
   }
   const std::u16string password = lbePass->Text();
-  if (password.empty()) {
-    ShowErrorBox(u"请输入密码");
+  const std::u16string refusal = CheckPasswordPair(password, lbePass2->Text());
+  if (!refusal.empty()) {
+    ShowErrorBox(refusal);
     return;
   }
-  const std::u16string confirmation = lbePass2->Text();
-  if (confirmation.empty()) {
-    ShowErrorBox(u"请确认密码");
-    return;
-  }
-  if (password != confirmation) {
-    ShowErrorBox(u"两次密码输入不一致，请修改");
-    return;
+  if (!IsRepresentableInCodePage(password, AnsiCodePage()) &&
+      !AskToUsePasswordOutsideCodePage(AnsiCodePage())) {
+    return;  // the entries stay, to be changed
   }
   batch_->CloseSelection();
   if (batch_->UsesWorker()) {

@@ -36,3 +36,20 @@ class ReentrantReadWriteSync final : public IReadWriteSync {
 };
 
 ReentrantReadWriteSync& GlobalNameSpace();
+
+// Holds the write side of the global name space from construction until
+// Release or destruction, whichever comes first.
+class NameSpaceWriteLock {
+ public:
+  NameSpaceWriteLock() { GlobalNameSpace().BeginWrite(); }
+  ~NameSpaceWriteLock() { Release(); }
+  NameSpaceWriteLock(const NameSpaceWriteLock&) = delete;
+  NameSpaceWriteLock& operator=(const NameSpaceWriteLock&) = delete;
+  void Release() {
+    if (held_) GlobalNameSpace().EndWrite();
+    held_ = false;
+  }
+
+ private:
+  bool held_ = true;
+};

@@ -3,7 +3,6 @@
 #include <commctrl.h>
 
 #include "platform/runtime/Exceptions.h"
-#include "platform/controls/Form.h"
 #include "platform/runtime/Utf.h"
 #include "platform/runtime/WideText.h"
 
@@ -25,12 +24,20 @@ std::u16string ExceptionMessage(std::exception_ptr error) {
   }
 }
 
-TApplication::TApplication() : TComponent(nullptr) { Application = this; }
+TApplication::TApplication() : TComponent(nullptr) {
+  Application = this;
+  SetMessageLoop(this);
+  SetControlExceptionHandler([this](std::exception_ptr error) { HandleException(error); });
+}
 
 TApplication::~TApplication() {
-  // The forms go first, while the application they refer to still exists.
+  // The forms go first, while the loop and the handler they use still exist.
   while (ComponentCount() > 0) delete Components().back();
-  if (Application == this) Application = nullptr;
+  if (Application == this) {
+    Application = nullptr;
+    SetMessageLoop(nullptr);
+    SetControlExceptionHandler(nullptr);
+  }
 }
 
 void TApplication::Initialize() {

@@ -8,10 +8,11 @@
 #include <string>
 
 #include "platform/components/Component.h"
+#include "platform/controls/Form.h"
 
-class TForm;
-
-class TApplication : public TComponent {
+// The one application of the program: it installs itself as the forms'
+// message loop and as the handler of exceptions stopped in the controls.
+class TApplication : public TComponent, public TMessageLoop {
  public:
   VORNIK_COMPONENT_CLASS()
   TApplication();
@@ -30,14 +31,13 @@ class TApplication : public TComponent {
     reference = form;
     AdoptForm(form);
   }
-  TForm* MainForm() const { return mainForm_; }
+  TForm* MainForm() const override { return mainForm_; }
 
   // Shows the main form and dispatches messages until Terminate.
   void Run();
-  void Terminate();
-  bool Terminated() const { return terminated_; }
-  // Dispatches one message, giving the dialog manager the keyboard first.
-  void DispatchOne(MSG& message);
+  void Terminate() override;
+  bool Terminated() const override { return terminated_; }
+  void DispatchOne(MSG& message) override;
 
   // A modal box over the active window of ours, or the main form. A null
   // caption is passed on, so the system shows its default title.

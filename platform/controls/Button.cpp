@@ -6,6 +6,11 @@ const TComponentClass TButton::Class{"TButton", &TControl::Class, CreateComponen
 
 TButton::TButton(TComponent* owner) : TControl(owner) { tabStop_ = true; }
 
+// Here rather than in ~TControl, where this is no longer a button.
+TButton::~TButton() {
+  if (Parent() != nullptr) AnnounceDialogRoles(Parent(), false);
+}
+
 void TButton::ReadProperty(ComponentReader& reader, const std::string& name,
                            const ComponentValue& value) {
   if (name == "Default") {
@@ -17,9 +22,22 @@ void TButton::ReadProperty(ComponentReader& reader, const std::string& name,
   }
 }
 
-void TButton::SetDefault(bool value) { default_ = value; }
+void TButton::SetDefault(bool value) {
+  if (value == default_) return;
+  default_ = value;
+  if (Parent() != nullptr) Parent()->SetDialogButton(TDialogRole::Default, this, value);
+}
 
-void TButton::SetCancel(bool value) { cancel_ = value; }
+void TButton::SetCancel(bool value) {
+  if (value == cancel_) return;
+  cancel_ = value;
+  if (Parent() != nullptr) Parent()->SetDialogButton(TDialogRole::Cancel, this, value);
+}
+
+void TButton::AnnounceDialogRoles(TWinControl* parent, bool on) {
+  if (default_) parent->SetDialogButton(TDialogRole::Default, this, on);
+  if (cancel_) parent->SetDialogButton(TDialogRole::Cancel, this, on);
+}
 
 void TButton::FillCreateParams(CreateParams& params) {
   params.className = L"BUTTON";

@@ -1,11 +1,13 @@
 #pragma once
-// A push button. The default button answers Enter, the cancel button Escape.
+// A push button. The default button answers Enter, the cancel button Escape;
+// a button with either role registers it with its form through its parent.
 #include "platform/controls/Control.h"
 
 class TButton : public TControl {
  public:
   VORNIK_COMPONENT_CLASS()
   explicit TButton(TComponent* owner);
+  ~TButton() override;
   bool IsDefault() const { return default_; }
   bool IsCancel() const { return cancel_; }
   void SetDefault(bool value);
@@ -16,6 +18,7 @@ class TButton : public TControl {
 
  protected:
   void FillCreateParams(CreateParams& params) override;
+  void AnnounceDialogRoles(TWinControl* parent, bool on) override;
 
  private:
   bool default_ = false;

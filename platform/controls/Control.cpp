@@ -5,13 +5,11 @@
 #include <algorithm>
 #include <map>
 
-#include "platform/controls/Application.h"
 #include "platform/components/ComponentReader.h"
 #include "platform/components/ComponentTree.h"
 #include "platform/components/EnumProperty.h"
 #include "platform/runtime/Exceptions.h"
 #include "platform/runtime/FileSystem.h"
-#include "platform/controls/Form.h"
 
 namespace {
 constexpr wchar_t kObjectProperty[] = L"VornikControl";
@@ -22,7 +20,16 @@ int NextControlId() {
   static int next = 1000;
   return next++;
 }
+
+TExceptionHandler& ExceptionHandler() {
+  static TExceptionHandler handler;
+  return handler;
+}
 }  // namespace
+
+void SetControlExceptionHandler(TExceptionHandler handler) {
+  ExceptionHandler() = std::move(handler);
+}
 
 const TComponentClass TControl::Class{"TControl", &TComponent::Class, nullptr};
 const TComponentClass TWinControl::Class{"TWinControl", &TControl::Class, nullptr};
@@ -55,21 +62,16 @@ TControl::~TControl() {
 void TControl::SetParent(TWinControl* parent) {
   if (parent == parent_) return;
   if (parent_ != nullptr) {
+    AnnounceDialogRoles(parent_, false);
     auto& siblings = parent_->controls_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
   }
   parent_ = parent;
   if (parent_ != nullptr) {
     parent_->controls_.push_back(this);
+    AnnounceDialogRoles(parent_, true);
     if (parent_->HandleAllocated()) CreateHandle();
   }
-}
-
-TForm* TControl::ParentForm() const {
-  for (const TControl* c = this; c != nullptr; c = c->parent_) {
-    if (auto* form = dynamic_cast<TForm*>(const_cast<TControl*>(c))) return form;
-  }
-  return nullptr;
 }
 
 void TControl::SetParentComponent(TComponent* parent) {
@@ -170,10 +172,7 @@ void TControl::ReadProperty(ComponentReader& reader, const std::string& name,
   }
 }
 
-int TControl::Dpi() const {
-  const TForm* form = ParentForm();
-  return form != nullptr ? form->CurrentDpi() : 96;
-}
+int TControl::Dpi() const { return parent_ != nullptr ? parent_->Dpi() : 96; }
 
 int TControl::Scale(int value) const { return MulDiv(value, Dpi(), 96); }
 
@@ -280,11 +279,12 @@ LRESULT CALLBACK TControl::SubclassProc(HWND hwnd, UINT message, WPARAM wParam, 
     control->ReleaseWindow();
     return result;
   }
-  // No exception may cross into the system's code.
   try {
     return control->WndProc(message, wParam, lParam);
   } catch (...) {
-    Application->HandleException(std::current_exception());
+    const TExceptionHandler& handler = ExceptionHandler();
+    if (!handler) std::terminate();
+    handler(std::current_exception());
     return 0;
   }
 }
@@ -313,6 +313,14 @@ void TWinControl::CreateChildHandles() {
     return ka < kb;
   });
   for (TControl* control : ordered) control->CreateHandle();
+}
+
+void TWinControl::SetDialogButton(TDialogRole role, TControl* button, bool on) {
+  if (Parent() != nullptr) Parent()->SetDialogButton(role, button, on);
+}
+
+void TWinControl::AnnounceDialogRoles(TWinControl* parent, bool on) {
+  for (TControl* control : controls_) control->AnnounceDialogRoles(parent, on);
 }
 
 void TWinControl::UpdateForDpi() {

@@ -13,6 +13,8 @@
 // No control ever points at a parent that is being or has been destroyed.
 #include <windows.h>
 
+#include <exception>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,9 +23,18 @@
 #include "platform/runtime/WideText.h"
 
 class TWinControl;
-class TForm;
 
 enum class TCursor { Default, HandPoint };
+
+// The buttons that Enter and Escape press in a form.
+enum class TDialogRole { Default, Cancel };
+
+// No exception may unwind through the system's code, so one thrown while a
+// control handles a message stops at the window procedure and goes here. The
+// application installs its handler; with none installed the program ends, as
+// with any exception nobody handles.
+using TExceptionHandler = std::function<void(std::exception_ptr)>;
+void SetControlExceptionHandler(TExceptionHandler handler);
 
 class TControl : public TComponent {
  public:
@@ -33,7 +44,6 @@ class TControl : public TComponent {
 
   TWinControl* Parent() const { return parent_; }
   void SetParent(TWinControl* parent);
-  TForm* ParentForm() const;
 
   HWND Handle() const { return handle_; }
   bool HandleAllocated() const { return handle_ != nullptr; }
@@ -66,8 +76,9 @@ class TControl : public TComponent {
   // Makes the control's window (and its children's) if it has none yet.
   virtual void CreateHandle();
   void DestroyHandle();
-  // The DPI that the control's window is laid out for.
-  int Dpi() const;
+  // The DPI that the control's window is laid out for: its parent's; the
+  // form at the top knows its monitor's.
+  virtual int Dpi() const;
   int Scale(int value) const;
   // Re-applies position and font after the DPI changed.
   virtual void UpdateForDpi();
@@ -86,6 +97,9 @@ class TControl : public TComponent {
   virtual void FillCreateParams(CreateParams& params);
   // Called once the window exists, to send it what the creation could not say.
   virtual void AfterCreateHandle() {}
+  // Registers this control's dialog roles, and for a container those of the
+  // controls inside it, through a parent, or takes them back.
+  virtual void AnnounceDialogRoles(TWinControl* /*parent*/, bool /*on*/) {}
   virtual LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam);
   // Binds a new window to this control: subclass, properties, font.
   void AttachHandle(HWND hwnd);
@@ -131,8 +145,13 @@ class TWinControl : public TControl {
   const std::vector<TControl*>& Controls() const { return controls_; }
   void CreateHandle() override;
   void UpdateForDpi() override;
+  // Where a button that answers Enter or Escape registers, or takes its role
+  // back (a role another button holds meanwhile stays). A container passes
+  // this on to its parent; the form keeps it.
+  virtual void SetDialogButton(TDialogRole role, TControl* button, bool on);
 
  protected:
+  void AnnounceDialogRoles(TWinControl* parent, bool on) override;
   void CreateChildHandles();
   LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   // Paints the background of child controls that draw transparently.

@@ -2,8 +2,6 @@
 
 #include <functional>
 
-#include "platform/controls/Application.h"
-#include "platform/controls/Button.h"
 #include "platform/components/ComponentReader.h"
 #include "platform/components/ComponentTree.h"
 #include "platform/components/EnumProperty.h"
@@ -29,6 +27,8 @@ int WindowDpi(HWND hwnd) {
   return dpi > 0 ? dpi : 96;
 }
 
+TMessageLoop* messageLoop = nullptr;
+
 void ForEachControl(const TWinControl* container, const std::function<bool(TControl*)>& visit) {
   for (TControl* control : container->Controls()) {
     if (!visit(control)) return;
@@ -38,6 +38,8 @@ void ForEachControl(const TWinControl* container, const std::function<bool(TCont
 }  // namespace
 
 const TComponentClass TForm::Class{"TForm", &TWinControl::Class, nullptr};
+
+void SetMessageLoop(TMessageLoop* loop) { messageLoop = loop; }
 
 void RegisterFormWindowClasses() {
   HINSTANCE instance = GetModuleHandleW(nullptr);
@@ -156,12 +158,20 @@ void TForm::SetClientHeight(int height) {
                outer.bottom - outer.top + scaled, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-TButton* TForm::FindButton(bool wantDefault) const {
-  TButton* found = nullptr;
+void TForm::SetDialogButton(TDialogRole role, TControl* button, bool on) {
+  TControl*& holder = role == TDialogRole::Default ? defaultButton_ : cancelButton_;
+  if (on) {
+    holder = button;
+  } else if (holder == button) {
+    holder = nullptr;
+  }
+}
+
+TControl* TForm::FindControlById(int id) const {
+  TControl* found = nullptr;
   ForEachControl(this, [&](TControl* control) {
-    auto* button = dynamic_cast<TButton*>(control);
-    if (button != nullptr && (wantDefault ? button->IsDefault() : button->IsCancel())) {
-      found = button;
+    if (control->HandleAllocated() && GetDlgCtrlID(control->Handle()) == id) {
+      found = control;
       return false;
     }
     return true;
@@ -190,33 +200,33 @@ void TForm::Hide() {
 void TForm::Close() {
   if (formState_ & fsModal) {
     modalResult_ = mrCancel;
-  } else if (Application != nullptr && Application->MainForm() == this) {
+  } else if (messageLoop != nullptr && messageLoop->MainForm() == this) {
     Hide();
-    Application->Terminate();
+    messageLoop->Terminate();
   } else {
     Hide();
   }
 }
 
 int TForm::ShowModal() {
+  if (messageLoop == nullptr) throw Exception(u"No message loop runs to show " + Name());
+  TMessageLoop& loop = *messageLoop;
   HWND owner = GetActiveWindow();
-  if (owner == nullptr && Application->MainForm() != nullptr) {
-    owner = Application->MainForm()->Handle();
-  }
+  if (owner == nullptr && loop.MainForm() != nullptr) owner = loop.MainForm()->Handle();
   CreateFormWindow(owner);
   if (owner != nullptr) EnableWindow(owner, FALSE);
   IncludeFormState(fsModal);
   modalResult_ = mrNone;
   Show();
   MSG message;
-  while (modalResult_ == mrNone && !Application->Terminated()) {
+  while (modalResult_ == mrNone && !loop.Terminated()) {
     const BOOL got = GetMessageW(&message, nullptr, 0, 0);
     if (got <= 0) {
       if (got == 0) PostQuitMessage(static_cast<int>(message.wParam));
-      Application->Terminate();
+      loop.Terminate();
       break;
     }
-    Application->DispatchOne(message);
+    loop.DispatchOne(message);
   }
   ExcludeFormState(fsModal);
   // Enabled before hiding, so the activation goes back to the owner.
@@ -251,29 +261,18 @@ LRESULT TForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       break;
     case DM_GETDEFID:
-      if (TButton* button = FindButton(true); button != nullptr && button->HandleAllocated()) {
-        return MAKELRESULT(GetDlgCtrlID(button->Handle()), DC_HASDEFID);
+      if (defaultButton_ != nullptr && defaultButton_->HandleAllocated()) {
+        return MAKELRESULT(GetDlgCtrlID(defaultButton_->Handle()), DC_HASDEFID);
       }
       return 0;
     case WM_COMMAND:
-      // Enter and Escape arrive from the dialog manager, which does not see
-      // buttons inside group boxes and panels.
+      // Enter and Escape arrive from the dialog manager with the button's id.
+      // Windows' dialog manager does not find buttons inside group boxes and
+      // panels and sends no window then; Wine's searches deeper and sends it,
+      // and the message is reflected to the button like any other.
       if (lParam == 0 || FindControl(reinterpret_cast<HWND>(lParam)) == nullptr) {
         const WORD id = LOWORD(wParam);
-        TButton* button = nullptr;
-        if (id == IDCANCEL) {
-          button = FindButton(false);
-        } else {
-          ForEachControl(this, [&](TControl* control) {
-            auto* candidate = dynamic_cast<TButton*>(control);
-            if (candidate != nullptr && candidate->HandleAllocated() &&
-                GetDlgCtrlID(candidate->Handle()) == id) {
-              button = candidate;
-              return false;
-            }
-            return true;
-          });
-        }
+        TControl* button = id == IDCANCEL ? cancelButton_ : FindControlById(id);
         if (button != nullptr && button->Enabled()) button->Click();
         return 0;
       }

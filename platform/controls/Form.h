@@ -2,7 +2,7 @@
 // Top-level windows built from a description.
 #include "platform/controls/Control.h"
 
-class TButton;
+class TForm;
 
 using TFormState = unsigned;
 constexpr TFormState fsCreating = 1u << 0;
@@ -15,6 +15,22 @@ enum class TFormBorderStyle { Single, Dialog, Sizeable };
 constexpr int mrNone = 0;
 constexpr int mrOk = 1;
 constexpr int mrCancel = 2;
+
+// The message loop that forms run in. The application provides it, so a form
+// needs nothing else of the application.
+class TMessageLoop {
+ public:
+  virtual TForm* MainForm() const = 0;
+  virtual void Terminate() = 0;
+  virtual bool Terminated() const = 0;
+  // Dispatches one message, giving the dialog manager the keyboard first.
+  virtual void DispatchOne(MSG& message) = 0;
+
+ protected:
+  ~TMessageLoop() = default;
+};
+// Null when no loop runs; a modal form then cannot be shown.
+void SetMessageLoop(TMessageLoop* loop);
 
 class TForm : public TWinControl {
  public:
@@ -46,7 +62,8 @@ class TForm : public TWinControl {
   int ModalResult() const { return modalResult_; }
   void SetModalResult(int result) { modalResult_ = result; }
 
-  int CurrentDpi() const { return dpi_; }
+  int Dpi() const override { return dpi_; }
+  void SetDialogButton(TDialogRole role, TControl* button, bool on) override;
   int ClientHeight() const { return clientHeight_; }
   // Grows or shrinks the form downwards from its top edge, kept on centre.
   void SetClientHeight(int height);
@@ -59,7 +76,8 @@ class TForm : public TWinControl {
 
  private:
   void CreateFormWindow(HWND owner);
-  TButton* FindButton(bool wantDefault) const;
+  // A control inside the form by its window's id, or null.
+  TControl* FindControlById(int id) const;
   void FocusFirstControl();
   // The control that had the focus when the form was last deactivated.
   HWND savedFocus_ = nullptr;
@@ -72,6 +90,8 @@ class TForm : public TWinControl {
   int clientHeight_ = 0;
   TPosition position_ = TPosition::ScreenCenter;
   TFormBorderStyle borderStyle_ = TFormBorderStyle::Single;
+  TControl* defaultButton_ = nullptr;
+  TControl* cancelButton_ = nullptr;
 };
 
 // Registers the window class of forms and panels; Initialize calls it.

@@ -1,7 +1,9 @@
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstring>
 
+#include "platform/runtime/FileErrors.h"
 #include "platform/runtime/FileSystem.h"
 #include "platform/runtime/Utf.h"
 
@@ -12,4 +14,14 @@ bool FileExists(const std::u16string& path) {
 
 std::u16string SystemErrorText(int code) {
   return Utf8ToUtf16(std::strerror(code));
+}
+
+std::u16string FileErrorReason(int code) {
+  switch (code) {
+    case ENOSPC: return kDiskFullReason;
+    case EDQUOT: return kQuotaReason;
+    case EROFS: return kReadOnlyFileSystemReason;
+    case EFBIG: return kFileSizeLimitReason;
+    default: return SystemErrorText(code);
+  }
 }

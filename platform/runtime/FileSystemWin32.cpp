@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include "platform/runtime/FileErrors.h"
 #include "platform/runtime/FileSystem.h"
 #include "platform/runtime/WideText.h"
 
@@ -25,4 +26,14 @@ std::u16string SystemErrorText(int code) {
     return std::u16string(digits.begin(), digits.end());
   }();
   return text;
+}
+
+std::u16string FileErrorReason(int code) {
+  switch (code) {
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: return kDiskFullReason;
+    case ERROR_WRITE_PROTECT: return kReadOnlyFileSystemReason;
+    case ERROR_FILE_TOO_LARGE: return kFileSizeLimitReason;
+    default: return SystemErrorText(code);
+  }
 }

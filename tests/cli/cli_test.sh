@@ -1,10 +1,12 @@
 #!/bin/bash
 # End-to-end test of vornik-cli: real files, real pipes, real exit codes.
 #   cli_test.sh native PATH-TO-vornik-cli
-#   cli_test.sh wine   PATH-TO-vornik-cli.exe   (inside a Wine session)
+#   cli_test.sh wine   PATH-TO-vornik-cli.exe PATH-TO-withconsole.exe
+#                                               (inside a Wine session)
 set -uo pipefail
 mode=$1
 program=$2
+withconsole=${3:-}
 here=$(cd "$(dirname "$0")" && pwd)
 fixtures="$here/../fixtures"
 work=$(mktemp -d)
@@ -104,6 +106,16 @@ if [ "$mode" = wine ]; then
   printf '%s\n' "$mima" | cli encrypt "$(arg mima2.jpg)" >"$work/out" 2>"$work/err"
   check "a GBK password piped on a Chinese system gets the window program's key" \
     same "$work/mima2.jpg" "$fixtures/photo-mima-gbk.jpg"
+fi
+
+# With a console, its input code page wins over the ANSI code page (936):
+# UTF-8 bytes under console code page 65001 are 密码, keyed in GBK.
+if [ "$mode" = wine ]; then
+  cp "$fixtures/photo.jpg" "$work/console.jpg"
+  printf '密码\n' >"$work/console-input"
+  "$here/../wine/wine-run.sh" "$withconsole" 65001 "$(arg console-input)" \
+    "\"$(printf 'Z:%s' "$program" | tr / '\\')\" encrypt \"$(arg console.jpg)\"" >"$work/out" 2>"$work/err"
+  check "console code page 65001 decodes the piped bytes" same "$work/console.jpg" "$fixtures/photo-mima-gbk.jpg"
 fi
 
 # A byte-order mark says UTF-8 on every system and is no part of the password.

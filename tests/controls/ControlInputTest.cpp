@@ -9,6 +9,7 @@
 #include "platform/controls/LabeledEdit.h"
 #include "platform/runtime/Exceptions.h"
 #include "tests/controls/ControlsFixture.h"
+#include "tests/controls/GuardedHeap.h"
 
 namespace {
 
@@ -93,23 +94,35 @@ TEST_F(ControlInputTest, AnExceptionInAHandlerReachesTheApplication) {
 }
 
 TEST_F(ControlInputTest, EnterAndEscapeReachTheDefaultAndCancelButtons) {
-  // Buttons inside a group box are out of the dialog manager's sight.
+  // Buttons inside a group box are out of the dialog manager's sight; a
+  // button given its role before it is placed registers once it is.
   struct Layout {
     bool defaultInGroup;
     bool cancelInGroup;
+    bool rolesBeforePlacing;
   };
-  for (const Layout layout : {Layout{false, false}, Layout{true, false}, Layout{false, true}}) {
+  for (const Layout layout : {Layout{false, false, false}, Layout{true, false, false},
+                              Layout{false, true, false}, Layout{true, true, true}}) {
     SCOPED_TRACE(testing::Message() << "default in group " << layout.defaultInGroup
-                                    << ", cancel in group " << layout.cancelInGroup);
+                                    << ", cancel in group " << layout.cancelInGroup
+                                    << ", roles before placing " << layout.rolesBeforePlacing);
     delete form_;
     form_ = NewForm();
     group_ = Add<TGroupBox>(form_, form_, 8, 8, 200, 120);
     auto* edit = Add<TLabeledEdit>(form_, form_, 220, 30, 90, 21);
-    TButton* ok = AddButton(layout.defaultInGroup, 20);
-    TButton* cancel = AddButton(layout.cancelInGroup, 60);
-    AddButton(true, 90);  // a third button, neither default nor cancel
+    auto* ok = new TButton(form_);
+    auto* cancel = new TButton(form_);
+    if (layout.rolesBeforePlacing) {
+      ok->SetDefault(true);
+      cancel->SetCancel(true);
+    }
+    ok->SetParent(layout.defaultInGroup ? static_cast<TWinControl*>(group_) : form_);
+    cancel->SetParent(layout.cancelInGroup ? static_cast<TWinControl*>(group_) : form_);
+    ok->SetBounds(8, 20, 80, 25);
+    cancel->SetBounds(8, 60, 80, 25);
     ok->SetDefault(true);
     cancel->SetCancel(true);
+    AddButton(true, 90);  // a third button, neither default nor cancel
     int okClicks = 0, cancelClicks = 0;
     Counting(ok, okClicks);
     Counting(cancel, cancelClicks);
@@ -123,6 +136,50 @@ TEST_F(ControlInputTest, EnterAndEscapeReachTheDefaultAndCancelButtons) {
     EXPECT_EQ(okClicks, 1);
     EXPECT_EQ(cancelClicks, 1);
   }
+}
+
+TEST_F(ControlInputTest, ButtonsThatLeaveTakeTheirRolesWithThem) {
+  const int before = guarded_heap::FreedBlockUses();
+  {
+    guarded_heap::Scope scope;
+    TButton* ok = AddButton(true, 20);
+    TButton* cancel = AddButton(true, 60);
+    ok->SetDefault(true);
+    cancel->SetCancel(true);
+    int okClicks = 0, cancelClicks = 0;
+    Counting(ok, okClicks);
+    Counting(cancel, cancelClicks);
+    auto* edit = Add<TLabeledEdit>(form_, form_, 220, 30, 90, 21);
+    // The group box moves to another form before any window exists.
+    TForm* other = NewForm();
+    auto* otherEdit = Add<TLabeledEdit>(other, other, 220, 30, 90, 21);
+    group_->SetParent(other);
+    other->Show();
+    SetFocus(otherEdit->Handle());
+    PressKey(VK_RETURN);
+    PressKey(VK_ESCAPE);
+    EXPECT_EQ(okClicks, 1);
+    EXPECT_EQ(cancelClicks, 1);
+
+    form_->Show();
+    SetFocus(edit->Handle());
+    PressKey(VK_RETURN);
+    PressKey(VK_ESCAPE);
+    EXPECT_EQ(okClicks, 1);
+    EXPECT_EQ(cancelClicks, 1);
+
+    // A deleted button and a role given up answer no more.
+    delete ok;
+    cancel->SetCancel(false);
+    SetFocus(otherEdit->Handle());
+    PressKey(VK_RETURN);
+    PressKey(VK_ESCAPE);
+    EXPECT_EQ(cancelClicks, 1);
+    delete other;
+    delete form_;
+    form_ = nullptr;
+  }
+  EXPECT_EQ(guarded_heap::FreedBlockUses(), before);
 }
 
 }  // namespace

@@ -12,7 +12,6 @@
 #include "tests/crypto/CryptoTestSupport.h"
 
 using crypto_test::ToHex;
-using crypto_test::Widen;
 
 namespace {
 
@@ -84,6 +83,30 @@ TEST(AesDispatch, PathsOfAnotherProcessorCannotBeForced) {
   }
 }
 
+// The functions behind each path, whether or not this processor can run it:
+// a path handed another path's functions gives the same bytes, so only the
+// table itself shows the slip.
+TEST(AesDispatch, EachPathHasItsOwnFunctions) {
+  struct PathFunctions {
+    AesPath path;
+    AesCbcBlocksFunction encrypt;
+    AesCbcBlocksFunction decrypt;
+  };
+  const PathFunctions table[] = {
+      {AesPath::Table, TableCbcEncryptBlocks, TableCbcDecryptBlocks},
+#if VORNIK_AES_HARDWARE
+      {AesPath::AesNi, AesNiCbcEncryptBlocks, AesNiCbcDecryptBlocks},
+      {AesPath::VaesAvx2, AesNiCbcEncryptBlocks, VaesAvx2CbcDecryptBlocks},
+      {AesPath::VaesAvx512, AesNiCbcEncryptBlocks, VaesAvx512CbcDecryptBlocks},
+#endif
+  };
+  for (const PathFunctions& expected : table) {
+    SCOPED_TRACE(AesPathName(expected.path));
+    EXPECT_EQ(AesCbcFunctionsOf(expected.path).encryptBlocks, expected.encrypt);
+    EXPECT_EQ(AesCbcFunctionsOf(expected.path).decryptBlocks, expected.decrypt);
+  }
+}
+
 // With the hardware paths disabled the table-driven functions run, and give
 // the known answer of an OpenSSL-made vector (see CipherBufferTest.cpp).
 TEST(AesDispatch, TablePathRunsTheTableFunctions) {
@@ -94,7 +117,7 @@ TEST(AesDispatch, TablePathRunsTheTableFunctions) {
 
   std::vector<uint8_t> data(37);
   for (uint8_t i = 0; i < 37; ++i) data[i] = i;
-  CipherBuffer(data.data(), 37, Widen("FD12433F097107D9AAA0CC98C7DC4AB6"), true);
+  CipherBuffer(data.data(), 37, "FD12433F097107D9AAA0CC98C7DC4AB6", true);
   EXPECT_EQ(ToHex(data),
             "d954ef62544224925689e354de47687fe75d6db520a2bc35490a8879a61ddc9ca9c1de7459");
   ASSERT_TRUE(SetAesPathForTesting(chosen));

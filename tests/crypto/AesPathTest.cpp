@@ -21,7 +21,6 @@
 
 using crypto_test::FromHex;
 using crypto_test::ToHex;
-using crypto_test::Widen;
 
 // Test names and messages show paths by name (found by argument lookup).
 static void PrintTo(AesPath path, std::ostream* os) { *os << AesPathName(path); }
@@ -126,11 +125,11 @@ TEST_P(AesPathTest, CipherBufferLongKnownAnswer) {
   for (uint32_t i = 0; i < length; ++i) data[i] = static_cast<uint8_t>(i % 251);
   ASSERT_EQ(digest(data), "5BE34CBD4B779A9F9BBB5BA72EF29D79");
 
-  CipherBuffer(data.data(), length, Widen(keyText), true);
+  CipherBuffer(data.data(), length, keyText, true);
   EXPECT_EQ(digest(data), "D211D9583B8A4E6BEA734FC7A0D16834");
   EXPECT_EQ(ToHex(data.data() + length - 27, 27),
             "03cf2345e1b9eebcbde9458d2647d52219eeb5eb2f276dce08956a");
-  CipherBuffer(data.data(), length, Widen(keyText), false);
+  CipherBuffer(data.data(), length, keyText, false);
   EXPECT_EQ(digest(data), "5BE34CBD4B779A9F9BBB5BA72EF29D79");
 }
 
@@ -288,13 +287,13 @@ TEST_P(AesHardwarePathTest, CipherBufferAcrossPiecesMatchesTheTablePath) {
     {
       ForcedAesPath table;
       ASSERT_TRUE(table.Force(AesPath::Table));
-      CipherBuffer(expected.data(), length, Widen(keyText), true);
+      CipherBuffer(expected.data(), length, keyText, true);
     }
     ASSERT_EQ(ActiveAesPath(), GetParam());
     auto data = plain;
-    CipherBuffer(data.data(), length, Widen(keyText), true);
+    CipherBuffer(data.data(), length, keyText, true);
     EXPECT_TRUE(data == expected);
-    CipherBuffer(data.data(), length, Widen(keyText), false);
+    CipherBuffer(data.data(), length, keyText, false);
     EXPECT_TRUE(data == plain);
     EXPECT_EQ(AesContext.rounds, 0);
     EXPECT_EQ(ToHex(AesContext.chainingVector, 16), std::string(32, 'f'));

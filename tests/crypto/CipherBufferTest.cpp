@@ -15,7 +15,6 @@
 using crypto_test::FromHex;
 using crypto_test::Pattern;
 using crypto_test::ToHex;
-using crypto_test::Widen;
 
 namespace {
 
@@ -75,9 +74,9 @@ TEST_P(CipherBufferKnownAnswer, OpenSslReference) {
   std::vector<uint8_t> plain(GetParam().length);
   for (uint32_t i = 0; i < GetParam().length; ++i) plain[i] = static_cast<uint8_t>(i);
   auto data = plain;
-  CipherBuffer(data.data(), GetParam().length, Widen(kKeyText), true);
+  CipherBuffer(data.data(), GetParam().length, kKeyText, true);
   EXPECT_EQ(ToHex(data), GetParam().ciphertext);
-  CipherBuffer(data.data(), GetParam().length, Widen(kKeyText), false);
+  CipherBuffer(data.data(), GetParam().length, kKeyText, false);
   EXPECT_EQ(ToHex(data), ToHex(plain));
 }
 
@@ -94,11 +93,11 @@ TEST(CipherBuffer, PiecesEqualOneCbcPass) {
   const auto plain = Pattern(length, 11);
 
   auto data = plain;
-  CipherBuffer(data.data(), length, Widen(kKeyText), true);
+  CipherBuffer(data.data(), length, kKeyText, true);
   EXPECT_TRUE(data == SinglePass(plain, kKeyText, true));
   ExpectContextClear();
 
-  CipherBuffer(data.data(), length, Widen(kKeyText), false);
+  CipherBuffer(data.data(), length, kKeyText, false);
   EXPECT_TRUE(data == plain);
   EXPECT_TRUE(SinglePass(SinglePass(plain, kKeyText, true), kKeyText, false) == plain);
   ExpectContextClear();
@@ -115,14 +114,14 @@ TEST(CipherBuffer, RoundTripAndDeterminismForManyLengths) {
     std::unique_ptr<uint8_t[]> second(new uint8_t[length + 1]);
     std::copy(plain.begin(), plain.end(), first.get());
     std::copy(plain.begin(), plain.end(), second.get());
-    CipherBuffer(first.get(), length, Widen(kKeyText), true);
-    CipherBuffer(second.get(), length, Widen(kKeyText), true);
+    CipherBuffer(first.get(), length, kKeyText, true);
+    CipherBuffer(second.get(), length, kKeyText, true);
     EXPECT_TRUE(std::equal(first.get(), first.get() + length, second.get()))
         << "same input, same output";
     if (length >= 16) {
       EXPECT_FALSE(std::equal(plain.begin(), plain.end(), first.get()));
     }
-    CipherBuffer(first.get(), length, Widen(kKeyText), false);
+    CipherBuffer(first.get(), length, kKeyText, false);
     EXPECT_TRUE(std::equal(plain.begin(), plain.end(), first.get()));
     ExpectContextClear();
   }
@@ -136,7 +135,7 @@ TEST(CipherBuffer, NoByteOutsideTheRangeIsTouched) {
     const auto plain = Pattern(length, 5);
     std::copy(plain.begin(), plain.end(), buffer.begin() + kGuard);
     for (bool encrypt : {true, false}) {
-      CipherBuffer(buffer.data() + kGuard, length, Widen(kKeyText), encrypt);
+      CipherBuffer(buffer.data() + kGuard, length, kKeyText, encrypt);
       for (size_t i = 0; i < kGuard; ++i) {
         ASSERT_EQ(buffer[i], 0xA5) << "before the range, offset " << i;
         ASSERT_EQ(buffer[kGuard + length + i], 0xA5) << "after the range, offset " << i;
@@ -149,7 +148,7 @@ TEST(CipherBuffer, NoByteOutsideTheRangeIsTouched) {
 TEST(CipherBuffer, LengthZeroTouchesNothingAndClears) {
   uint8_t byte = 0x5A;
   AesInit(reinterpret_cast<const uint8_t*>(kKeyText.data()), 32, nullptr);
-  CipherBuffer(&byte, 0, Widen(kKeyText), true);
+  CipherBuffer(&byte, 0, kKeyText, true);
   EXPECT_EQ(byte, 0x5A);
   ExpectContextClear();
 }
@@ -158,12 +157,12 @@ TEST(CipherBuffer, OneChangedByteChangesItsBlockAndEverythingAfter) {
   const uint32_t length = 16 * 40 + 9;
   const auto plain = Pattern(length, 21);
   auto reference = plain;
-  CipherBuffer(reference.data(), length, Widen(kKeyText), true);
+  CipherBuffer(reference.data(), length, kKeyText, true);
   for (uint32_t position : {0u, 17u, 16u * 20 + 15, 16u * 39, length - 9, length - 1}) {
     SCOPED_TRACE(position);
     auto changed = plain;
     changed[position] ^= 0x01;
-    CipherBuffer(changed.data(), length, Widen(kKeyText), true);
+    CipherBuffer(changed.data(), length, kKeyText, true);
     const uint32_t blockStart = position / 16 * 16;
     EXPECT_TRUE(std::equal(reference.begin(), reference.begin() + blockStart, changed.begin()))
         << "nothing before the changed block";
@@ -179,16 +178,16 @@ TEST(CipherBuffer, OneChangedByteChangesItsBlockAndEverythingAfter) {
 TEST(CipherBuffer, KeyTextBeyond32CharactersDoesNotCount) {
   const auto plain = Pattern(100, 9);
   auto expected = plain;
-  CipherBuffer(expected.data(), 100, Widen(kKeyText), true);
+  CipherBuffer(expected.data(), 100, kKeyText, true);
   for (const std::string& longer :
        {kKeyText + "X", kKeyText + std::string(300, 'Z'), kKeyText + kKeyText}) {
     auto data = plain;
-    CipherBuffer(data.data(), 100, Widen(longer), true);
+    CipherBuffer(data.data(), 100, longer, true);
     EXPECT_TRUE(data == expected) << longer.size() << " characters";
   }
   // A shorter key text runs a smaller AES, zero-filled: 16 characters are AES-128.
   auto shortKey = plain;
-  CipherBuffer(shortKey.data(), 100, Widen(kKeyText.substr(0, 16)), true);
+  CipherBuffer(shortKey.data(), 100, kKeyText.substr(0, 16), true);
   EXPECT_TRUE(shortKey == SinglePass(plain, kKeyText.substr(0, 16), true));
   ExpectContextClear();
 }
@@ -196,9 +195,9 @@ TEST(CipherBuffer, KeyTextBeyond32CharactersDoesNotCount) {
 TEST(CipherBuffer, EmptyKeyTextLeavesTheRangeUnchanged) {
   const auto plain = Pattern(70, 2);
   auto data = plain;
-  CipherBuffer(data.data(), 70, u"", true);
+  CipherBuffer(data.data(), 70, "", true);
   EXPECT_TRUE(data == plain);
-  CipherBuffer(data.data(), 70, u"", false);
+  CipherBuffer(data.data(), 70, "", false);
   EXPECT_TRUE(data == plain);
   ExpectContextClear();
 }

@@ -1,4 +1,4 @@
-// Key derivation: known answers computed on the shell.
+// Key derivation over bytes: known answers computed on the shell.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,10 +8,7 @@
 
 #include "crypto/KeyDerivation.h"
 #include "crypto/Md5.h"
-#include "platform/runtime/AnsiText.h"
 #include "tests/crypto/CryptoTestSupport.h"
-
-using crypto_test::Widen;
 
 namespace {
 
@@ -35,7 +32,7 @@ class KeyDerivation : public testing::TestWithParam<DeriveCase> {};
 
 TEST_P(KeyDerivation, KnownAnswer) {
   std::string result = "poison";
-  DeriveKeyText(Widen(GetParam().password), GetParam().repeatCount, GetParam().swap, result);
+  DeriveKeyText(GetParam().password, GetParam().repeatCount, GetParam().swap, result);
   EXPECT_EQ(result, GetParam().expected);
 }
 
@@ -66,20 +63,20 @@ TEST(KeyDerivationShape, ThirtyTwoHexDigitsAndSwapIsARotation) {
     SCOPED_TRACE(password);
     std::string plain;
     std::string swapped;
-    DeriveKeyText(Widen(password), 3, false, plain);
-    DeriveKeyText(Widen(password), 3, true, swapped);
+    DeriveKeyText(password, 3, false, plain);
+    DeriveKeyText(password, 3, true, swapped);
     ASSERT_EQ(plain.size(), 32u);
     EXPECT_EQ(plain.find_first_not_of("0123456789ABCDEF"), std::string::npos);
     EXPECT_EQ(swapped, plain.substr(16) + plain.substr(0, 16));
     std::string again;
-    DeriveKeyText(Widen(password), 3, true, again);
+    DeriveKeyText(password, 3, true, again);
     EXPECT_EQ(again, swapped) << "deterministic";
   }
 }
 
 TEST(KeyDerivationShape, Md5ContextClearAfterwards) {
   std::string result;
-  DeriveKeyText(u"password", 3, true, result);
+  DeriveKeyText("password", 3, true, result);
   EXPECT_EQ(Md5Context.bitCountLow, 0u);
   EXPECT_EQ(Md5Context.bitCountHigh, 0u);
   EXPECT_EQ(Md5Context.bufferFill, 0u);
@@ -88,41 +85,5 @@ TEST(KeyDerivationShape, Md5ContextClearAfterwards) {
   EXPECT_TRUE(std::all_of(std::begin(Md5Context.buffer), std::end(Md5Context.buffer),
                           [](uint8_t b) { return b == 0; }));
 }
-
-// Non-ASCII passwords are hashed as their bytes in the chosen code page.
-class ScopedCodePage {
- public:
-  explicit ScopedCodePage(uint32_t codePage) { SetAnsiCodePage(codePage); }
-  ~ScopedCodePage() { SetAnsiCodePage(0); }
-};
-
-struct CodePageCase {
-  uint32_t codePage;
-  std::string md5;      // of the password's bytes in that code page
-  std::string keyText;  // DeriveKeyText(password, 3, swap)
-};
-
-void PrintTo(const CodePageCase& c, std::ostream* os) { *os << "cp" << c.codePage; }
-
-class KeyDerivationCodePage : public testing::TestWithParam<CodePageCase> {};
-
-TEST_P(KeyDerivationCodePage, PasswordBytesInTheCodePage) {
-  if (!IsAnsiCodePageAvailable(GetParam().codePage)) GTEST_SKIP() << "code page not available";
-  ScopedCodePage codePage(GetParam().codePage);
-  const std::u16string password = u"\u5bc6\u7801";  // 密码
-  EXPECT_EQ(Md5HexOfText(password), GetParam().md5);
-  std::string result;
-  DeriveKeyText(password, 3, true, result);
-  EXPECT_EQ(result, GetParam().keyText);
-}
-
-// Made with the derive() pipeline above, the first md5sum fed through
-// `iconv -f UTF-8 -t CP936` for code page 936 (bytes C3 DC C2 EB) and
-// unconverted for UTF-8 (E5 AF 86 E7 A0 81).
-INSTANTIATE_TEST_SUITE_P(Shell, KeyDerivationCodePage,
-                         testing::Values(CodePageCase{936, "D2293E30F0C964C5F6242486AA8A483C",
-                                                      "0C3799114F0D55C6873FBF5D2E4807E2"},
-                                         CodePageCase{65001, "A8105204604A0B11E916F3879AAE3B0B",
-                                                      "1485D2D5258D7DCD2A4A3DEEEF8A0A0C"}));
 
 }  // namespace

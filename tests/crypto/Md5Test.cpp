@@ -10,7 +10,6 @@
 #include "crypto/Md5.h"
 #include "tests/crypto/CryptoTestSupport.h"
 
-using crypto_test::Widen;
 
 namespace {
 
@@ -26,8 +25,8 @@ void PrintTo(const DigestCase& c, std::ostream* os) { *os << c.message.size() <<
 // RFC 1321 appendix A.5, digests upper-cased.
 class Md5Rfc1321 : public testing::TestWithParam<DigestCase> {};
 
-TEST_P(Md5Rfc1321, Md5HexOfText) {
-  EXPECT_EQ(Md5HexOfText(Widen(GetParam().message)), GetParam().digest);
+TEST_P(Md5Rfc1321, Md5HexOfBytes) {
+  EXPECT_EQ(Md5HexOfBytes(GetParam().message), GetParam().digest);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -82,7 +81,7 @@ std::string DigestInChunks(const std::string& message, const std::vector<uint32_
 
 TEST_P(Md5Boundary, WholeAndInChunks) {
   const std::string message = Alphabet(GetParam().length);
-  EXPECT_EQ(Md5HexOfText(Widen(message)), GetParam().digest);
+  EXPECT_EQ(Md5HexOfBytes(message), GetParam().digest);
   EXPECT_EQ(DigestInChunks(message, {static_cast<uint32_t>(message.size())}), GetParam().digest);
   EXPECT_EQ(DigestInChunks(message, {1}), GetParam().digest) << "byte by byte";
   EXPECT_EQ(DigestInChunks(message, {3, 7, 13, 1, 29}), GetParam().digest) << "odd chunks";

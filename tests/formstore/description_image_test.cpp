@@ -3,6 +3,7 @@
 #include <lzma.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,7 @@ TEST(UnpackLzmaImage, SizeFieldDecidesHowMuchIsDecoded) {
   EXPECT_EQ(Unpack(PlainImage(description, static_cast<int64_t>(description.size()))), description);
   EXPECT_EQ(Unpack(PlainImage(description, 100)), description.substr(0, 100));
   EXPECT_EQ(Unpack(PlainImage(description, 0)), "");
+  EXPECT_EQ(Unpack(PlainImage(description, INT64_MIN)), description) << "any negative: to the end marker";
 }
 
 TEST(UnpackLzmaImage, WrongTagOrRejectedPropertiesDecodeNothing) {
@@ -93,6 +95,7 @@ TEST(UnpackLzmaImage, WrongTagOrRejectedPropertiesDecodeNothing) {
       {"properties byte 255", with(2, 255)},
       {"lc 5: valid, but more than liblzma takes", with(2, 5)},
       {"dictionary of 2^31", with(6, 0x80)},
+      {"dictionary of exactly 2^31", [&] { Bytes b = with(6, 0x80); b[3] = b[4] = b[5] = 0; return b; }()},
       {"too short for the header", Bytes(good.begin(), good.begin() + 10)},
       {"empty", Bytes()},
   };

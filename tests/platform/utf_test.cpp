@@ -25,6 +25,17 @@ TEST(Utf, ReplacesIllFormedInput) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.input.size());
     EXPECT_EQ(Utf8ToUtf16(c.input), c.output);
+    EXPECT_FALSE(IsValidUtf8(c.input));
+    EXPECT_FALSE(IsValidUtf8("ok" + c.input + "ok"));
   }
+}
+
+TEST(Utf, TellsWellFormedInput) {
+  // U+FFFD's own bytes are well-formed: only a replacement made here is not.
+  for (const std::string valid : {"", "a\xC3\xA9\xE5\xAF\x86\xF0\x9F\x98\x80", "\xEF\xBF\xBD",
+                                  "\xF4\x8F\xBF\xBF"}) {
+    EXPECT_TRUE(IsValidUtf8(valid)) << valid;
+  }
+  EXPECT_FALSE(IsValidUtf8("\xF4\x90\x80\x80"));  // past U+10FFFF
 }
 }  // namespace

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "crypto/CipherBuffer.h"
-#include "crypto/KeyDerivation.h"
+#include "crypto/TextEntryPoints.h"
 #include "platform/runtime/AnsiText.h"
 #include "transform/PictureTransform.h"
 
@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
     std::string keyText;
     DeriveKeyText(std::u16string(password.begin(), password.end()), 3, true, keyText);
     std::vector<uint8_t> head(picture.begin(), picture.begin() + kHead);
-    CipherBuffer(head.data(), kHead, AnsiToWide(keyText), true);
+    CipherBuffer(head.data(), kHead, keyText, true);
     if (FindPayloadRegion(head.data(), head.size(), u"jpg").start != 0) {
       std::printf("%s (after %llu tries)\n", password.c_str(), static_cast<unsigned long long>(n + 1));
       return 0;

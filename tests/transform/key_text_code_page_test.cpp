@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "crypto/KeyDerivation.h"
+#include "crypto/TextEntryPoints.h"
 #include "platform/runtime/AnsiText.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <random>
 
 #include "crypto/CipherBuffer.h"
-#include "crypto/KeyDerivation.h"
+#include "crypto/TextEntryPoints.h"
 #include "platform/runtime/AnsiText.h"
 #include "tests/support/TestFiles.h"
 #include "transform/PayloadCheck.h"
@@ -23,7 +23,7 @@ void Transform(Bytes& image, const std::u16string& typeKey, const std::u16string
   DeriveKeyText(password, 3, true, keyText);
   const PayloadRegion region = FindPayloadRegion(image.data(), image.size(), typeKey);
   const int64_t length = static_cast<int64_t>(image.size()) - region.start - region.keptTail;
-  CipherBuffer(image.data() + region.start, static_cast<uint32_t>(length), AnsiToWide(keyText), encrypt);
+  CipherBuffer(image.data() + region.start, static_cast<uint32_t>(length), keyText, encrypt);
 }
 
 PayloadLook Look(const Bytes& image, const std::u16string& typeKey) {

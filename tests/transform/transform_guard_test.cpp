@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "crypto/CipherBuffer.h"
-#include "crypto/KeyDerivation.h"
+#include "crypto/TextEntryPoints.h"
 #include "platform/runtime/AnsiText.h"
 #include "tests/support/TestFiles.h"
 #include "transform/PictureTransform.h"
@@ -31,7 +31,7 @@ Bytes TodaysBytes(Bytes image, const std::u16string& typeKey, const std::u16stri
   DeriveKeyText(password, 3, true, keyText);
   const PayloadRegion region = FindPayloadRegion(image.data(), image.size(), typeKey);
   const int64_t length = static_cast<int64_t>(image.size()) - region.start - region.keptTail;
-  CipherBuffer(image.data() + region.start, static_cast<uint32_t>(length), AnsiToWide(keyText), encrypt);
+  CipherBuffer(image.data() + region.start, static_cast<uint32_t>(length), keyText, encrypt);
   return image;
 }
 
@@ -139,8 +139,8 @@ TEST(TransformGuard, StreamedPiecesGiveTheSameDecision) {
       decrypting.OnOutput(cipher.data() + at, n);
       again.OnInput(cipher.data() + at, n);
     }
-    EXPECT_NO_THROW(encrypting.VerifyDecryptsBack(AnsiToWide(keyText)));
-    EXPECT_THROW(encrypting.VerifyDecryptsBack(u"0123456789ABCDEF0123456789ABCDEF"), EPasswordCannotProtect);
+    EXPECT_NO_THROW(encrypting.VerifyDecryptsBack(keyText));
+    EXPECT_THROW(encrypting.VerifyDecryptsBack("0123456789ABCDEF0123456789ABCDEF"), EPasswordCannotProtect);
     EXPECT_EQ(encrypting.Assess(), Suspicion::None);
     EXPECT_EQ(decrypting.Assess(), Suspicion::LooksPlain);
     EXPECT_EQ(again.Assess(), Suspicion::LooksEncrypted);

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
+#include <fstream>
 
+#include "crypto/CipherBuffer.h"
+#include "crypto/TextEntryPoints.h"
 #include "platform/runtime/Exceptions.h"
 #include "transform/PictureErrors.h"
 #include "tests/support/TestFiles.h"
 #include "transform/PictureTransform.h"
+#include "transform/PieceObserver.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -160,13 +165,155 @@ TEST(TransformPicture, UnwritableOrVanishedFilesFailWithoutChange) {
   EXPECT_EQ(dir.Entries().size(), 1u);
 }
 
-TEST(TransformPicture, FilesBeyondThe32BitCountsAreRefusedBeforeReading) {
+// A picture of many pieces with a partial last block: the streamed pieces
+// must chain exactly as one pass of the buffer cipher over the region.
+Bytes LargeBmp() {
+  Bytes bmp(54 + 5 * 1048576 + 13);
+  for (size_t i = 0; i < bmp.size(); ++i) bmp[i] = static_cast<uint8_t>(i * 7 + (i >> 11));
+  return bmp;
+}
+
+Bytes BufferCipherReference(Bytes bytes, bool encrypt) {
+  std::string keyText;
+  DeriveKeyText(kPassword, 3, true, keyText);
+  CipherBuffer(bytes.data() + 54, static_cast<uint32_t>(bytes.size() - 54),
+               keyText, encrypt);
+  return bytes;
+}
+
+TEST(TransformPicture, StreamedPiecesGiveTheBytesOfOnePass) {
   TempDir dir;
-  const auto path = dir / u"huge.bmp";
-  WriteBytes(path, Bytes(64, 0x42));
-  // Sparse: no disk space is used.
-  std::filesystem::resize_file(path, static_cast<uintmax_t>(kMaxPictureSize) + 1);
-  EXPECT_THROW(TransformPicture(U16(path), u"0", kPassword), EFOpenError);
-  EXPECT_EQ(std::filesystem::file_size(path), static_cast<uintmax_t>(kMaxPictureSize) + 1);
+  const auto path = dir / u"large.bmp";
+  const Bytes plain = LargeBmp();
+  WriteBytes(path, plain);
+  TransformPicture(U16(path), true, kPassword, {});
+  const Bytes encrypted = ReadBytes(path);
+  EXPECT_EQ(encrypted, BufferCipherReference(plain, true));
+  TransformPicture(U16(path), false, kPassword, {});
+  EXPECT_EQ(ReadBytes(path), plain);
+  // Decrypting foreign bytes chains the same way.
+  WriteBytes(path, plain);
+  TransformPicture(U16(path), false, kPassword, {});
+  EXPECT_EQ(ReadBytes(path), BufferCipherReference(plain, false));
+  EXPECT_EQ(dir.Entries().size(), 1u);
+}
+
+TEST(TransformPicture, ProgressCountsThePayloadAndCancelKeepsTheFile) {
+  TempDir dir;
+  const auto path = dir / u"cancel.bmp";
+  const Bytes plain = LargeBmp();
+  WriteBytes(path, plain);
+  const int64_t payload = static_cast<int64_t>(plain.size()) - 54;
+  std::vector<std::pair<int64_t, int64_t>> seen;
+  TransformOptions options;
+  options.progress = [&](int64_t done, int64_t total) { seen.emplace_back(done, total); };
+  TransformPicture(U16(path), true, kPassword, options);
+  ASSERT_GE(seen.size(), 2u);
+  for (size_t i = 1; i < seen.size(); ++i) EXPECT_GT(seen[i].first, seen[i - 1].first);
+  EXPECT_EQ(seen.back(), std::make_pair(payload, payload));
+
+  const Bytes encrypted = ReadBytes(path);
+  std::atomic<bool> cancel{false};
+  options.cancel = &cancel;
+  options.progress = [&](int64_t, int64_t) { cancel = true; };
+  EXPECT_THROW(TransformPicture(U16(path), false, kPassword, options), ETransformCancelled);
+  EXPECT_EQ(ReadBytes(path), encrypted);
+  EXPECT_EQ(dir.Entries().size(), 1u) << "a cancelled run left its scratch file";
+}
+
+// Sees every piece as it streams and vetoes the swap when told to.
+class RecordingObserver : public PieceObserver {
+ public:
+  explicit RecordingObserver(bool veto) : veto_(veto) {}
+  void Begin(const uint8_t*, size_t headSize, int64_t fileSize, const PayloadRegion& region) override {
+    headSize_ = headSize;
+    fileSize_ = fileSize;
+    start_ = region.start;
+  }
+  void BeforeCipher(int64_t offset, const uint8_t* data, size_t length) override {
+    Place(before, offset, data, length);
+  }
+  void AfterCipher(int64_t offset, const uint8_t* data, size_t length) override {
+    Place(after, offset, data, length);
+  }
+  bool BeforeSwap() override {
+    swapAsked = true;
+    return !veto_;
+  }
+  Bytes before, after;
+  bool swapAsked = false;
+  size_t headSize_ = 0;
+  int64_t fileSize_ = 0;
+  int32_t start_ = 0;
+
+ private:
+  void Place(Bytes& into, int64_t offset, const uint8_t* data, size_t length) {
+    EXPECT_EQ(static_cast<size_t>(offset), start_ + into.size()) << "pieces out of order";
+    into.insert(into.end(), data, data + length);
+  }
+  bool veto_;
+};
+
+TEST(TransformPicture, AnObserverSeesEveryPieceAndCanStopTheSwap) {
+  TempDir dir;
+  const auto path = dir / u"watched.bmp";
+  const Bytes plain = LargeBmp();
+  WriteBytes(path, plain);
+  RecordingObserver vetoing(true);
+  TransformOptions options;
+  options.observer = &vetoing;
+  EXPECT_FALSE(TransformPicture(U16(path), true, kPassword, options));
+  EXPECT_TRUE(vetoing.swapAsked);
+  EXPECT_EQ(ReadBytes(path), plain);
+  EXPECT_EQ(dir.Entries().size(), 1u);
+
+  RecordingObserver watching(false);
+  options.observer = &watching;
+  TransformPicture(U16(path), true, kPassword, options);
+  const Bytes encrypted = ReadBytes(path);
+  EXPECT_EQ(watching.headSize_, 1043u);
+  EXPECT_EQ(watching.fileSize_, static_cast<int64_t>(plain.size()));
+  EXPECT_EQ(watching.before, Bytes(plain.begin() + 54, plain.end()));
+  EXPECT_EQ(watching.after, Bytes(encrypted.begin() + 54, encrypted.end()));
+}
+
+// Beyond 2 GiB and 4 GiB the offsets are 64-bit. Sparse: only the new
+// content takes disk space.
+TEST(TransformPicture, A4GiBPictureRoundTrips) {
+  TempDir dir;
+  const auto path = dir / u"huge.png";
+  const uint64_t size = (uint64_t{4} << 30) + 4097;
+  const auto space = std::filesystem::space(dir.Path());
+  if (space.available < size + (uint64_t{1} << 30)) {
+    GTEST_SKIP() << "needs " << (size >> 20) + 1024 << " MiB free in " << dir.Path().string();
+  }
+  Bytes head = ReadBytes(testfiles::Fixture(u"photo.png"));
+  head.resize(2048);
+  WriteBytes(path, head);
+  std::filesystem::resize_file(path, size);
+  const Bytes iend = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
+  const uint64_t probes[] = {2000, (uint64_t{2} << 30) - 8, (uint64_t{4} << 30) - 8, size - 40};
+  auto window = [&](uint64_t at, size_t length) {
+    std::ifstream in(path, std::ios::binary);
+    in.seekg(static_cast<std::streamoff>(at));
+    Bytes bytes(length);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(length));
+    return bytes;
+  };
+  {
+    std::fstream out(path, std::ios::binary | std::ios::in | std::ios::out);
+    out.seekp(static_cast<std::streamoff>(size - iend.size()));
+    out.write(reinterpret_cast<const char*>(iend.data()), iend.size());
+  }
+  std::vector<Bytes> before;
+  for (const uint64_t at : probes) before.push_back(window(at, 28));
+  TransformPicture(U16(path), true, kPassword, {});
+  EXPECT_EQ(std::filesystem::file_size(path), size);
+  for (size_t i = 0; i < std::size(probes); ++i) EXPECT_NE(window(probes[i], 28), before[i]) << i;
+  EXPECT_EQ(window(size - iend.size(), iend.size()), iend);
+  TransformPicture(U16(path), false, kPassword, {});
+  for (size_t i = 0; i < std::size(probes); ++i) EXPECT_EQ(window(probes[i], 28), before[i]) << i;
+  EXPECT_EQ(window(0, 2048), head);
+  EXPECT_EQ(dir.Entries().size(), 1u);
 }
 }  // namespace

@@ -42,10 +42,12 @@ std::wstring PasswordCharText(wchar_t c) { return c == 0 ? std::wstring(L"0") : 
 // A folder given as a Unix path is taken on drive Z:, where Wine shows the
 // Unix file system.
 std::wstring ArtifactsFolder() {
-  wchar_t value[MAX_PATH] = L"";
-  const DWORD length = GetEnvironmentVariableW(L"VORNIK_ARTIFACTS", value, MAX_PATH);
-  if (length == 0 || length >= MAX_PATH) return {};
-  std::wstring folder(value, length);
+  // Sized by asking first: an artifacts folder may be a long path.
+  const DWORD size = GetEnvironmentVariableW(L"VORNIK_ARTIFACTS", nullptr, 0);
+  if (size == 0) return {};
+  std::wstring folder(size, L'\0');
+  folder.resize(GetEnvironmentVariableW(L"VORNIK_ARTIFACTS", folder.data(), size));
+  if (folder.empty()) return {};
   if (folder.front() == L'/') {
     std::replace(folder.begin(), folder.end(), L'/', L'\\');
     folder = L"Z:" + folder;
@@ -362,9 +364,17 @@ std::wstring ScriptRunner::Box(const Step& step) {
 // A Yes/No question whose default is No, answered.
 std::wstring ScriptRunner::Answer(const Step& step) {
   HWND box = AwaitBox(step, true);
-  const LRESULT defaultId = SendBounded(box, DM_GETDEFID, 0, 0, timeoutMs_, L"DM_GETDEFID");
-  if (HIWORD(defaultId) != DC_HASDEFID || LOWORD(defaultId) != IDNO) {
-    throw StepFailure(L"the default button " + Expected(L"No", std::to_wstring(LOWORD(defaultId))));
+  // Wine's box answers DM_GETDEFID with IDOK even without an OK button; the
+  // default push button style and the keyboard focus tell what Enter presses.
+  auto isDefault = [&](int id) {
+    HWND button = GetDlgItem(box, id);
+    return button != nullptr && (GetWindowLongW(button, GWL_STYLE) & 0x0F) == BS_DEFPUSHBUTTON;
+  };
+  GUITHREADINFO focus{sizeof focus};
+  const bool noHasFocus = GetGUIThreadInfo(GetWindowThreadProcessId(box, nullptr), &focus) &&
+                          focus.hwndFocus == GetDlgItem(box, IDNO);
+  if (!isDefault(IDNO) || isDefault(IDYES) || !noHasFocus) {
+    throw StepFailure(L"No is not the default button of the question");
   }
   PressAndAwaitClose(box, step.flag ? IDYES : IDNO);
   return {};

@@ -147,7 +147,8 @@ SCRIPT
 
 # uninstall ROOT: runs the entry's quiet uninstall command as Windows runs
 # it. The uninstaller hands over to a copy of itself and returns at once, so
-# the end is awaited (bounded) by its last step, the entry going away.
+# the end is awaited (bounded) by the entry going away, which follows the
+# files and keys.
 uninstall() {
   export QUIET
   QUIET=$(uninstall_entry "$1" | sed -n 's/^QuietUninstallString = //p')
@@ -160,7 +161,6 @@ SCRIPT
     [ -z "$(uninstall_entry "$1")" ] && break
     sleep 0.1
   done
-  sleep 1
 }
 
 # What is not ours, below the classes our verbs use: another program's verb

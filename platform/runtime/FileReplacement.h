@@ -1,0 +1,88 @@
+#pragma once
+// Changing a file in place so that its name holds, at every moment, either its
+// old or its new content. The original is read through a SourceFile; the new
+// content goes to a scratch file of ours in the same folder (a
+// ReplacementFile), which is flushed and then renamed over the original in a
+// single step. Nothing of either is left under another name.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+// The steps of a replacement that a test can watch and fail.
+enum class FileStep { Flush, Swap };
+// Called before each step; a non-zero result (an errno value natively, a
+// GetLastError() value on Windows) makes the step fail with that code as if
+// the system had returned it.
+using FileStepHook = int (*)(FileStep step);
+// Installs a hook for tests (nullptr removes it); returns the previous one.
+FileStepHook SetFileStepHook(FileStepHook hook);
+
+class SourceFile {
+ public:
+  // Opens the file for reading. A symbolic link is followed: the file it
+  // points to is the one read and later replaced, in its own folder, and the
+  // link stays as it is. Refused with EFOpenError: anything but a regular file
+  // (at once, without waiting on a FIFO or device), a file with several names
+  // (hard links, which a replacement would split), a file another run of ours
+  // is changing. Other writers are kept out on Windows by the share mode;
+  // natively there are no mandatory locks, so Commit checks that the file is
+  // still the one that was read.
+  explicit SourceFile(const std::u16string& path);
+  ~SourceFile();
+  SourceFile(const SourceFile&) = delete;
+  SourceFile& operator=(const SourceFile&) = delete;
+
+  // The path as given, for messages.
+  const std::u16string& Path() const { return path_; }
+  int64_t Size() const { return size_; }
+  // Reads exactly length bytes at offset; EFOpenError when that fails or the
+  // file ends first. Needs no shared position, so a reader thread may use it
+  // while another thread writes the replacement.
+  void ReadAt(int64_t offset, uint8_t* data, size_t length);
+
+  struct Handle;
+  Handle& Native() { return *handle_; }
+
+ private:
+  std::u16string path_;
+  std::unique_ptr<Handle> handle_;
+  int64_t size_ = 0;
+};
+
+class ReplacementFile {
+ public:
+  // Creates an empty scratch file of ours in the source's folder, first
+  // removing scratch files of ours that killed runs left there (only those no
+  // run holds). A read-only source is refused (EFCreateError), even for an
+  // administrator who could replace it.
+  explicit ReplacementFile(SourceFile& source);
+  // Removes the scratch file unless it was committed.
+  ~ReplacementFile();
+  ReplacementFile(const ReplacementFile&) = delete;
+  ReplacementFile& operator=(const ReplacementFile&) = delete;
+
+  // Appends to the scratch file (EWriteError on failure).
+  void Write(const uint8_t* data, size_t length);
+  // Flushes the scratch file to the disk, carries the original's owner,
+  // permissions and attributes over, checks that the original was not changed
+  // meanwhile, and renames the scratch file over it. On any failure the
+  // original stays as it was and the scratch file is removed.
+  void Commit();
+  // Removes the scratch file now; the original stays as it was.
+  void Discard();
+
+  struct Handle;
+
+ private:
+  SourceFile& source_;
+  std::unique_ptr<Handle> handle_;
+};
+
+// A key naming the file itself (device and inode, volume and file ID), equal
+// for two paths that reach the same file; empty when the file cannot be
+// opened.
+std::string FileIdentityKey(const std::u16string& path);
+
+// True when the name has the form of our scratch files.
+bool IsScratchFileName(const std::u16string& name);

@@ -1,0 +1,324 @@
+#include <windows.h>
+#include <aclapi.h>
+
+#include <cstring>
+#include <vector>
+
+#include "platform/runtime/FileErrors.h"
+#include "platform/runtime/FileReplacement.h"
+#include "platform/runtime/ScratchNames.h"
+
+namespace {
+const wchar_t* Wide(const std::u16string& text) {
+  return reinterpret_cast<const wchar_t*>(text.c_str());
+}
+
+int LastError() { return static_cast<int>(GetLastError()); }
+
+// ReadFile and WriteFile take 32-bit counts; stay well below that.
+constexpr DWORD kChunk = 1u << 30;
+
+// Not every header this is built with declares them (they need
+// _WIN32_WINNT for Windows 10).
+constexpr int kFileRenameInfoEx = 22;
+constexpr DWORD kRenameReplaceIfExists = 0x1;
+constexpr DWORD kRenamePosixSemantics = 0x2;
+
+class OwnedHandle {
+ public:
+  explicit OwnedHandle(HANDLE handle = INVALID_HANDLE_VALUE) : handle_(handle) {}
+  ~OwnedHandle() { Close(); }
+  OwnedHandle(const OwnedHandle&) = delete;
+  OwnedHandle& operator=(const OwnedHandle&) = delete;
+  HANDLE get() const { return handle_; }
+  bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
+  void Reset(HANDLE handle) {
+    Close();
+    handle_ = handle;
+  }
+  void Close() {
+    if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+    handle_ = INVALID_HANDLE_VALUE;
+  }
+
+ private:
+  HANDLE handle_;
+};
+
+// The absolute path in the \\?\ form, which lifts the MAX_PATH limit; sized
+// by asking first, so no length is too long.
+std::u16string ExtendedPath(const std::u16string& path) {
+  if (path.rfind(u"\\\\?\\", 0) == 0) return path;
+  DWORD size = GetFullPathNameW(Wide(path), 0, nullptr, nullptr);
+  std::u16string full;
+  while (size > 0) {
+    full.assign(size, u'\0');
+    const DWORD got =
+        GetFullPathNameW(Wide(path), size, reinterpret_cast<wchar_t*>(full.data()), nullptr);
+    if (got < size) {
+      full.resize(got);
+      break;
+    }
+    size = got;  // grew meanwhile (the current folder changed)
+  }
+  if (full.empty()) return path;
+  if (full.rfind(u"\\\\?\\", 0) == 0 || full.rfind(u"\\\\.\\", 0) == 0) return full;
+  if (full.rfind(u"\\\\", 0) == 0) return u"\\\\?\\UNC\\" + full.substr(2);
+  return u"\\\\?\\" + full;
+}
+
+// The file the handle reaches, links and reparse points followed, in the
+// \\?\ form; empty when the system cannot tell.
+std::u16string FinalPath(HANDLE file) {
+  DWORD size = GetFinalPathNameByHandleW(file, nullptr, 0, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+  std::u16string path;
+  while (size > 0) {
+    path.assign(size, u'\0');
+    const DWORD got = GetFinalPathNameByHandleW(file, reinterpret_cast<wchar_t*>(path.data()), size,
+                                                FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (got == 0) return {};
+    if (got < size) {
+      path.resize(got);
+      return path;
+    }
+    size = got;
+  }
+  return {};
+}
+
+std::u16string FolderOf(const std::u16string& path) {
+  const size_t slash = path.find_last_of(u"\\/");
+  return slash == std::u16string::npos ? u"." : path.substr(0, slash);
+}
+
+// A run holds its scratch file open without sharing it; one that can be
+// opened for deletion belongs to a run that was killed. Anything else in the
+// folder, and any name not of our form, is left alone.
+void RemoveStaleScratchFiles(const std::u16string& folder) {
+  WIN32_FIND_DATAW found{};
+  HANDLE search = FindFirstFileW(Wide(folder + u"\\.vornik-*.tmp"), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    const std::u16string name(reinterpret_cast<const char16_t*>(found.cFileName));
+    if (!IsScratchFileName(name) || (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) continue;
+    HANDLE stale = CreateFileW(Wide(folder + u"\\" + name), DELETE, 0, nullptr, OPEN_EXISTING,
+                               FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (stale != INVALID_HANDLE_VALUE) CloseHandle(stale);
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+}
+
+// Owner and DACL of the original, set on the replacement explicitly: it would
+// otherwise get the folder's inherited defaults and its creator as owner.
+int CopySecurity(HANDLE from, HANDLE to) {
+  PSID owner = nullptr;
+  PACL dacl = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  DWORD error = GetSecurityInfo(from, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
+                                &owner, nullptr, &dacl, nullptr, &descriptor);
+  if (error != ERROR_SUCCESS) return static_cast<int>(error);
+  SECURITY_DESCRIPTOR_CONTROL control = 0;
+  DWORD revision = 0;
+  GetSecurityDescriptorControl(descriptor, &control, &revision);
+  SECURITY_INFORMATION what = DACL_SECURITY_INFORMATION |
+                              ((control & SE_DACL_PROTECTED) ? PROTECTED_DACL_SECURITY_INFORMATION
+                                                             : UNPROTECTED_DACL_SECURITY_INFORMATION);
+  PSID ours = nullptr;
+  PSECURITY_DESCRIPTOR ourDescriptor = nullptr;
+  if (owner != nullptr &&
+      GetSecurityInfo(to, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &ours, nullptr, nullptr,
+                      nullptr, &ourDescriptor) == ERROR_SUCCESS &&
+      !EqualSid(owner, ours)) {
+    what |= OWNER_SECURITY_INFORMATION;
+  }
+  if (ourDescriptor != nullptr) LocalFree(ourDescriptor);
+  error = SetSecurityInfo(to, SE_FILE_OBJECT, what, (what & OWNER_SECURITY_INFORMATION) ? owner : nullptr,
+                          nullptr, dacl, nullptr);
+  LocalFree(descriptor);
+  return static_cast<int>(error);
+}
+
+// The flush goes through the test hook in one call, so that neither can be
+// dropped without the hook noticing.
+int FlushToDisk(HANDLE file) {
+  if (const int error = RunFileStepHook(FileStep::Flush); error != 0) return error;
+  return FlushFileBuffers(file) ? 0 : LastError();
+}
+
+// Renames the still open, still locked scratch file over the target in one
+// step, even while the target is open with delete sharing (POSIX semantics,
+// Windows 10 1709 and later). False where the system lacks it (older
+// Windows; Wine).
+bool RenameByHandle(HANDLE scratch, const std::u16string& target) {
+  const size_t nameBytes = target.size() * sizeof(char16_t);
+  std::vector<uint8_t> buffer(sizeof(FILE_RENAME_INFO) + nameBytes);
+  auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+  const DWORD flags = kRenameReplaceIfExists | kRenamePosixSemantics;
+  std::memcpy(buffer.data(), &flags, sizeof flags);
+  info->RootDirectory = nullptr;
+  info->FileNameLength = static_cast<DWORD>(nameBytes);
+  std::memcpy(info->FileName, target.data(), nameBytes);
+  return SetFileInformationByHandle(scratch, static_cast<FILE_INFO_BY_HANDLE_CLASS>(kFileRenameInfoEx),
+                                    info, static_cast<DWORD>(buffer.size())) != 0;
+}
+}  // namespace
+
+struct SourceFile::Handle {
+  OwnedHandle file;
+  std::u16string target;  // the file itself, \\?\ form
+  BY_HANDLE_FILE_INFORMATION info{};
+};
+
+SourceFile::SourceFile(const std::u16string& path) : path_(path), handle_(std::make_unique<Handle>()) {
+  Handle& h = *handle_;
+  const std::u16string extended = ExtendedPath(path);
+  // Readers are welcome; writers are kept out until the new content is in
+  // place. Sharing delete lets the swap rename over the file.
+  h.file.Reset(CreateFileW(Wide(extended), GENERIC_READ | READ_CONTROL, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  if (!h.file.valid()) RaiseOpenError(path, LastError());
+  if (GetFileType(h.file.get()) != FILE_TYPE_DISK) RaiseOpenRefused(path, kNotRegularReason);
+  if (!GetFileInformationByHandle(h.file.get(), &h.info)) RaiseReadError(path, LastError());
+  if (h.info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) RaiseOpenError(path, ERROR_ACCESS_DENIED);
+  if (h.info.nNumberOfLinks > 1) RaiseHardLinked(path, h.info.nNumberOfLinks);
+  // A symbolic link's target is replaced in its own folder, so the link
+  // stays a link. Windows names the target here; Wine names the path
+  // as given, whose rename would replace the link itself.
+  h.target = FinalPath(h.file.get());
+  if (h.target.empty()) h.target = extended;
+  size_ = (static_cast<int64_t>(h.info.nFileSizeHigh) << 32) | h.info.nFileSizeLow;
+}
+
+SourceFile::~SourceFile() = default;
+
+void SourceFile::ReadAt(int64_t offset, uint8_t* data, size_t length) {
+  while (length > 0) {
+    const DWORD part = length > kChunk ? kChunk : static_cast<DWORD>(length);
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(offset);
+    at.OffsetHigh = static_cast<DWORD>(static_cast<uint64_t>(offset) >> 32);
+    DWORD read = 0;
+    if (!ReadFile(handle_->file.get(), data, part, &read, &at)) {
+      const int error = LastError();
+      RaiseReadError(path_, error == ERROR_HANDLE_EOF ? ERROR_READ_FAULT : error);
+    }
+    if (read == 0) RaiseReadError(path_, ERROR_HANDLE_EOF);
+    data += read;
+    offset += read;
+    length -= read;
+  }
+}
+
+struct ReplacementFile::Handle {
+  OwnedHandle file;
+  std::u16string name;
+  bool committed = false;
+  void Remove() {
+    file.Close();
+    if (!name.empty()) DeleteFileW(Wide(name));
+    name.clear();
+  }
+};
+
+ReplacementFile::ReplacementFile(SourceFile& source) : source_(source), handle_(std::make_unique<Handle>()) {
+  const SourceFile::Handle& original = source.Native();
+  const std::u16string& path = source.Path();
+  // Replacing would succeed on a read-only file; its owner asked for it to
+  // stay as it is.
+  if (original.info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) RaiseCreateError(path, ERROR_ACCESS_DENIED);
+  const std::u16string folder = FolderOf(original.target);
+  RemoveStaleScratchFiles(folder);
+  for (int attempt = 0;; ++attempt) {
+    const std::u16string name = folder + u"\\" + NewScratchFileName();
+    // Not shared: the open handle marks the file as a live run's.
+    HANDLE file = CreateFileW(Wide(name), GENERIC_WRITE | DELETE | READ_CONTROL | WRITE_DAC | WRITE_OWNER,
+                              0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN,
+                              nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+      handle_->file.Reset(file);
+      handle_->name = name;
+      return;
+    }
+    const int error = LastError();
+    if ((error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) || attempt >= 100) {
+      RaiseCreateError(path, error);
+    }
+  }
+}
+
+ReplacementFile::~ReplacementFile() {
+  if (!handle_->committed) handle_->Remove();
+}
+
+void ReplacementFile::Discard() { handle_->Remove(); }
+
+void ReplacementFile::Write(const uint8_t* data, size_t length) {
+  while (length > 0) {
+    const DWORD part = length > kChunk ? kChunk : static_cast<DWORD>(length);
+    DWORD written = 0;
+    if (!WriteFile(handle_->file.get(), data, part, &written, nullptr) || written != part) {
+      int error = LastError();
+      if (error == 0) error = ERROR_WRITE_FAULT;
+      handle_->Remove();
+      RaiseWriteError(source_.Path(), error);
+    }
+    data += part;
+    length -= part;
+  }
+}
+
+void ReplacementFile::Commit() {
+  Handle& h = *handle_;
+  SourceFile::Handle& original = source_.Native();
+  const std::u16string& path = source_.Path();
+  auto fail = [&](int error, bool writing) {
+    h.Remove();
+    if (writing) RaiseWriteError(path, error);
+    RaiseCreateError(path, error);
+  };
+  if (const int error = CopySecurity(original.file.get(), h.file.get()); error != 0) fail(error, false);
+  // Attributes and the creation time; the last write time is the change's own.
+  FILE_BASIC_INFO basic{};
+  if (!GetFileInformationByHandleEx(original.file.get(), FileBasicInfo, &basic, sizeof basic)) {
+    fail(LastError(), false);
+  }
+  constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                                    FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+  FILE_BASIC_INFO carried{};
+  carried.CreationTime = basic.CreationTime;
+  carried.FileAttributes = basic.FileAttributes & kKeptAttributes;
+  if (carried.FileAttributes == 0) carried.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+  if (!SetFileInformationByHandle(h.file.get(), FileBasicInfo, &carried, sizeof carried)) {
+    fail(LastError(), false);
+  }
+
+  if (const int error = FlushToDisk(h.file.get()); error != 0) fail(error, true);
+
+  if (const int error = RunFileStepHook(FileStep::Swap); error != 0) fail(error, false);
+  if (!RenameByHandle(h.file.get(), original.target)) {
+    // One rename that replaces the target: Windows renames in place; Wine
+    // does it with a single rename(2), so the name never goes missing. (Not
+    // ReplaceFileW: Wine's is two renames, leaving the name empty between.)
+    h.file.Close();
+    const DWORD flags = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
+    bool moved = MoveFileExW(Wide(h.name), Wide(original.target), flags) != 0;
+    if (!moved && (GetLastError() == ERROR_ACCESS_DENIED || GetLastError() == ERROR_SHARING_VIOLATION)) {
+      // Older systems will not replace a file that is open at all.
+      original.file.Close();
+      moved = MoveFileExW(Wide(h.name), Wide(original.target), flags) != 0;
+    }
+    if (!moved) fail(LastError(), false);
+  }
+  h.committed = true;
+  h.file.Close();
+}
+
+std::string FileIdentityKey(const std::u16string& path) {
+  OwnedHandle file(CreateFileW(Wide(ExtendedPath(path)), FILE_READ_ATTRIBUTES,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!file.valid() || !GetFileInformationByHandle(file.get(), &info)) return {};
+  return std::to_string(info.dwVolumeSerialNumber) + ":" + std::to_string(info.nFileIndexHigh) + ":" +
+         std::to_string(info.nFileIndexLow);
+}

@@ -1,0 +1,255 @@
+#!/bin/bash
+# vornik-cli under real faults: links, odd files, other writers, signals, a
+# disk that fills, a watcher of the picture's name, very long folders.
+#   cli_faults_test.sh native PATH-TO-vornik-cli
+#   cli_faults_test.sh wine   PATH-TO-vornik-cli.exe   (inside a Wine session)
+set -uo pipefail
+mode=$1
+program=$2
+here=$(cd "$(dirname "$0")" && pwd)
+fixtures="$here/../fixtures"
+work=$(mktemp -d)
+mounts=()
+cleanup() {
+  local m
+  for m in "${mounts[@]}"; do umount "$m" 2>/dev/null; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+source "$here/../support/checks.sh"
+
+cli() {
+  if [ "$mode" = wine ]; then
+    "$here/../wine/wine-run.sh" "$program" "$@"
+  else
+    "$program" "$@"
+  fi
+}
+# The program's view of a path.
+arg() {
+  if [ "$mode" = wine ]; then printf 'Z:%s' "$1" | tr / '\\'; else printf '%s' "$1"; fi
+}
+encrypt() { printf 'vornik\n' | cli encrypt "$@" >"$work/out" 2>"$work/err"; }
+decrypt() { printf 'vornik\n' | cli decrypt "$@" >"$work/out" 2>"$work/err"; }
+same() { cmp -s "$1" "$2"; }
+# Nothing but the named entries in the folder.
+only() {
+  local dir=$1
+  shift
+  [ "$(cd "$dir" && ls -A | sort | tr '\n' /)" = "$(printf '%s\n' "$@" | sort | tr '\n' /)" ]
+}
+# Waits (up to 10 s) until a scratch file in the folder holds N MiB: the run
+# is then mid-save.
+wait_mid_save() {
+  local f size
+  for ((tries = 0; tries < 1000; tries++)); do
+    for f in "$1"/.vornik-*.tmp; do
+      size=$(stat -c %s "$f" 2>/dev/null || echo 0)
+      [ "$size" -ge $(($2 << 20)) ] && return 0
+    done
+    sleep 0.01
+  done
+}
+# A BMP of N MiB of zeros after the fixture's header.
+big_bmp() {
+  head -c 54 "$fixtures/photo.bmp" >"$1"
+  head -c "$(($2 << 20))" /dev/zero >>"$1"
+}
+
+# Links: the target is changed in its own folder; the link stays a link.
+mkdir -p "$work/real" "$work/links"
+cp "$fixtures/photo.bmp" "$work/real/photo.bmp"
+ln -s ../real/photo.bmp "$work/links/link.bmp"
+encrypt "$(arg "$work/links/link.bmp")"
+check "through a link: exit 0" test $? -eq 0
+check "through a link: the link stays a link" test -L "$work/links/link.bmp"
+check "through a link: the target is encrypted" same "$work/real/photo.bmp" "$fixtures/photo-vornik.bmp"
+check "through a link: nothing else in either folder" only "$work/real" photo.bmp
+check "through a link: the link's folder holds only the link" only "$work/links" link.bmp
+
+# The same file named twice, once through the link, is changed once.
+decrypt "$(arg "$work/real/photo.bmp")" "$(arg "$work/links/link.bmp")" "$(arg "$work/real/photo.bmp")"
+check "named three times: exit 0" test $? -eq 0
+check "named three times: decrypted once" same "$work/real/photo.bmp" "$fixtures/photo.bmp"
+
+# A hard-linked picture is refused, both names keep the old content.
+mkdir -p "$work/hard"
+cp "$fixtures/photo.png" "$work/hard/a.png"
+ln "$work/hard/a.png" "$work/hard/b.png"
+encrypt "$(arg "$work/hard/a.png")"
+check "hard link: exit 1" test $? -eq 1
+check "hard link: said why" grep -q "hard links" "$work/err"
+check "hard link: both names unchanged" eval 'same "$work/hard/a.png" "$fixtures/photo.png" && same "$work/hard/b.png" "$fixtures/photo.png"'
+
+# A FIFO named like a picture: refused at once, not waited on.
+mkdir -p "$work/fifo"
+mkfifo "$work/fifo/x.bmp"
+if [ "$mode" = wine ]; then
+  printf 'vornik\n' | VORNIK_WINE_TIMEOUT=20 cli encrypt "$(arg "$work/fifo/x.bmp")" >"$work/out" 2>"$work/err"
+else
+  printf 'vornik\n' | timeout 20 "$program" encrypt "$work/fifo/x.bmp" >"$work/out" 2>"$work/err"
+fi
+status=$?
+check "FIFO: returns with exit 1, not by the time limit" test $status -eq 1
+check "FIFO: said why" grep -q "x.bmp" "$work/err"
+
+# A watcher polling the picture's name through many swaps never misses it.
+mkdir -p "$work/watch"
+cp "$fixtures/photo.jpg" "$work/watch/w.jpg"
+: >"$work/misses"
+(
+  while [ ! -e "$work/watch.stop" ]; do
+    [ -e "$work/watch/w.jpg" ] || echo miss >>"$work/misses"
+  done
+) &
+watcher=$!
+swaps=40
+[ "$mode" = wine ] && swaps=20
+for ((i = 0; i < swaps; i += 2)); do
+  encrypt "$(arg "$work/watch/w.jpg")" || echo "encrypt failed" >>"$work/misses"
+  decrypt "$(arg "$work/watch/w.jpg")" || echo "decrypt failed" >>"$work/misses"
+done
+touch "$work/watch.stop"
+wait "$watcher"
+check "watcher: the name never went missing in $swaps swaps" test ! -s "$work/misses"
+check "watcher: the picture came back" same "$work/watch/w.jpg" "$fixtures/photo.jpg"
+check "watcher: nothing left beside it" only "$work/watch" w.jpg
+
+if [ "$mode" = native ]; then
+  # Another program writes the file while it is read: refused, its write kept.
+  mkdir -p "$work/writer"
+  big_bmp "$work/writer/busy.bmp" 300
+  printf 'THEIRS' >"$work/block"
+  (
+    while [ ! -e "$work/writer.stop" ]; do
+      dd if="$work/block" of="$work/writer/busy.bmp" bs=6 seek=100000 conv=notrunc status=none
+      sleep 0.01
+    done
+  ) &
+  writer=$!
+  sleep 0.1
+  encrypt "$work/writer/busy.bmp"
+  status=$?
+  touch "$work/writer.stop"
+  wait "$writer"
+  big_bmp "$work/expected.bmp" 300
+  dd if="$work/block" of="$work/expected.bmp" bs=6 seek=100000 conv=notrunc status=none
+  check "another writer: refused with exit 1" test $status -eq 1
+  check "another writer: said why" grep -q "另一个程序修改了它" "$work/err"
+  check "another writer: its content kept, ours not swapped in" same "$work/writer/busy.bmp" "$work/expected.bmp"
+  check "another writer: nothing left beside it" only "$work/writer" busy.bmp
+  rm -f "$work/expected.bmp"
+
+  # Signals mid-save: the run stops, the original stays, nothing is left.
+  mkdir -p "$work/signals"
+  big_bmp "$work/signals/big.bmp" 400
+  cp "$work/signals/big.bmp" "$work/original.bmp"
+  for signal in INT TERM HUP; do
+    printf 'vornik\n' | "$program" encrypt "$work/signals/big.bmp" >"$work/out" 2>"$work/err" &
+    run=$!
+    wait_mid_save "$work/signals" 100
+    kill -"$signal" "$run"
+    wait "$run"
+    status=$?
+    check "SIG$signal: the run failed" test $status -ne 0
+    check "SIG$signal: the picture is unchanged" same "$work/signals/big.bmp" "$work/original.bmp"
+    check "SIG$signal: no scratch file left" only "$work/signals" big.bmp
+  done
+
+  # A run killed outright leaves its scratch file; the next run removes it.
+  printf 'vornik\n' | "$program" encrypt "$work/signals/big.bmp" >"$work/out" 2>"$work/err" &
+  run=$!
+  wait_mid_save "$work/signals" 100
+  kill -KILL "$run"
+  wait "$run" 2>/dev/null
+  check "SIGKILL: the picture is unchanged" same "$work/signals/big.bmp" "$work/original.bmp"
+  check "SIGKILL: a scratch file of ours was left" eval 'ls -A "$work/signals" | grep -qE "^\.vornik-[0-9a-f]{16}\.tmp$"'
+  cp "$fixtures/photo.png" "$work/signals/small.png"
+  encrypt "$work/signals/small.png"
+  check "the next run in the folder removed the stale scratch file" only "$work/signals" big.bmp small.png
+  rm -f "$work/original.bmp"
+
+  # A file-size limit: a message, not death by SIGXFSZ.
+  mkdir -p "$work/limit"
+  big_bmp "$work/limit/l.bmp" 1
+  cp "$work/limit/l.bmp" "$work/original.bmp"
+  (ulimit -f 256 && printf 'vornik\n' | "$program" encrypt "$work/limit/l.bmp" >"$work/out" 2>"$work/err")
+  check "file-size limit: exit 1, not a signal" test $? -eq 1
+  check "file-size limit: said so" grep -q "文件大小限制" "$work/err"
+  check "file-size limit: picture unchanged, nothing left" eval 'same "$work/limit/l.bmp" "$work/original.bmp" && only "$work/limit" l.bmp'
+
+  # A disk that fills, one without free inodes, one that is read-only.
+  if [ "$(id -u)" = 0 ]; then
+    disk="$work/disk"
+    mkdir -p "$disk"
+    if mount -t tmpfs -o size=1m,nr_inodes=64 vornik-faults "$disk"; then
+      mounts+=("$disk")
+      big_bmp "$disk/full.bmp" 0
+      head -c 700000 /dev/zero >>"$disk/full.bmp"
+      cp "$disk/full.bmp" "$work/original.bmp"
+      encrypt "$disk/full.bmp"
+      check "full disk: exit 1" test $? -eq 1
+      check "full disk: said so" grep -q "磁盘空间不足" "$work/err"
+      check "full disk: picture unchanged, nothing left" eval 'same "$disk/full.bmp" "$work/original.bmp" && only "$disk" full.bmp'
+      rm -f "$disk/full.bmp"
+      cp "$fixtures/photo.bmp" "$disk/few.bmp"
+      for ((i = 0; ; i++)); do : 2>/dev/null >"$disk/filler$i" || break; done
+      encrypt "$disk/few.bmp"
+      check "no free inodes: said so" grep -q "没有空闲的 inode" "$work/err"
+      check "no free inodes: picture unchanged" same "$disk/few.bmp" "$fixtures/photo.bmp"
+      rm -f "$disk"/filler*
+      mount -o remount,ro "$disk"
+      encrypt "$disk/few.bmp"
+      check "read-only disk: said so" grep -q "磁盘是只读的" "$work/err"
+      check "read-only disk: picture unchanged" same "$disk/few.bmp" "$fixtures/photo.bmp"
+    fi
+  else
+    echo "skipped: the disk faults need root (tmpfs mounts)"
+  fi
+else
+  # A run killed outright mid-save (the Windows process's Linux pid, found in
+  # this session's prefix only) leaves the picture as it was; the next run in
+  # the folder removes the scratch file it left.
+  mkdir -p "$work/killed"
+  big_bmp "$work/killed/big.bmp" 200
+  cp "$work/killed/big.bmp" "$work/original.bmp"
+  printf 'vornik\n' | cli encrypt "$(arg "$work/killed/big.bmp")" >"$work/out" 2>"$work/err" &
+  run=$!
+  wait_mid_save "$work/killed" 50
+  for pid in $(pgrep -f 'vornik-cli.exe'); do
+    if tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX"; then
+      kill -KILL "$pid"
+    fi
+  done
+  wait "$run" 2>/dev/null
+  check "killed under Wine: the picture is unchanged" same "$work/killed/big.bmp" "$work/original.bmp"
+  check "killed under Wine: a scratch file of ours was left" eval 'ls -A "$work/killed" | grep -qE "^\.vornik-[0-9a-f]{16}\.tmp$"'
+  cp "$fixtures/photo.png" "$work/killed/small.png"
+  encrypt "$(arg "$work/killed/small.png")"
+  check "killed under Wine: the next run removed the stale scratch file" only "$work/killed" big.bmp small.png
+  rm -f "$work/original.bmp"
+
+  # Folders beyond MAX_PATH, as Windows counts them (Z:\...).
+  for length in 248 249 270 300 1000; do
+    base="$work/long"
+    dir="$base"
+    while [ $((${#dir} + 2)) -lt "$length" ]; do
+      room=$((length - ${#dir} - 3))
+      [ "$room" -gt 200 ] && room=200
+      [ "$room" -lt 1 ] && room=1
+      dir="$dir/$(printf '%*s' "$room" '' | tr ' ' d)"
+    done
+    mkdir -p "$dir"
+    check "folder of $length characters made" test $((${#dir} + 2)) -eq "$length"
+    cp "$fixtures/photo.png" "$dir/p.png"
+    encrypt "$(arg "$dir/p.png")"
+    check "$length characters: encrypt exits 0" test $? -eq 0
+    check "$length characters: encrypted to the known bytes" same "$dir/p.png" "$fixtures/photo-vornik.png"
+    decrypt "$(arg "$dir/p.png")"
+    check "$length characters: decrypt exits 0" test $? -eq 0
+    check "$length characters: restored, nothing left" eval 'same "$dir/p.png" "$fixtures/photo.png" && only "$dir" p.png'
+    rm -rf "$base"
+  done
+fi
+
+finish

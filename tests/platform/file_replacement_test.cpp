@@ -1,0 +1,416 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "platform/runtime/Exceptions.h"
+#include "platform/runtime/FileReplacement.h"
+#include "platform/runtime/FileSystem.h"
+#include "tests/support/TestFiles.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <csignal>
+#endif
+
+using testfiles::Bytes;
+using testfiles::ReadBytes;
+using testfiles::TempDir;
+using testfiles::U16;
+using testfiles::WriteBytes;
+
+namespace {
+const Bytes kContent = {'B', 'M', 0, 1, 2, 3, 0xFF, 0x80, 7};
+const Bytes kNewContent = {'X', 'M', 9, 8, 7, 6, 5, 4, 3};
+
+Bytes ReadAll(SourceFile& source) {
+  Bytes bytes(static_cast<size_t>(source.Size()));
+  source.ReadAt(0, bytes.data(), bytes.size());
+  return bytes;
+}
+
+// Reads the source and replaces it with content, as a transformation does.
+void Replace(const std::u16string& path, const Bytes& content) {
+  SourceFile source(path);
+  ReadAll(source);
+  ReplacementFile replacement(source);
+  replacement.Write(content.data(), content.size());
+  replacement.Commit();
+}
+
+// Records the steps of a replacement and fails the one chosen.
+std::vector<FileStep> steps;
+FileStep failingStep;
+int failingCode = 0;
+int RecordStep(FileStep step) {
+  steps.push_back(step);
+  return step == failingStep ? failingCode : 0;
+}
+
+class StepHook {
+ public:
+  StepHook(FileStep fail, int code) {
+    steps.clear();
+    failingStep = fail;
+    failingCode = code;
+    previous_ = SetFileStepHook(RecordStep);
+  }
+  ~StepHook() { SetFileStepHook(previous_); }
+
+ private:
+  FileStepHook previous_;
+};
+
+TEST(FileExists, TrueOnlyForFiles) {
+  TempDir dir;
+  WriteBytes(dir / u"a.bmp", kContent);
+  EXPECT_TRUE(FileExists(U16(dir / u"a.bmp")));
+  EXPECT_FALSE(FileExists(U16(dir / u"missing.bmp")));
+  EXPECT_FALSE(FileExists(U16(dir.Path())));
+}
+
+TEST(FileReplacement, ReadsAndReplacesInOneStepLeavingNothingBehind) {
+  TempDir dir;
+  const auto path = dir / u"图片 one.bmp";
+  WriteBytes(path, kContent);
+  {
+    SourceFile source(U16(path));
+    EXPECT_EQ(ReadAll(source), kContent);
+    Bytes middle(5);
+    source.ReadAt(2, middle.data(), 3);
+    EXPECT_EQ(middle, (Bytes{0, 1, 2, 0, 0}));
+    EXPECT_THROW(source.ReadAt(5, middle.data(), 5), EFOpenError) << "read past the end";
+    StepHook hook(FileStep::Swap, 0);
+    ReplacementFile replacement(source);
+    replacement.Write(kNewContent.data(), 4);
+    replacement.Write(kNewContent.data() + 4, kNewContent.size() - 4);
+    EXPECT_EQ(ReadBytes(path), kContent) << "the original changed before the swap";
+    replacement.Commit();
+    EXPECT_EQ(steps, (std::vector<FileStep>{FileStep::Flush, FileStep::Swap}));
+  }
+  EXPECT_EQ(ReadBytes(path), kNewContent);
+  EXPECT_EQ(dir.Entries(), std::vector<std::u16string>{u"图片 one.bmp"});
+}
+
+TEST(FileReplacement, EmptyFileIsFine) {
+  TempDir dir;
+  WriteBytes(dir / u"empty.png", {});
+  Replace(U16(dir / u"empty.png"), {});
+  EXPECT_TRUE(ReadBytes(dir / u"empty.png").empty());
+  EXPECT_EQ(dir.Entries().size(), 1u);
+}
+
+TEST(FileReplacement, AFailedFlushOrSwapKeepsTheOriginalAndNoScratchFile) {
+#ifdef _WIN32
+  const int kFailure = ERROR_DISK_FULL;
+#else
+  const int kFailure = EIO;
+#endif
+  for (const FileStep failing : {FileStep::Flush, FileStep::Swap}) {
+    TempDir dir;
+    const auto path = dir / u"kept.jpg";
+    WriteBytes(path, kContent);
+    StepHook hook(failing, kFailure);
+    EXPECT_ANY_THROW(Replace(U16(path), kNewContent));
+    EXPECT_EQ(steps.back(), failing);
+    EXPECT_EQ(steps.front(), FileStep::Flush);
+    EXPECT_EQ(ReadBytes(path), kContent);
+    EXPECT_EQ(dir.Entries().size(), 1u) << "a scratch file was left behind";
+  }
+}
+
+TEST(FileReplacement, DiscardKeepsTheOriginal) {
+  TempDir dir;
+  const auto path = dir / u"discarded.png";
+  WriteBytes(path, kContent);
+  {
+    SourceFile source(U16(path));
+    ReplacementFile replacement(source);
+    replacement.Write(kNewContent.data(), kNewContent.size());
+    EXPECT_EQ(dir.Entries().size(), 2u);
+    replacement.Discard();
+    EXPECT_EQ(dir.Entries().size(), 1u);
+  }
+  EXPECT_EQ(ReadBytes(path), kContent);
+}
+
+TEST(FileReplacement, OpenFailuresNameTheFile) {
+  TempDir dir;
+  const std::u16string cases[] = {U16(dir / u"missing.bmp"), U16(dir.Path())};
+  for (const auto& path : cases) {
+    try {
+      SourceFile source(path);
+      ADD_FAILURE() << "opened " << std::string(path.begin(), path.end());
+    } catch (const EFOpenError& error) {
+      EXPECT_NE(error.Message().find(path), std::u16string::npos);
+    }
+  }
+}
+
+void MakeReadOnly(const std::filesystem::path& path) {
+#ifdef _WIN32
+  SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY);
+#else
+  chmod(path.c_str(), 0444);
+#endif
+}
+
+TEST(FileReplacement, ReadOnlyFileIsRefusedAndKept) {
+  TempDir dir;
+  const auto path = dir / u"locked.jpg";
+  WriteBytes(path, kContent);
+  MakeReadOnly(path);
+  EXPECT_THROW(Replace(U16(path), kNewContent), EFCreateError);
+  EXPECT_EQ(ReadBytes(path), kContent);
+  EXPECT_EQ(dir.Entries().size(), 1u);
+}
+
+TEST(FileReplacement, StaleScratchFilesOfOursAreRemovedOthersKept) {
+  TempDir dir;
+  const auto path = dir / u"photo.bmp";
+  WriteBytes(path, kContent);
+  const std::u16string stale = u".vornik-0123456789abcdef.tmp";
+  const std::u16string notOurs[] = {u".vornik-notes.tmp", u"vornik-0123456789abcdef.tmp",
+                                    u".vornik-0123456789abcdeg.tmp"};
+  ASSERT_TRUE(IsScratchFileName(stale));
+  WriteBytes(dir / stale, kContent);
+  for (const auto& name : notOurs) {
+    EXPECT_FALSE(IsScratchFileName(name));
+    WriteBytes(dir / name, kContent);
+  }
+  {
+    // A scratch file that a run still holds stays.
+    WriteBytes(dir / u"other.bmp", kContent);
+    SourceFile other(U16(dir / u"other.bmp"));
+    ReplacementFile held(other);
+    Replace(U16(path), kNewContent);
+    EXPECT_EQ(dir.Entries().size(), 2u + std::size(notOurs) + 1u) << "the held scratch file went";
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir / stale));
+  for (const auto& name : notOurs) EXPECT_TRUE(std::filesystem::exists(dir / name));
+  EXPECT_EQ(ReadBytes(path), kNewContent);
+}
+
+#ifdef _WIN32
+TEST(FileReplacement, AnotherWriterKeepsItOutAndIsKeptOut) {
+  TempDir dir;
+  const auto path = dir / u"shared.png";
+  WriteBytes(path, kContent);
+  {
+    HANDLE writer = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+    EXPECT_THROW(SourceFile source(U16(path)), EFOpenError);
+    CloseHandle(writer);
+  }
+  SourceFile source(U16(path));
+  HANDLE late = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                            nullptr, OPEN_EXISTING, 0, nullptr);
+  EXPECT_EQ(late, INVALID_HANDLE_VALUE) << "a writer got in while the file was held";
+  if (late != INVALID_HANDLE_VALUE) CloseHandle(late);
+  ReplacementFile replacement(source);
+  replacement.Write(kNewContent.data(), kNewContent.size());
+  replacement.Commit();
+  EXPECT_EQ(ReadBytes(path), kNewContent);
+}
+
+TEST(FileReplacement, ReplacingKeepsAttributesAndCreationTime) {
+  TempDir dir;
+  const auto path = dir / u"hidden.bmp";
+  WriteBytes(path, kContent);
+  SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE);
+  FILETIME created{};
+  {
+    HANDLE file = CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    // A day before now, far enough from the replacement's own time.
+    GetSystemTimeAsFileTime(&created);
+    ULARGE_INTEGER t{{created.dwLowDateTime, created.dwHighDateTime}};
+    t.QuadPart -= 864000000000ULL;
+    created = {t.LowPart, t.HighPart};
+    ASSERT_TRUE(SetFileTime(file, &created, nullptr, nullptr));
+    CloseHandle(file);
+  }
+  auto creationTime = [&] {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    EXPECT_TRUE(GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data));
+    return (uint64_t{data.ftCreationTime.dwHighDateTime} << 32) | data.ftCreationTime.dwLowDateTime;
+  };
+  // Wine keeps files on a Linux file system, which cannot set a creation time.
+  const bool keepsCreationTimes = creationTime() == ((uint64_t{created.dwHighDateTime} << 32) | created.dwLowDateTime);
+  Replace(U16(path), kNewContent);
+  EXPECT_TRUE(GetFileAttributesW(path.c_str()) & FILE_ATTRIBUTE_HIDDEN);
+  if (keepsCreationTimes) {
+    EXPECT_EQ(creationTime(), (uint64_t{created.dwHighDateTime} << 32) | created.dwLowDateTime);
+  }
+  EXPECT_EQ(ReadBytes(path), kNewContent);
+}
+
+// A drive that is almost full, prepared by the test run (a tiny tmpfs).
+TEST(FileReplacement, FailedWriteLeavesTheOriginalIntact) {
+  const char* drive = std::getenv("VORNIK_FULL_DRIVE");
+  if (drive == nullptr) GTEST_SKIP() << "VORNIK_FULL_DRIVE not set";
+  const std::filesystem::path root(drive);
+  const auto path = root / u"full.bmp";
+  const auto filler = root / u"filler.bin";
+  const Bytes original(20000, 0x5A);
+  WriteBytes(path, original);
+  std::error_code ignored;
+  std::filesystem::remove(filler, ignored);
+  {
+    // Take what space is left, so the new copy cannot be written.
+    std::ofstream fill(filler, std::ios::binary);
+    const std::string block(4096, '\0');
+    while (fill.write(block.data(), block.size())) {
+    }
+  }
+  try {
+    Replace(U16(path), Bytes(original.size(), 0));
+    ADD_FAILURE() << "wrote to a full drive";
+  } catch (const Exception& error) {
+    EXPECT_NE(error.Message().find(u"not enough space"), std::u16string::npos);
+  }
+  EXPECT_EQ(ReadBytes(path), original);
+  std::vector<std::filesystem::path> left;
+  for (const auto& entry : std::filesystem::directory_iterator(root)) left.push_back(entry.path());
+  EXPECT_EQ(left.size(), 2u) << "a scratch file was left behind";
+  std::filesystem::remove(filler, ignored);
+  std::filesystem::remove(path, ignored);
+}
+#else
+TEST(FileReplacement, FileSizeLimitFailsTheWriteWithItsOwnMessage) {
+  TempDir dir;
+  const auto path = dir / u"full.bmp";
+  const Bytes original(20000, 0x5A);
+  WriteBytes(path, original);
+  rlimit saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = 4096;
+  setrlimit(RLIMIT_FSIZE, &small);
+  try {
+    Replace(U16(path), Bytes(original.size(), 0));
+    ADD_FAILURE() << "wrote past the file-size limit";
+  } catch (const EWriteError& error) {
+    EXPECT_NE(error.Message().find(u"文件大小限制"), std::u16string::npos);
+  }
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previous);
+  EXPECT_EQ(ReadBytes(path), original);
+  EXPECT_EQ(dir.Entries().size(), 1u) << "a scratch file was left behind";
+}
+
+TEST(FileReplacement, OwnerGroupModeAndExtendedAttributesAreKept) {
+  TempDir dir;
+  const auto path = dir / u"mode.png";
+  WriteBytes(path, kContent);
+  const bool root = geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(chown(path.c_str(), 4321, 4322), 0);
+  }
+  chmod(path.c_str(), 0640);
+  const bool xattrs = setxattr(path.c_str(), "user.vornik.note", "kept", 4, 0) == 0;
+  Replace(U16(path), kNewContent);
+  struct stat info {};
+  ASSERT_EQ(stat(path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  if (root) {
+    EXPECT_EQ(info.st_uid, 4321u);
+    EXPECT_EQ(info.st_gid, 4322u);
+  }
+  if (xattrs) {
+    char value[8] = {};
+    EXPECT_EQ(getxattr(path.c_str(), "user.vornik.note", value, sizeof value), 4);
+    EXPECT_STREQ(value, "kept");
+  }
+  EXPECT_EQ(ReadBytes(path), kNewContent);
+}
+
+TEST(FileReplacement, ALinkIsFollowedAndStaysALink) {
+  TempDir dir;
+  std::filesystem::create_directory(dir / u"real");
+  const auto target = dir / u"real" / u"photo.bmp";
+  const auto link = dir / u"link.bmp";
+  WriteBytes(target, kContent);
+  std::filesystem::create_symlink(std::filesystem::path("real") / "photo.bmp", link);
+  Replace(U16(link), kNewContent);
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(ReadBytes(target), kNewContent);
+  EXPECT_EQ(dir.Entries().size(), 2u);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / u"real"), {}), 1);
+}
+
+TEST(FileReplacement, OddFilesAreRefusedAtOnce) {
+  TempDir dir;
+  const auto fifo = dir / u"x.bmp";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const auto linked = dir / u"linked.bmp";
+  WriteBytes(linked, kContent);
+  std::filesystem::create_hard_link(linked, dir / u"second name.bmp");
+  const std::pair<std::filesystem::path, std::u16string> cases[] = {
+      {fifo, u"这不是普通文件"},
+      {"/dev/null", u"这不是普通文件"},
+      {linked, u"2 个名称（硬链接）"},
+  };
+  for (const auto& [path, reason] : cases) {
+    SCOPED_TRACE(path.string());
+    try {
+      SourceFile source(U16(path));  // a FIFO without a writer would block here
+      ADD_FAILURE() << "opened";
+    } catch (const EFOpenError& error) {
+      EXPECT_NE(error.Message().find(reason), std::u16string::npos);
+    }
+  }
+  EXPECT_EQ(ReadBytes(dir / u"second name.bmp"), kContent);
+}
+
+TEST(FileReplacement, AFileChangedMeanwhileOrHeldByAnotherRunIsNotReplaced) {
+  TempDir dir;
+  const auto path = dir / u"busy.jpg";
+  WriteBytes(path, kContent);
+  SourceFile source(U16(path));
+  EXPECT_THROW(SourceFile second(U16(path)), EFOpenError) << "a second run got in";
+  ReplacementFile replacement(source);
+  replacement.Write(kNewContent.data(), kNewContent.size());
+  // Another program writes the file in place, as an editor saving over it.
+  const Bytes theirs = {'T', 'H', 'E', 'I', 'R', 'S', 0, 0, 1};
+  {
+    std::fstream other(path, std::ios::binary | std::ios::in | std::ios::out);
+    other.write(reinterpret_cast<const char*>(theirs.data()), theirs.size());
+  }
+  try {
+    replacement.Commit();
+    ADD_FAILURE() << "replaced a file another program changed";
+  } catch (const EFCreateError& error) {
+    EXPECT_NE(error.Message().find(u"另一个程序修改了它"), std::u16string::npos);
+  }
+  EXPECT_EQ(ReadBytes(path), theirs);
+  EXPECT_EQ(dir.Entries().size(), 1u);
+}
+
+TEST(FileIdentityKey, TheSameFileByAnyNameHasOneKey) {
+  TempDir dir;
+  WriteBytes(dir / u"a.bmp", kContent);
+  WriteBytes(dir / u"b.bmp", kContent);
+  std::filesystem::create_symlink(dir / u"a.bmp", dir / u"link.bmp");
+  const std::string a = FileIdentityKey(U16(dir / u"a.bmp"));
+  EXPECT_FALSE(a.empty());
+  EXPECT_EQ(FileIdentityKey(U16(dir / u"link.bmp")), a);
+  EXPECT_EQ(FileIdentityKey(U16(dir.Path() / "." / "a.bmp")), a);
+  EXPECT_NE(FileIdentityKey(U16(dir / u"b.bmp")), a);
+  EXPECT_TRUE(FileIdentityKey(U16(dir / u"missing.bmp")).empty());
+}
+#endif
+}  // namespace

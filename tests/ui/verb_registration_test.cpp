@@ -1,0 +1,173 @@
+// The verb routines against a fresh registry key standing in for
+// HKEY_CLASSES_ROOT, with a counting notifier in place of Explorer's.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <sddl.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "ui/VerbRegistration.h"
+
+namespace {
+constexpr char16_t kProgram[] = u"C:\\Program Files\\精灵\\vornik.exe";
+const std::u16string kEncryptCommand = u"\"C:\\Program Files\\精灵\\vornik.exe\" \"%1\" 0";
+const std::u16string kDecryptCommand = u"\"C:\\Program Files\\精灵\\vornik.exe\" \"%1\" 1";
+
+const wchar_t* Wide(const std::u16string& s) { return reinterpret_cast<const wchar_t*>(s.c_str()); }
+
+// The classes each caption's verbs go to.
+struct TypeClasses {
+  const char16_t* caption;
+  std::vector<std::u16string> classes;
+};
+const TypeClasses kTypes[] = {
+    {u"Bmp", {u"Bmpfile", u"Paint.Picture"}},
+    {u"Jpg", {u"Jpgfile", u"jpegfile"}},
+    {u"Png", {u"Pngfile"}},
+};
+
+class VerbRegistrationTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    base_ = u"Software\\VornikTest\\verbs" + std::u16string(1, u'A' + std::random_device()() % 26);
+    RegDeleteTreeW(HKEY_CURRENT_USER, Wide(base_));
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, Wide(base_), 0, nullptr, 0, KEY_ALL_ACCESS,
+                              nullptr, &root_, nullptr),
+              ERROR_SUCCESS);
+  }
+  void TearDown() override {
+    for (const std::u16string& path : locked_) SetRules(path, L"D:P(A;OICI;KA;;;WD)");
+    RegCloseKey(root_);
+    RegDeleteTreeW(HKEY_CURRENT_USER, Wide(base_));
+  }
+
+  // The default value of the key below the root, or "<missing>".
+  std::u16string Value(const std::u16string& path) {
+    wchar_t buffer[512] = L"<poison>";
+    DWORD size = sizeof buffer;
+    if (RegGetValueW(root_, Wide(path), nullptr, RRF_RT_REG_SZ, nullptr, buffer, &size) !=
+        ERROR_SUCCESS) {
+      return u"<missing>";
+    }
+    return reinterpret_cast<char16_t*>(buffer);
+  }
+  bool Exists(const std::u16string& path) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(root_, Wide(path), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+    RegCloseKey(key);
+    return true;
+  }
+  // Whether the class has both verbs with their commands; fails the test
+  // when it has only part of them.
+  bool HasVerbs(const std::u16string& fileClass) {
+    const std::u16string encrypt = Value(fileClass + u"\\shell\\Vornik加密\\command");
+    const std::u16string decrypt = Value(fileClass + u"\\shell\\Vornik解密\\command");
+    if (encrypt == u"<missing>" && decrypt == u"<missing>") return false;
+    EXPECT_EQ(encrypt, kEncryptCommand) << "class " << std::string(fileClass.begin(), fileClass.end());
+    EXPECT_EQ(decrypt, kDecryptCommand) << "class " << std::string(fileClass.begin(), fileClass.end());
+    return true;
+  }
+  void ExpectVerbsOf(const std::vector<bool>& present) {
+    for (size_t i = 0; i < std::size(kTypes); ++i) {
+      for (const std::u16string& fileClass : kTypes[i].classes) {
+        SCOPED_TRACE(std::string(fileClass.begin(), fileClass.end()));
+        EXPECT_EQ(HasVerbs(fileClass), present[i]);
+      }
+    }
+  }
+  void SetRules(const std::u16string& path, const wchar_t* sddl) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(root_, Wide(path), 0, WRITE_DAC, &key), ERROR_SUCCESS);
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1,
+                                                                     &descriptor, nullptr));
+    EXPECT_EQ(RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, descriptor), ERROR_SUCCESS);
+    LocalFree(descriptor);
+    RegCloseKey(key);
+  }
+
+  std::vector<VerbChoice> Ticks(bool bmp, bool jpg, bool png) {
+    return {{u"Bmp", bmp}, {u"Jpg", jpg}, {u"Png", png}};
+  }
+  bool Register(const std::vector<VerbChoice>& choices) {
+    return RegisterShellVerbs(root_, choices, kProgram, [this] { ++notices_; });
+  }
+  bool Unregister(const std::vector<VerbChoice>& choices) {
+    return UnregisterShellVerbs(root_, choices, [this] { ++notices_; });
+  }
+
+  std::u16string base_;
+  HKEY root_ = nullptr;
+  int notices_ = 0;
+  std::vector<std::u16string> locked_;
+};
+
+TEST_F(VerbRegistrationTest, WritesBothVerbsOfTheTickedTypesOnlyAndNotifiesOnce) {
+  EXPECT_TRUE(Register(Ticks(true, false, true)));
+  ExpectVerbsOf({true, false, true});
+  EXPECT_EQ(notices_, 1);
+
+  EXPECT_TRUE(Register(Ticks(true, true, true)));
+  ExpectVerbsOf({true, true, true});
+  EXPECT_EQ(notices_, 2);
+
+  EXPECT_TRUE(Register(Ticks(false, false, false))) << "nothing ticked is no failure";
+  EXPECT_EQ(notices_, 3);
+}
+
+TEST_F(VerbRegistrationTest, RemovesTheTickedTypesVerbsOnlyAndNotifiesOnce) {
+  ASSERT_TRUE(Register(Ticks(true, true, true)));
+  EXPECT_TRUE(Unregister(Ticks(false, true, false)));
+  ExpectVerbsOf({true, false, true});
+  EXPECT_TRUE(Exists(u"Jpgfile\\shell")) << "only the verbs go";
+  EXPECT_EQ(notices_, 2);
+
+  EXPECT_TRUE(Unregister(Ticks(true, true, true))) << "a type without verbs is skipped";
+  ExpectVerbsOf({false, false, false});
+  EXPECT_EQ(notices_, 3);
+}
+
+TEST_F(VerbRegistrationTest, StopsAtTheFirstTypeItMayNotWriteAndStillNotifiesOnce) {
+  // A volatile class key refuses lasting sub-keys, as a class the user may
+  // not write refuses them.
+  HKEY volatileKey = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(root_, L"Jpgfile", 0, nullptr, REG_OPTION_VOLATILE, KEY_ALL_ACCESS,
+                            nullptr, &volatileKey, nullptr),
+            ERROR_SUCCESS);
+  RegCloseKey(volatileKey);
+  EXPECT_FALSE(Register(Ticks(true, true, true)));
+  ExpectVerbsOf({true, false, false});
+  EXPECT_EQ(notices_, 1);
+}
+
+TEST_F(VerbRegistrationTest, StopsAtTheFirstVerbItCannotRemoveAndStillNotifiesOnce) {
+  ASSERT_TRUE(Register(Ticks(true, true, true)));
+  // Wine does not check the right to delete a key, but it checks reading: a
+  // sub-key nobody may read, with a key of its own, cannot be emptied, so
+  // neither it nor the verb can go.
+  const std::u16string locked = u"Jpgfile\\shell\\Vornik加密\\ddeexec";
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(root_, Wide(locked + u"\\Application"), 0, nullptr, 0,
+                            KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  RegCloseKey(key);
+  locked_.push_back(locked);
+  SetRules(locked, L"D:P");
+
+  EXPECT_FALSE(Unregister(Ticks(true, true, true)));
+  EXPECT_FALSE(HasVerbs(u"Bmpfile"));
+  EXPECT_FALSE(HasVerbs(u"Paint.Picture"));
+  EXPECT_TRUE(Exists(u"Jpgfile\\shell\\Vornik加密"));
+  EXPECT_TRUE(HasVerbs(u"jpegfile")) << "stopped before the type's other class";
+  EXPECT_TRUE(HasVerbs(u"Pngfile")) << "stopped before the next type";
+  EXPECT_EQ(notices_, 2);
+}
+
+TEST(VerbCommand, QuotesTheProgramAndThePictureAndEndsWithTheModeDigit) {
+  EXPECT_EQ(VerbCommand(u"C:\\a b\\vornik.exe", true), u"\"C:\\a b\\vornik.exe\" \"%1\" 0");
+  EXPECT_EQ(VerbCommand(u"C:\\a b\\vornik.exe", false), u"\"C:\\a b\\vornik.exe\" \"%1\" 1");
+}
+}  // namespace

@@ -1,0 +1,59 @@
+#pragma once
+// The Explorer verbs "Vornik加密" and "Vornik解密" of the picture types:
+// written below a registry root (HKEY_CLASSES_ROOT for every user, or an open
+// HKEY_CURRENT_USER\Software\Classes for one) and removed again. They show no
+// message: the caller decides what to tell whom.
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// One line of the main window's list: a picture kind's caption ("Bmp") and
+// whether it is ticked. Only ticked types are touched.
+struct VerbChoice {
+  std::u16string caption;
+  bool ticked = false;
+};
+
+// Where the verbs go: below HKEY_CLASSES_ROOT for every user (needs
+// administrator rights), or below HKEY_CURRENT_USER\Software\Classes for the
+// current user only, which needs none and which Explorer merges into
+// HKEY_CLASSES_ROOT for that user. Key() is null when the user's classes
+// cannot be opened.
+class VerbRoot {
+ public:
+  explicit VerbRoot(bool currentUser);
+  ~VerbRoot();
+  VerbRoot(const VerbRoot&) = delete;
+  VerbRoot& operator=(const VerbRoot&) = delete;
+  HKEY Key() const { return key_; }
+
+ private:
+  HKEY key_ = nullptr;
+  HKEY opened_ = nullptr;
+};
+
+// What to run after a change, once per call: tells Explorer to read the
+// associations again (replaceable so that tests can count the notices).
+using AssociationsNotifier = std::function<void()>;
+void NotifyExplorerOfAssociations();
+
+// The command of a verb: the program's path in quotes, the picture's
+// placeholder in quotes, then the mode digit ("0" encrypts, "1" decrypts).
+std::u16string VerbCommand(const std::u16string& programPath, bool encrypt);
+
+// Writes both verbs running programPath for every ticked type, in the
+// caption's class ("Bmpfile") and in the class Windows uses for the type, if
+// any (PictureKinds). Stops at the first type whose encrypt verb cannot be
+// created and returns false; later failures of the same type go unreported,
+// as they would need another key to be refused. Notifies once either way.
+bool RegisterShellVerbs(HKEY root, const std::vector<VerbChoice>& choices,
+                        const std::u16string& programPath,
+                        const AssociationsNotifier& notify = NotifyExplorerOfAssociations);
+
+// Removes both verbs of every ticked type that has the encrypt verb, from the
+// same classes. Stops at the first encrypt verb it cannot delete and returns
+// false. Notifies once either way.
+bool UnregisterShellVerbs(HKEY root, const std::vector<VerbChoice>& choices,
+                          const AssociationsNotifier& notify = NotifyExplorerOfAssociations);
