@@ -78,7 +78,7 @@ cp "$fixtures/photo.png" "$work/hard/a.png"
 ln "$work/hard/a.png" "$work/hard/b.png"
 encrypt "$(arg "$work/hard/a.png")"
 check "hard link: exit 1" test $? -eq 1
-check "hard link: said why" grep -q "hard links" "$work/err"
+check "hard link: said why" grep -q "硬链接" "$work/err"
 check "hard link: both names unchanged" eval 'same "$work/hard/a.png" "$fixtures/photo.png" && same "$work/hard/b.png" "$fixtures/photo.png"'
 
 # A FIFO named like a picture: refused at once, not waited on.
