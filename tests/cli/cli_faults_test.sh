@@ -216,7 +216,7 @@ else
   printf 'vornik\n' | cli encrypt "$(arg "$work/killed/big.bmp")" >"$work/out" 2>"$work/err" &
   run=$!
   wait_mid_save "$work/killed" 50
-  for pid in $(pgrep -f 'vornik-cli.exe'); do
+  for pid in $(pgrep -x vornik-cli.exe); do
     if tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX"; then
       kill -KILL "$pid"
     fi

@@ -135,6 +135,11 @@ TEST_F(ControlInputTest, EnterAndEscapeReachTheDefaultAndCancelButtons) {
     PressKey(VK_ESCAPE);
     EXPECT_EQ(okClicks, 1);
     EXPECT_EQ(cancelClicks, 1);
+    // Enter as Windows' dialog manager reports it for a button it does not
+    // find among the form's direct children: the id and no window.
+    SendMessageW(form_->Handle(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(ok->Handle()), BN_CLICKED), 0);
+    EXPECT_EQ(okClicks, 2);
+    EXPECT_EQ(cancelClicks, 1);
   }
 }
 

@@ -113,6 +113,14 @@ click btnNotice
 box 请输入密码
 clickstatic lblLink
 box link clicked | 提示
+settext edtName 仍要写入吗？
+click btnAsk
+answer no 仍要写入吗？ | 提示
+expecttext edtName no
+click btnAsk
+answer yes no
+expecttext edtName yes
+settext edtName 请输入密码
 
 expectpasswordchar edtSecret *
 check cbShow
@@ -248,6 +256,14 @@ window FormTarget
 settext edtName 实际
 click btnNotice
 box 实际 | 错误
+EOF
+
+expect_failure answer-default-yes 5 'No is not the default button of the question' <<'EOF'
+start "${TARGET}"
+window FormTarget
+settext edtName yes-first
+click btnAsk
+answer no yes-first
 EOF
 
 expect_failure box-missing 4 'no message box within 300 ms' <<'EOF'

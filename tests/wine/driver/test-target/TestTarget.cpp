@@ -19,7 +19,7 @@ const wchar_t kPanelClass[] = L"DriverTargetPanel";
 
 enum ControlId : int {
   kName = 100, kSecret, kShow, kAlert, kNotice, kSecond, kDisabled, kHang, kClose, kList, kChecked, kArgs,
-  kGroup, kSecondName, kSecondClose, kTwin, kLink = kTwin + 2
+  kGroup, kSecondName, kSecondClose, kTwin, kLink = kTwin + 2, kAsk
 };
 
 int exitCode = 0;
@@ -109,6 +109,7 @@ void BuildForm(HWND window) {
   Add(window, L"lblTwin", L"Static", L"twin 2", 0, kTwin + 1, 330, 184, 100, 24);
   // A link-like label: only a mouse click reaches it.
   Add(window, L"lblLink", L"Static", L"link", SS_NOTIFY, kLink, 220, 218, 100, 24);
+  Add(window, L"btnAsk", L"Button", L"Ask", BS_PUSHBUTTON, kAsk, 330, 218, 90, 28);
   ShowTickedItems(GetDlgItem(group, kList));
 }
 
@@ -144,6 +145,16 @@ void OnCommand(HWND window, int id, int code) {
     case kLink:
       if (code == STN_CLICKED) MessageBoxW(window, L"link clicked", L"提示", MB_OK | MB_ICONINFORMATION);
       break;
+    case kAsk: {
+      // A Yes/No question whose text is edtName's; "yes-first" makes Yes the
+      // default. The answer replaces edtName's text.
+      const std::wstring name = TextOf(GetDlgItem(window, kName));
+      const UINT defaultButton = name == L"yes-first" ? MB_DEFBUTTON1 : MB_DEFBUTTON2;
+      const int answer = MessageBoxW(window, (name + L"\nsecond line").c_str(), L"提示",
+                                     MB_YESNO | MB_ICONWARNING | defaultButton);
+      SetWindowTextW(GetDlgItem(window, kName), answer == IDYES ? L"yes" : L"no");
+      break;
+    }
     case kHang:
       Sleep(60000);  // long enough for any bounded wait of the driver to run out
       break;
