@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "VornikVersion.h"
+#include "app/CliBatch.h"
 #include "app/CliOptions.h"
 #include "crypto/SecureZero.h"
 #include "platform/runtime/AnsiText.h"
@@ -26,12 +28,14 @@ std::u16string Number(uint32_t value) {
 
 std::u16string NotTextMessage() {
   const uint32_t codePage = StdinCodePage();
-  if (codePage == kUtf8CodePage) return u"the password read from standard input is not valid UTF-8";
-  return u"the password read from standard input is not valid text in code page " +
-         Number(codePage) +
-         u" (the console's input code page, or the ANSI code page without a console); "
-         u"give it in that code page, or in UTF-8 after a byte-order mark";
+  if (codePage == kUtf8CodePage) return u"从标准输入读到的密码不是有效的 UTF-8";
+  return u"从标准输入读到的密码不是代码页 " + Number(codePage) +
+         u"（控制台的输入代码页；没有控制台时为 ANSI 代码页）中的有效文本；"
+         u"请用该代码页给出，或在字节顺序标记后用 UTF-8 给出";
 }
+
+// Tries at the prompt before a mistyped confirmation ends the run.
+constexpr int kPasswordTries = 3;
 
 // Reads the password; empty text and a message when there is none to use.
 std::u16string ReadPassword(std::u16string& message) {
@@ -45,18 +49,24 @@ std::u16string ReadPassword(std::u16string& message) {
     message = CheckPasswordPair(first, first);
     return first;
   }
-  if (ReadHiddenLine(u"Password: ", first) == InputLine::NotText) {
-    message = NotTextMessage();
-    return first;
-  }
-  std::u16string second;
-  if (!first.empty() && ReadHiddenLine(u"Confirm password: ", second) == InputLine::NotText) {
-    message = NotTextMessage();
-  } else {
+  for (int attempt = 1; attempt <= kPasswordTries; ++attempt) {
+    if (ReadHiddenLine(u"密码：", first) == InputLine::NotText) {
+      message = NotTextMessage();
+      return first;
+    }
+    std::u16string second;
+    if (!first.empty() && ReadHiddenLine(u"再次输入密码：", second) == InputLine::NotText) {
+      SecureWipe(first);
+      message = NotTextMessage();
+      return first;
+    }
     message = CheckPasswordPair(first, second);
+    SecureWipe(second);
+    if (message.empty()) return first;
+    SecureWipe(first);
+    // A mistyped entry is asked for again, as the password window does.
+    if (attempt < kPasswordTries) WriteLine(ConsoleStream::Error, message);
   }
-  SecureWipe(second);
-  if (!message.empty()) SecureWipe(first);
   return first;
 }
 
@@ -65,39 +75,9 @@ std::u16string ReadPassword(std::u16string& message) {
 std::u16string CodePageProblem(const std::u16string& password) {
   const uint32_t codePage = AnsiCodePage();
   if (IsRepresentableInCodePage(password, codePage)) return {};
-  return u"code page " + Number(codePage) +
-         u" cannot represent every character of the password: they would become \"?\" or "
-         u"look-alike characters, and other passwords would give the same key. Choose another "
-         u"password, or give --force to use this one";
-}
-
-// One line per file: what was done, or why not. A result the payload check
-// finds suspicious is written only with --force.
-bool ProcessFile(const std::u16string& path, bool encrypt, bool force, const std::u16string& password,
-                 const TransformOptions& transform) {
-  std::u16string message = CheckPictureFile(path);
-  if (message.empty()) {
-    try {
-      Suspicion refused = Suspicion::None;
-      TransformOptions options = transform;
-      options.answer = [&](Suspicion s) {
-        refused = s;
-        return force;
-      };
-      const bool written = TransformPicture(path, encrypt, password, options);
-      if (!written) message = SuspicionText(refused) + u"，未改动（--force 可强制写入）";
-    } catch (const Exception& error) {
-      message = error.Message();
-    } catch (const std::bad_alloc&) {
-      message = u"Out of memory";
-    }
-  }
-  if (!message.empty()) {
-    WriteLine(ConsoleStream::Error, path + u": " + message);
-    return false;
-  }
-  WriteLine(ConsoleStream::Output, (encrypt ? u"encrypted: " : u"decrypted: ") + path);
-  return true;
+  return u"代码页 " + Number(codePage) +
+         u" 无法表示密码中的每个字符：它们会变成“?”或形近的字符，别的密码也会得到同一个密钥。"
+         u"请换一个密码，或加 --force 仍用这个密码";
 }
 
 // notUtf8: arguments whose bytes were not UTF-8 (never on Windows). They are
@@ -109,6 +89,10 @@ int Run(const std::vector<std::u16string>& args, const std::set<std::u16string>&
     WriteLine(ConsoleStream::Output, kCliUsage);
     return kAllDone;
   }
+  if (options.version) {
+    WriteLine(ConsoleStream::Output, u"vornik-cli " + Utf8ToUtf16(VORNIK_VERSION_TEXT));
+    return kAllDone;
+  }
   if (!problem.empty()) {
     WriteLine(ConsoleStream::Error, u"vornik-cli: " + problem);
     WriteLine(ConsoleStream::Error, kCliUsage);
@@ -117,7 +101,7 @@ int Run(const std::vector<std::u16string>& args, const std::set<std::u16string>&
   if (options.codePage != 0) {
     if (!IsAnsiCodePageAvailable(options.codePage)) {
       WriteLine(ConsoleStream::Error,
-                u"vornik-cli: code page " + Number(options.codePage) + u" is not available here");
+                u"vornik-cli: 代码页 " + Number(options.codePage) + u" 在这里不可用");
       return kUsage;
     }
     SetAnsiCodePage(options.codePage);
@@ -130,33 +114,11 @@ int Run(const std::vector<std::u16string>& args, const std::set<std::u16string>&
     WriteLine(ConsoleStream::Error, u"vornik-cli: " + message);
     return kUsage;
   }
-  bool allDone = true;
-  TransformOptions transform;
-  transform.cancel = StopOnInterruption();
-  // A file named twice (or by a link and its target) is changed once: a
-  // second pass would undo or double the first. Its identity is taken before
-  // any change, since a replaced file is a new one.
-  std::vector<std::string> identities;
-  for (const std::u16string& file : options.files) identities.push_back(FileIdentityKey(file));
-  std::set<std::string> seen;
-  for (size_t i = 0; i < options.files.size(); ++i) {
-    const std::u16string& file = options.files[i];
-    if (transform.cancel->load()) {
-      allDone = false;
-      break;
-    }
-    if (notUtf8.count(file) != 0) {
-      WriteLine(ConsoleStream::Error,
-                file + u": the file name is not valid UTF-8; rename the file to process it");
-      allDone = false;
-      continue;
-    }
-    if (!identities[i].empty() && !seen.insert(identities[i]).second) {
-      WriteLine(ConsoleStream::Output, u"skipped (named before): " + file);
-      continue;
-    }
-    allDone = ProcessFile(file, options.encrypt, options.force, password, transform) && allDone;
-  }
+  // A file named twice (or by a link and its target) is changed once.
+  const std::vector<std::u16string> files = WithoutRepeats(ExpandFileArguments(options.files));
+  const bool allDone =
+      RunCliBatch(files, {options.encrypt, options.force, options.quiet, StopOnInterruption()}, password, notUtf8,
+                  u"文件名不是有效的 UTF-8；请重命名后再处理");
   SecureWipe(password);
   return allDone ? kAllDone : kSomeFailed;
 }

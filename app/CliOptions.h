@@ -1,6 +1,7 @@
 #pragma once
 // The command line of vornik-cli:
-//   vornik-cli encrypt|decrypt [--codepage N] [--force] FILE...
+//   vornik-cli encrypt|decrypt [--codepage N] [--force] [--quiet] FILE...
+//   vornik-cli --version | --help
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -10,7 +11,9 @@ struct CliOptions {
   uint32_t codePage = 0;  // 0: the system's ANSI code page
   bool force = false;     // go on past warnings: an unrepresentable password, a suspicious result
   std::vector<std::u16string> files;
+  bool quiet = false;     // only the failures
   bool help = false;
+  bool version = false;
 };
 
 // Parses the arguments after the program name. Returns an empty text on

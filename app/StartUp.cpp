@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include <utility>
+
+#include "app/SelectionHandOff.h"
 #include "formstore/myUnitAbout.h"
 #include "formstore/myUnitMain.h"
 #include "formstore/myUnitPass.h"
@@ -9,6 +12,8 @@
 #include "platform/runtime/CommandLine.h"
 #include "platform/runtime/WideText.h"
 #include "platform/controls/StandardComponents.h"
+#include "transform/PictureTransform.h"
+#include "ui/PictureSelection.h"
 #include "ui/UnitAbout.h"
 #include "ui/UnitMain.h"
 #include "ui/UnitPass.h"
@@ -43,6 +48,13 @@ void ShowStartUpError(std::exception_ptr error) {
 }  // namespace
 
 int RunProgram() {
+  if (ParamCount() >= 1) {
+    PictureSelection selection{{ParamStr(1)}, ParamStr(2)};
+    std::unique_ptr<SelectionFeed> feed;
+    if (!JoinSelection(ParamStr(1), IsEncryptMode(selection.modeDigit), feed)) return 0;
+    SetPictureSelection(std::move(selection), std::move(feed));
+    TakeSelectionArrivals(false);
+  }
   Units units;
   TApplication application;
   try {

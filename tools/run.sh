@@ -4,6 +4,15 @@
 #   tools/run.sh                 the main window (set up the Explorer verbs)
 #   tools/run.sh PICTURE [0|1]   the password window for a picture (0 encrypts)
 set -euo pipefail
+# A picture that is not there would open the window for an empty path.
+if [ $# -ge 1 ] && [ ! -f "$1" ]; then
+  if [ -d "$1" ]; then
+    echo "tools/run.sh: $1 is a folder; name a picture file (BMP, JPEG or PNG)" >&2
+  else
+    echo "tools/run.sh: no such picture: '$1'" >&2
+  fi
+  exit 2
+fi
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build"
 cd "$root"

@@ -1,6 +1,8 @@
 #include "transform/PictureTransform.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 #include "crypto/CipherStream.h"
 #include "crypto/SecureZero.h"
@@ -21,7 +23,10 @@ constexpr size_t kStreamPieceSize = 4 * size_t{CipherStream::kPieceSize};
 bool IsEncryptMode(const std::u16string& modeDigit) { return modeDigit == u"0"; }
 
 std::u16string CheckPictureFile(const std::u16string& path) {
-  if (!FileExists(path)) return kFileMissingMessage;
+  if (!FileExists(path)) {
+    std::error_code error;
+    return std::filesystem::is_directory(std::filesystem::path(path), error) ? kFolderMessage : kFileMissingMessage;
+  }
   if (IsUnsupportedType(TypeKeyOf(path))) return kUnsupportedTypeMessage;
   return {};
 }
@@ -41,8 +46,7 @@ bool TransformPicture(const std::u16string& path, bool encrypt, const std::u16st
   const PayloadRegion region = FindPayloadRegion(head, static_cast<int64_t>(headSize), typeKey);
   const int64_t length = size - region.start - region.keptTail;
   if (length < 0) {
-    throw EInvalidPicture(u"The file \"" + path +
-                          u"\" is too short to be a picture of its type. It was left unchanged.");
+    throw EInvalidPicture(u"文件“" + path + u"”太短，不是这种类型的图片，未作改动。");
   }
   uint8_t tail[kMaxKeptTail];
   source.ReadAt(size - region.keptTail, tail, static_cast<size_t>(region.keptTail));

@@ -15,11 +15,13 @@ class PieceObserver;
 // Messages of the file checks, shown to the user as they stand.
 inline constexpr char16_t kFileMissingMessage[] = u"文件不存在";
 inline constexpr char16_t kUnsupportedTypeMessage[] = u"不支持该文件";
+inline constexpr char16_t kFolderMessage[] = u"这是一个文件夹，不是图片文件";
 
 // "0" encrypts; every other text, an empty one included, decrypts.
 bool IsEncryptMode(const std::u16string& modeDigit);
 
-// The message of the first failing check (existence, then type), or empty.
+// The message of the first failing check (a folder, existence, then type),
+// or empty.
 std::u16string CheckPictureFile(const std::u16string& path);
 
 // What a caller can watch, stop and decide of one transformation.

@@ -1,5 +1,7 @@
 #include "ui/UnitMain.h"
 
+#include <commctrl.h>
+
 #include "formstore/myUnitMain.h"
 #include "platform/runtime/CommandLine.h"
 #include "transform/PictureKinds.h"
@@ -58,6 +60,14 @@ void TFormMain::FormCreate(TComponent*) {
     item->SetCaption(std::u16string(kind.caption));
     item->SetChecked(true);
   }
+  // The keyboard starts on the first type, with its focus shown.
+  if (lvType->HandleAllocated() && lvType->ItemCount() > 0) {
+    LVITEMW state{};
+    state.stateMask = LVIS_FOCUSED | LVIS_SELECTED;
+    state.state = LVIS_FOCUSED | LVIS_SELECTED;
+    SendMessageW(lvType->Handle(), LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&state));
+  }
+  SendMessageW(Handle(), WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
 }
 
 void TFormMain::Button1Click(TComponent*) { Close(); }

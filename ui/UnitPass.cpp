@@ -6,17 +6,21 @@
 #include "platform/runtime/Shell.h"
 #include "transform/PasswordPair.h"
 #include "transform/PictureTransform.h"
+#include "ui/BatchWindow.h"
 #include "ui/ErrorBoxes.h"
 #include "ui/PasswordCodePageQuestion.h"
+#include "ui/PictureSelection.h"
 #include "ui/SuspicionQuestion.h"
 
 TFormPass* FormPass = nullptr;
 
 const TComponentClass TFormPass::Class{"TFormPass", &TForm::Class, nullptr};
 
-TFormPass::TFormPass(TComponent* owner) : TForm(owner) {
+TFormPass::TFormPass(TComponent* owner) : TForm(owner), batch_(std::make_unique<BatchWindow>(*this)) {
   BuildFormFromDescription(this, *this, myUnitPass.Description());
 }
+
+TFormPass::~TFormPass() = default;
 
 TNotifyEvent TFormPass::FindMethod(std::string_view name) {
   static const std::vector<PublishedMethod<TFormPass>> methods = {
@@ -33,14 +37,18 @@ bool TFormPass::BindField(std::string_view name, TComponent* component) {
       VORNIK_PUBLISHED_FIELD(TFormPass, cbPass),   VORNIK_PUBLISHED_FIELD(TFormPass, Button1),
       VORNIK_PUBLISHED_FIELD(TFormPass, Button2),  VORNIK_PUBLISHED_FIELD(TFormPass, Panel1),
       VORNIK_PUBLISHED_FIELD(TFormPass, Label7),   VORNIK_PUBLISHED_FIELD(TFormPass, SkinData1),
+      VORNIK_PUBLISHED_FIELD(TFormPass, lblProgress), VORNIK_PUBLISHED_FIELD(TFormPass, pbProgress),
+      VORNIK_PUBLISHED_FIELD(TFormPass, memFiles),
   };
   return BindPublishedField(*this, fields, name, component);
 }
 
 void TFormPass::FormCreate(TComponent*) {
-  const std::u16string path = ParamStr(1);
-  Panel1->SetCaption((IsEncryptMode(ParamStr(2)) ? u"加密：" : u"解密：") + path);
+  const PictureSelection& selection = CurrentPictureSelection();
+  const std::u16string& path = selection.files.front();
+  Panel1->SetCaption((IsEncryptMode(selection.modeDigit) ? u"加密：" : u"解密：") + path);
   Panel1->SetHint(path);
+  batch_->Prepare();
 }
 
 void TFormPass::cbPassClick(TComponent*) {
@@ -50,8 +58,10 @@ void TFormPass::cbPassClick(TComponent*) {
 }
 
 void TFormPass::Button1Click(TComponent*) {
-  const std::u16string path = ParamStr(1);
-  const std::u16string problem = CheckPictureFile(path);
+  const PictureSelection& selection = CurrentPictureSelection();
+  const std::u16string& path = selection.files.front();
+  // Many pictures are checked one by one as the work reaches them.
+  const std::u16string problem = selection.files.size() == 1 ? CheckPictureFile(path) : u"";
   if (!problem.empty()) {
     ShowErrorBox(problem);
     Close();
@@ -67,11 +77,32 @@ void TFormPass::Button1Click(TComponent*) {
       !AskToUsePasswordOutsideCodePage(AnsiCodePage())) {
     return;  // the entries stay, to be changed
   }
+  batch_->CloseSelection();
+  if (batch_->UsesWorker()) {
+    batch_->Start(password);
+    return;
+  }
   // "No" to a suspicious result keeps the window open with the entries.
-  if (!TransformPicture(path, ParamStr(2), password, AskToWriteAnyway)) return;
+  if (!TransformPicture(path, selection.modeDigit, password, AskToWriteAnyway)) return;
   Close();
 }
 
-void TFormPass::Button2Click(TComponent*) { Close(); }
+void TFormPass::Button2Click(TComponent*) {
+  if (batch_->Running()) {
+    batch_->Cancel();
+  } else {
+    Close();
+  }
+}
+
+LRESULT TFormPass::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  // Closing while the worker runs cancels it; the window then shows what
+  // was done.
+  if (message == WM_CLOSE && batch_->Running()) {
+    batch_->Cancel();
+    return 0;
+  }
+  return TForm::WndProc(message, wParam, lParam);
+}
 
 void TFormPass::Label7Click(TComponent*) { ShellOpen(Label7->Caption()); }

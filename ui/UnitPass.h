@@ -1,19 +1,26 @@
 #pragma once
 // The password window: shown when Explorer starts the program on a picture.
-// It takes the password twice and encrypts or decrypts the picture in place.
+// It takes the password twice and encrypts or decrypts the pictures in place.
+#include <memory>
+
 #include "formstore/FormConstruction.h"
 #include "platform/controls/Button.h"
 #include "platform/controls/CheckBox.h"
 #include "platform/controls/Form.h"
 #include "platform/controls/Label.h"
 #include "platform/controls/LabeledEdit.h"
+#include "platform/controls/Memo.h"
 #include "platform/controls/Panel.h"
+#include "platform/controls/ProgressBar.h"
 #include "platform/controls/SkinData.h"
+
+class BatchWindow;
 
 class TFormPass : private ConstructionLock, public TForm {
  public:
   VORNIK_COMPONENT_CLASS()
   explicit TFormPass(TComponent* owner);
+  ~TFormPass() override;
 
   TLabeledEdit* lbePass = nullptr;
   TLabeledEdit* lbePass2 = nullptr;
@@ -23,6 +30,10 @@ class TFormPass : private ConstructionLock, public TForm {
   TPanel* Panel1 = nullptr;
   TLabel* Label7 = nullptr;
   TSkinData* SkinData1 = nullptr;
+  // Shown for many pictures, or a large one.
+  TLabel* lblProgress = nullptr;
+  TProgressBar* pbProgress = nullptr;
+  TMemo* memFiles = nullptr;
 
   void Button1Click(TComponent* sender);
   void Button2Click(TComponent* sender);
@@ -32,6 +43,12 @@ class TFormPass : private ConstructionLock, public TForm {
 
   TNotifyEvent FindMethod(std::string_view name) override;
   bool BindField(std::string_view name, TComponent* component) override;
+
+ protected:
+  LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  std::unique_ptr<BatchWindow> batch_;
 };
 
 extern TFormPass* FormPass;

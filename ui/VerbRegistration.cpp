@@ -9,6 +9,10 @@ namespace {
 constexpr char16_t kEncryptVerb[] = u"\\shell\\Vornik加密";
 constexpr char16_t kDecryptVerb[] = u"\\shell\\Vornik解密";
 constexpr char16_t kCommand[] = u"\\command";
+// Explorer hides a plain command verb for a selection of more than 15 files
+// unless the verb takes them one process each.
+constexpr char16_t kMultiSelectModel[] = u"MultiSelectModel";
+constexpr char16_t kOneProcessEach[] = u"Player";
 
 std::u16string FileClassOf(const VerbChoice& choice) { return choice.caption + u"file"; }
 
@@ -22,6 +26,8 @@ bool WriteVerb(TRegistry& registry, const std::u16string& fileClass, const char1
                const std::u16string& command) {
   const bool opened = registry.OpenKey(fileClass + verb + kCommand, true);
   if (opened) registry.WriteString(u"", command);
+  registry.CloseKey();
+  if (opened && registry.OpenKey(fileClass + verb, false)) registry.WriteString(kMultiSelectModel, kOneProcessEach);
   registry.CloseKey();
   return opened;
 }

@@ -16,11 +16,11 @@ std::u16string ExceptionMessage(std::exception_ptr error) {
   } catch (const Exception& e) {
     return e.Message();
   } catch (const std::bad_alloc&) {
-    return u"Out of memory";
+    return u"内存不足";
   } catch (const std::exception& e) {
     return Utf8ToUtf16(e.what());
   } catch (...) {
-    return u"Unknown error";
+    return u"未知错误";
   }
 }
 

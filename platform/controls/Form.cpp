@@ -147,6 +147,17 @@ void TForm::CreateFormWindow(HWND owner) {
   TWinControl::CreateChildHandles();
 }
 
+void TForm::SetClientHeight(int height) {
+  const int change = height - clientHeight_;
+  clientHeight_ = height;
+  if (!HandleAllocated() || change == 0) return;
+  RECT outer{};
+  GetWindowRect(Handle(), &outer);
+  const int scaled = Scale(change);
+  SetWindowPos(Handle(), nullptr, outer.left, outer.top - scaled / 2, outer.right - outer.left,
+               outer.bottom - outer.top + scaled, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void TForm::SetDialogButton(TDialogRole role, TControl* button, bool on) {
   TControl*& holder = role == TDialogRole::Default ? defaultButton_ : cancelButton_;
   if (on) {
@@ -230,6 +241,25 @@ LRESULT TForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
       Close();
       return 0;
+    case WM_ACTIVATE:
+      // As dialog boxes do: the focus leaves with the activation (to a
+      // message box, say) and comes back to the same control, not to the
+      // form itself, where typing would go nowhere.
+      if (LOWORD(wParam) == WA_INACTIVE) {
+        HWND focus = GetFocus();
+        if (focus != nullptr && IsChild(Handle(), focus)) savedFocus_ = focus;
+        return 0;
+      }
+      if (HIWORD(wParam) == 0) {
+        if (savedFocus_ != nullptr && IsWindow(savedFocus_) && IsChild(Handle(), savedFocus_) &&
+            IsWindowEnabled(savedFocus_) && IsWindowVisible(savedFocus_)) {
+          SetFocus(savedFocus_);
+        } else {
+          FocusFirstControl();
+        }
+        return 0;
+      }
+      break;
     case DM_GETDEFID:
       if (defaultButton_ != nullptr && defaultButton_->HandleAllocated()) {
         return MAKELRESULT(GetDlgCtrlID(defaultButton_->Handle()), DC_HASDEFID);

@@ -64,6 +64,9 @@ class TForm : public TWinControl {
 
   int Dpi() const override { return dpi_; }
   void SetDialogButton(TDialogRole role, TControl* button, bool on) override;
+  int ClientHeight() const { return clientHeight_; }
+  // Grows or shrinks the form downwards from its top edge, kept on centre.
+  void SetClientHeight(int height);
   void CreateHandle() override;
   void ReadProperty(ComponentReader& reader, const std::string& name,
                     const ComponentValue& value) override;
@@ -76,6 +79,8 @@ class TForm : public TWinControl {
   // A control inside the form by its window's id, or null.
   TControl* FindControlById(int id) const;
   void FocusFirstControl();
+  // The control that had the focus when the form was last deactivated.
+  HWND savedFocus_ = nullptr;
 
   TFormState formState_ = 0;
   bool oldCreateOrder_ = false;

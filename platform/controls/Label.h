@@ -1,5 +1,6 @@
 #pragma once
-// A static text; it reports clicks, so it can serve as a link.
+// A static text; it reports clicks, so it can serve as a link. A link is a
+// tab stop, shows a focus rectangle, and opens with Enter or Space.
 #include "platform/controls/Control.h"
 #include "platform/components/EnumProperty.h"
 
@@ -15,6 +16,7 @@ class TLabel : public TControl {
 
  protected:
   void FillCreateParams(CreateParams& params) override;
+  LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
   TAlignment alignment_ = TAlignment::LeftJustify;

@@ -7,13 +7,16 @@
 #include "platform/controls/Label.h"
 #include "platform/controls/LabeledEdit.h"
 #include "platform/controls/ListView.h"
+#include "platform/controls/Memo.h"
 #include "platform/controls/Panel.h"
+#include "platform/controls/ProgressBar.h"
 #include "platform/controls/SkinData.h"
 
 void RegisterStandardComponents() {
   for (const TComponentClass* cls :
        {&TButton::Class, &TCheckBox::Class, &TGroupBox::Class, &TImage::Class, &TLabel::Class,
-        &TLabeledEdit::Class, &TListView::Class, &TPanel::Class, &TSkinData::Class}) {
+        &TLabeledEdit::Class, &TListView::Class, &TMemo::Class, &TPanel::Class,
+        &TProgressBar::Class, &TSkinData::Class}) {
     RegisterComponentClass(*cls);
   }
 }

@@ -11,6 +11,11 @@ void WriteLine(ConsoleStream stream, const std::u16string& text);
 
 // True when standard input is an interactive terminal.
 bool StdinIsTerminal();
+// True when standard error is one: progress is shown only there.
+bool StderrIsTerminal();
+// Replaces the current line of standard error with the text (no line break);
+// an empty text clears it.
+void WriteProgress(const std::u16string& text);
 
 enum class InputLine {
   Text,     // a line was read

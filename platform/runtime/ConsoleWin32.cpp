@@ -48,11 +48,35 @@ void WriteLine(ConsoleStream stream, const std::u16string& text) {
 
 bool StdinIsTerminal() { return IsConsole(GetStdHandle(STD_INPUT_HANDLE)); }
 
+bool StderrIsTerminal() { return IsConsole(GetStdHandle(STD_ERROR_HANDLE)); }
+
+void WriteProgress(const std::u16string& text) {
+  // Blanks over the rest of the previous line: older consoles know no
+  // escape sequences.
+  static size_t shown = 0;
+  std::u16string line = u"\r" + text;
+  if (text.size() < shown) line += std::u16string(shown - text.size(), u' ') + u"\r" + text;
+  shown = text.size();
+  Write(GetStdHandle(STD_ERROR_HANDLE), line);
+}
+
+namespace {
+// The console's input mode while echo is off, for Ctrl-C to put back.
+DWORD savedInputMode = 0;
+
+BOOL WINAPI RestoreEchoOnBreak(DWORD) {
+  SetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), savedInputMode);
+  return FALSE;  // the default handler then ends the program
+}
+}  // namespace
+
 InputLine ReadHiddenLine(const std::u16string& prompt, std::u16string& line) {
   Write(GetStdHandle(STD_ERROR_HANDLE), prompt);
   HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
   DWORD saved = 0;
   GetConsoleMode(in, &saved);
+  savedInputMode = saved;
+  SetConsoleCtrlHandler(RestoreEchoOnBreak, TRUE);
   SetConsoleMode(in, (saved | ENABLE_LINE_INPUT | ENABLE_PROCESSED_INPUT) & ~ENABLE_ECHO_INPUT);
   line.clear();
   bool got = false;
@@ -65,6 +89,7 @@ InputLine ReadHiddenLine(const std::u16string& prompt, std::u16string& line) {
   }
   SecureZeroMemory(buffer, sizeof buffer);
   SetConsoleMode(in, saved);
+  SetConsoleCtrlHandler(RestoreEchoOnBreak, FALSE);
   Write(GetStdHandle(STD_ERROR_HANDLE), u"\r\n");
   while (!line.empty() && (line.back() == u'\n' || line.back() == u'\r')) line.pop_back();
   return got ? InputLine::Text : InputLine::End;

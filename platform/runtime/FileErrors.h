@@ -1,5 +1,6 @@
 #pragma once
-// The wording of file errors, the same on every system, kept in one place.
+// The wording of file errors, the same on every system, kept in one place:
+// Chinese, like the rest of the program, with the system's own text after it.
 #include <cstdint>
 #include <string>
 
@@ -8,15 +9,15 @@
 
 // Reasons said in our own words where the system's wording misleads (a full
 // disk reported as a write error, no free inodes as a missing file).
-inline constexpr char16_t kDiskFullReason[] = u"There is not enough space on the disk";
+inline constexpr char16_t kDiskFullReason[] = u"磁盘空间不足";
 inline constexpr char16_t kNoFreeInodesReason[] =
-    u"The disk has no room left for another file (no free inodes)";
-inline constexpr char16_t kQuotaReason[] = u"The disk quota is exceeded";
-inline constexpr char16_t kReadOnlyFileSystemReason[] = u"The disk is read-only";
+    u"磁盘上已无法再建文件（没有空闲的 inode）";
+inline constexpr char16_t kQuotaReason[] = u"超出了磁盘配额";
+inline constexpr char16_t kReadOnlyFileSystemReason[] = u"磁盘是只读的";
 inline constexpr char16_t kFileSizeLimitReason[] =
-    u"The file is larger than the file-size limit of this process allows";
-inline constexpr char16_t kNotRegularReason[] = u"It is not a regular file";
-inline constexpr char16_t kBusyReason[] = u"Another run of the program is changing it";
+    u"文件超出了本进程的文件大小限制";
+inline constexpr char16_t kNotRegularReason[] = u"这不是普通文件";
+inline constexpr char16_t kBusyReason[] = u"本程序的另一次运行正在修改它";
 
 inline std::u16string DecimalText(int64_t number) {
   const std::string digits = std::to_string(number);
@@ -24,41 +25,38 @@ inline std::u16string DecimalText(int64_t number) {
 }
 
 [[noreturn]] inline void RaiseOpenError(const std::u16string& path, int code) {
-  throw EFOpenError(u"Cannot open file \"" + path + u"\". " + FileErrorReason(code));
+  throw EFOpenError(u"无法打开文件“" + path + u"”。" + FileErrorReason(code));
 }
 
 [[noreturn]] inline void RaiseOpenRefused(const std::u16string& path, const char16_t* reason) {
-  throw EFOpenError(u"Cannot open file \"" + path + u"\". " + reason);
+  throw EFOpenError(u"无法打开文件“" + path + u"”。" + reason);
 }
 
 [[noreturn]] inline void RaiseHardLinked(const std::u16string& path, int64_t names) {
-  throw EFOpenError(u"Cannot change file \"" + path + u"\". It has " + DecimalText(names) +
-                    u" names (hard links), which a replacement would split. It was left unchanged");
+  throw EFOpenError(u"无法修改文件“" + path + u"”。它有 " + DecimalText(names) +
+                    u" 个名称（硬链接），替换会把它们拆开。文件未作改动");
 }
 
 [[noreturn]] inline void RaiseReadError(const std::u16string& path, int code) {
-  throw EFOpenError(u"Cannot read file \"" + path + u"\". " + FileErrorReason(code));
+  throw EFOpenError(u"无法读取文件“" + path + u"”。" + FileErrorReason(code));
 }
 
 [[noreturn]] inline void RaiseTooLarge(const std::u16string& path, int64_t maxSize) {
-  throw EFOpenError(u"Cannot open file \"" + path + u"\". The file is larger than " +
-                    DecimalText(maxSize) + u" bytes");
+  throw EFOpenError(u"无法打开文件“" + path + u"”。文件大于 " + DecimalText(maxSize) + u" 字节");
 }
 
 [[noreturn]] inline void RaiseCreateError(const std::u16string& path, int code) {
-  throw EFCreateError(u"Cannot create file \"" + path + u"\". " + FileErrorReason(code));
+  throw EFCreateError(u"无法创建文件“" + path + u"”。" + FileErrorReason(code));
 }
 
 [[noreturn]] inline void RaiseWriteError(const std::u16string& path, int code) {
-  throw EWriteError(u"Cannot write file \"" + path + u"\". " + FileErrorReason(code));
+  throw EWriteError(u"无法写入文件“" + path + u"”。" + FileErrorReason(code));
 }
 
 [[noreturn]] inline void RaiseChangedMeanwhile(const std::u16string& path) {
-  throw EFCreateError(u"Cannot replace file \"" + path +
-                      u"\". Another program changed it while it was being read; it was left as "
-                      u"that program wrote it");
+  throw EFCreateError(u"无法替换文件“" + path + u"”。读取期间另一个程序修改了它；文件保持为那个程序写入的内容");
 }
 
 [[noreturn]] inline void RaiseCreateRefused(const std::u16string& path, const char16_t* reason) {
-  throw EFCreateError(u"Cannot create file \"" + path + u"\". " + reason);
+  throw EFCreateError(u"无法创建文件“" + path + u"”。" + reason);
 }

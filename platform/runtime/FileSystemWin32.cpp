@@ -21,7 +21,7 @@ std::u16string SystemErrorText(int code) {
                            text.back() == u'.' || text.back() == u'\u3002')) {
     text.pop_back();
   }
-  if (text.empty()) text = u"System error " + [code] {
+  if (text.empty()) text = u"系统错误 " + [code] {
     const std::string digits = std::to_string(code);
     return std::u16string(digits.begin(), digits.end());
   }();

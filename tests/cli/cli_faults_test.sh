@@ -78,7 +78,7 @@ cp "$fixtures/photo.png" "$work/hard/a.png"
 ln "$work/hard/a.png" "$work/hard/b.png"
 encrypt "$(arg "$work/hard/a.png")"
 check "hard link: exit 1" test $? -eq 1
-check "hard link: said why" grep -q "hard links" "$work/err"
+check "hard link: said why" grep -q "硬链接" "$work/err"
 check "hard link: both names unchanged" eval 'same "$work/hard/a.png" "$fixtures/photo.png" && same "$work/hard/b.png" "$fixtures/photo.png"'
 
 # A FIFO named like a picture: refused at once, not waited on.
@@ -135,7 +135,7 @@ if [ "$mode" = native ]; then
   big_bmp "$work/expected.bmp" 300
   dd if="$work/block" of="$work/expected.bmp" bs=6 seek=100000 conv=notrunc status=none
   check "another writer: refused with exit 1" test $status -eq 1
-  check "another writer: said why" grep -q "Another program changed it" "$work/err"
+  check "another writer: said why" grep -q "另一个程序修改了它" "$work/err"
   check "another writer: its content kept, ours not swapped in" same "$work/writer/busy.bmp" "$work/expected.bmp"
   check "another writer: nothing left beside it" only "$work/writer" busy.bmp
   rm -f "$work/expected.bmp"
@@ -175,7 +175,7 @@ if [ "$mode" = native ]; then
   cp "$work/limit/l.bmp" "$work/original.bmp"
   (ulimit -f 256 && printf 'vornik\n' | "$program" encrypt "$work/limit/l.bmp" >"$work/out" 2>"$work/err")
   check "file-size limit: exit 1, not a signal" test $? -eq 1
-  check "file-size limit: said so" grep -q "file-size limit" "$work/err"
+  check "file-size limit: said so" grep -q "文件大小限制" "$work/err"
   check "file-size limit: picture unchanged, nothing left" eval 'same "$work/limit/l.bmp" "$work/original.bmp" && only "$work/limit" l.bmp'
 
   # A disk that fills, one without free inodes, one that is read-only.
@@ -189,18 +189,18 @@ if [ "$mode" = native ]; then
       cp "$disk/full.bmp" "$work/original.bmp"
       encrypt "$disk/full.bmp"
       check "full disk: exit 1" test $? -eq 1
-      check "full disk: said so" grep -q "not enough space on the disk" "$work/err"
+      check "full disk: said so" grep -q "磁盘空间不足" "$work/err"
       check "full disk: picture unchanged, nothing left" eval 'same "$disk/full.bmp" "$work/original.bmp" && only "$disk" full.bmp'
       rm -f "$disk/full.bmp"
       cp "$fixtures/photo.bmp" "$disk/few.bmp"
       for ((i = 0; ; i++)); do : 2>/dev/null >"$disk/filler$i" || break; done
       encrypt "$disk/few.bmp"
-      check "no free inodes: said so" grep -q "no free inodes" "$work/err"
+      check "no free inodes: said so" grep -q "没有空闲的 inode" "$work/err"
       check "no free inodes: picture unchanged" same "$disk/few.bmp" "$fixtures/photo.bmp"
       rm -f "$disk"/filler*
       mount -o remount,ro "$disk"
       encrypt "$disk/few.bmp"
-      check "read-only disk: said so" grep -q "The disk is read-only" "$work/err"
+      check "read-only disk: said so" grep -q "磁盘是只读的" "$work/err"
       check "read-only disk: picture unchanged" same "$disk/few.bmp" "$fixtures/photo.bmp"
     fi
   else

@@ -38,7 +38,7 @@ cp "$fixtures/photo.png" "$work/照片 3.png"
 
 printf 'vornik\n' | cli encrypt "$(arg '照片 1.bmp')" "$(arg '照片 2.jpg')" "$(arg '照片 3.png')" >"$work/out" 2>"$work/err"
 check "encrypt exits 0" test $? -eq 0
-check "one line per file" test "$(grep -c '^encrypted: ' "$work/out")" -eq 3
+check "one line per file" test "$(grep -c '^已加密：' "$work/out")" -eq 3
 check "bmp encrypted to the known bytes" same "$work/照片 1.bmp" "$fixtures/photo-vornik.bmp"
 check "jpg encrypted to the known bytes" same "$work/照片 2.jpg" "$fixtures/photo-vornik.jpg"
 check "png encrypted to the known bytes" same "$work/照片 3.png" "$fixtures/photo-vornik.png"
@@ -131,7 +131,7 @@ for bad in '\xFF' 'ab\xC3' '\xFFvornik'; do
   cp "$fixtures/photo.png" "$work/bad.png"
   printf "$bad\\n" | cli encrypt "$(arg bad.png)" >"$work/out" 2>"$work/err"
   check "password $bad refused with exit 2" test $? -eq 2
-  check "password $bad: the message says why" grep -q 'is not valid' "$work/err"
+  check "password $bad: the message says why" grep -q '不是.*有效' "$work/err"
   check "password $bad: file untouched" same "$work/bad.png" "$fixtures/photo.png"
 done
 
@@ -141,7 +141,7 @@ if [ "$mode" = wine ]; then bestfit=$'\xEF\xBB\xBF''āŁ密'; else bestfit='āŁ
 cp "$fixtures/photo.jpg" "$work/bestfit.jpg"
 printf '%s\n' "$bestfit" | cli encrypt --codepage 1252 "$(arg bestfit.jpg)" >"$work/out" 2>"$work/err"
 check "an unrepresentable password is refused with exit 2" test $? -eq 2
-check "the refusal names the code page and --force" grep -q 'code page 1252 cannot represent.*--force' "$work/err"
+check "the refusal names the code page and --force" grep -q '代码页 1252 无法表示.*--force' "$work/err"
 check "file untouched after the refusal" same "$work/bestfit.jpg" "$fixtures/photo.jpg"
 printf '%s\n' "$bestfit" | cli encrypt --force --codepage 1252 "$(arg bestfit.jpg)" >"$work/out" 2>"$work/err"
 check "--force goes on" test $? -eq 0
@@ -160,7 +160,7 @@ for page in 99999 37 20936 54936 '９３６' 0936x; do
   cli encrypt --codepage "$page" "$(arg nopass.png)" </dev/null >"$work/out" 2>"$work/err"
   check "code page $page refused with exit 2" test $? -eq 2
 done
-check "refused code page is named" grep -q 'not an ANSI code page: 0936x' "$work/err"
+check "refused code page is named" grep -q '不是 ANSI 代码页：0936x' "$work/err"
 
 # A code page the option takes but the system lacks is a usage error too,
 # found before the password is read. Natively the converters are glibc's
@@ -182,10 +182,60 @@ if [ "$mode" = native ]; then
   cp "$fixtures/photo.bmp" "$work/pic"$'\xEF\xBF\xBD'".bmp"
   printf 'vornik\n' | cli encrypt "$work/pic"$'\xFF'".bmp" "$(arg '照片 3.png')" >"$work/out" 2>"$work/err"
   check "a name that is not UTF-8 gives exit 1" test $? -eq 1
-  check "the message says why" grep -q 'not valid UTF-8' "$work/err"
+  check "the message says why" grep -q '不是有效的 UTF-8' "$work/err"
   check "the file with that name is untouched" same "$work/pic"$'\xFF'".bmp" "$fixtures/photo.bmp"
   check "the file its shown name names is untouched" same "$work/pic"$'\xEF\xBF\xBD'".bmp" "$fixtures/photo.bmp"
-  check "the other file was still done" grep -q '^encrypted: .*照片 3.png' "$work/out"
+  check "the other file was still done" grep -q '^已加密：.*照片 3.png' "$work/out"
+fi
+
+# A batch ends with a summary; a file named twice is done once (encrypting
+# it twice would need two decryptions); a folder is told apart from a
+# missing file.
+mkdir -p "$work/batch/sub"
+cp "$fixtures/photo.bmp" "$work/batch/a.bmp"
+cp "$fixtures/photo.png" "$work/batch/b.png"
+printf 'vornik\n' | cli encrypt "$(arg batch/a.bmp)" "$(arg batch/b.png)" "$(arg batch/sub/../a.bmp)" \
+  "$(arg batch/sub)" >"$work/out" 2>"$work/err"
+check "the batch with a folder gives exit 1" test $? -eq 1
+check "the summary line ends the output" test "$(tail -n 1 "$work/out" | tr -d '\r')" = "2 个文件已加密，1 个失败"
+check "the repeated file is encrypted once" same "$work/batch/a.bmp" "$fixtures/photo-vornik.bmp"
+check "the repeated file has one line" test "$(grep -c 'a.bmp' "$work/out")" -eq 1
+check "the folder has its own message" grep -q 'sub: 这是一个文件夹，不是图片文件' "$work/err"
+check "no progress when standard error is not a terminal" bash -c "! grep -q '%' '$work/err'"
+
+# --quiet keeps only the failures; --version and the exit codes in --help.
+cp "$fixtures/photo.jpg" "$work/batch/c.jpg"
+printf 'vornik\n' | cli encrypt --quiet "$(arg batch/c.jpg)" "$(arg batch/none.jpg)" >"$work/out" 2>"$work/err"
+check "quiet: nothing on standard output" test ! -s "$work/out"
+check "quiet: the failure is still told" grep -q 'none.jpg: 文件不存在' "$work/err"
+check "quiet: the file was done" same "$work/batch/c.jpg" "$fixtures/photo-vornik.jpg"
+cli --version </dev/null >"$work/out" 2>&1
+check "--version names the version" grep -Eq '^vornik-cli [0-9]+\.[0-9]+\.[0-9]+' "$work/out"
+cli --help </dev/null >"$work/out" 2>&1
+check "--help lists the exit codes" grep -q '^  2  用法或密码有误' "$work/out"
+
+# Windows shells leave wildcards to the program.
+if [ "$mode" = wine ]; then
+  mkdir -p "$work/wild"
+  for n in 1 2 10; do cp "$fixtures/photo.png" "$work/wild/p$n.png"; done
+  cp "$fixtures/photo.png" "$work/wild/other.png"
+  printf 'vornik\n' | cli encrypt "$(arg 'wild/p*.png')" >"$work/out" 2>"$work/err"
+  check "the wildcard gives exit 0" test $? -eq 0
+  check "the wildcard named the files in name order" \
+    test "$(grep '^已加密：' "$work/out" | sed 's/.*\\//' | tr -d '\r' | tr '\n' ' ')" = "p1.png p2.png p10.png "
+  check "a file the wildcard does not match is untouched" same "$work/wild/other.png" "$fixtures/photo.png"
+fi
+
+# At a terminal: a mistyped confirmation is asked again, and Ctrl-C at the
+# prompt gives the terminal its echo back (natively, under a pseudo-terminal).
+if [ "$mode" = native ]; then
+  cp "$fixtures/photo.bmp" "$work/tty.bmp"
+  python3 "$here/pty_prompt.py" retry "$program" "$work/tty.bmp" >"$work/pty.out" 2>&1
+  check "a mismatch at the prompt is asked again" test $? -eq 0
+  check "the retried password encrypted the file" same "$work/tty.bmp" "$fixtures/photo-vornik.bmp"
+  python3 "$here/pty_prompt.py" interrupt "$program" "$work/tty.bmp" >>"$work/pty.out" 2>&1
+  check "echo is back after Ctrl-C at the prompt" test $? -eq 0
+  check "the interrupted run left the file alone" same "$work/tty.bmp" "$fixtures/photo-vornik.bmp"
 fi
 
 finish

@@ -304,7 +304,7 @@ TEST(FileReplacement, FileSizeLimitFailsTheWriteWithItsOwnMessage) {
     Replace(U16(path), Bytes(original.size(), 0));
     ADD_FAILURE() << "wrote past the file-size limit";
   } catch (const EWriteError& error) {
-    EXPECT_NE(error.Message().find(u"file-size limit"), std::u16string::npos);
+    EXPECT_NE(error.Message().find(u"文件大小限制"), std::u16string::npos);
   }
   setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, previous);
@@ -360,9 +360,9 @@ TEST(FileReplacement, OddFilesAreRefusedAtOnce) {
   WriteBytes(linked, kContent);
   std::filesystem::create_hard_link(linked, dir / u"second name.bmp");
   const std::pair<std::filesystem::path, std::u16string> cases[] = {
-      {fifo, u"not a regular file"},
-      {"/dev/null", u"not a regular file"},
-      {linked, u"2 names (hard links)"},
+      {fifo, u"这不是普通文件"},
+      {"/dev/null", u"这不是普通文件"},
+      {linked, u"2 个名称（硬链接）"},
   };
   for (const auto& [path, reason] : cases) {
     SCOPED_TRACE(path.string());
@@ -394,7 +394,7 @@ TEST(FileReplacement, AFileChangedMeanwhileOrHeldByAnotherRunIsNotReplaced) {
     replacement.Commit();
     ADD_FAILURE() << "replaced a file another program changed";
   } catch (const EFCreateError& error) {
-    EXPECT_NE(error.Message().find(u"Another program changed it"), std::u16string::npos);
+    EXPECT_NE(error.Message().find(u"另一个程序修改了它"), std::u16string::npos);
   }
   EXPECT_EQ(ReadBytes(path), theirs);
   EXPECT_EQ(dir.Entries().size(), 1u);

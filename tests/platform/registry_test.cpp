@@ -61,7 +61,7 @@ TEST_F(RegistryTest, AFailedWriteRaisesTheRegistryError) {
     registry.WriteString(u"", u"x");
     ADD_FAILURE() << "no error";
   } catch (const ERegistryException& error) {
-    EXPECT_EQ(error.Message(), u"Failed to set data for ''");
+    EXPECT_EQ(error.Message(), u"无法写入注册表值“”");
   }
 }
 

@@ -59,7 +59,15 @@ std::wstring ArtifactsFolder() {
 ScriptRunner::ScriptRunner(std::wstring scriptName)
     : scriptName_(std::move(scriptName)), timeoutMs_(kDefaultTimeoutMs) {}
 
-ScriptRunner::~ScriptRunner() { process_.Kill(); }
+ScriptRunner::~ScriptRunner() {
+  process_.Kill();
+  for (auto& member : group_) member->Kill();
+}
+
+bool ScriptRunner::OthersRunning() const {
+  return std::any_of(group_.begin(), group_.end(),
+                     [&](const auto& member) { return member->Running() && member->Id() != process_.Id(); });
+}
 
 bool ScriptRunner::Run(const std::vector<Step>& steps) {
   for (const Step& step : steps) {
@@ -77,7 +85,7 @@ bool ScriptRunner::Run(const std::vector<Step>& steps) {
       return false;
     }
   }
-  if (process_.Running()) {
+  if (process_.Running() || OthersRunning()) {
     ReportFailure(scriptName_ + L": FAIL: end of script", L"the program still runs; end it with exit or kill");
     KeepScreenshot(L"-end");
     process_.Kill();
@@ -109,6 +117,18 @@ std::wstring ScriptRunner::RunStep(const Step& step) {
     case Command::ListText: return ListText(step);
     case Command::Exit: return Exit(step);
     case Command::Kill: return Kill();
+    case Command::StartMany: return StartMany(step);
+    case Command::Attach: return Attach(step);
+    case Command::AttachWhere: return AttachWhere(step);
+    case Command::FormCount: return FormCount(step);
+    case Command::ExitOthers: return ExitOthers(step);
+    case Command::AwaitText: return AwaitText(step);
+    case Command::ExpectLine: return ExpectLine(step);
+    case Command::LineCount: return LineCount(step);
+    case Command::TypeText: return TypeText(step);
+    case Command::ExpectFocus: return ExpectFocus(step);
+    case Command::AccessKey: return AccessKey(step);
+    case Command::PressKey: return PressKey(step);
     case Command::Screenshot:
       LetProgramPaint();
       SaveScreenshot(step.text);
@@ -422,5 +442,177 @@ std::wstring ScriptRunner::Kill() {
   if (!process_.Running()) return L"had ended with exit code " + std::to_wstring(process_.ExitCode());
   process_.Kill();
   if (process_.Running()) throw StepFailure(L"the program does not end");
+  return {};
+}
+
+std::wstring ScriptRunner::StartMany(const Step& step) {
+  // Started back to back, before any is waited for; a later startmany adds
+  // to the group.
+  for (unsigned long n = 1; n <= step.number; ++n) {
+    std::wstring commandLine = step.text;
+    const std::wstring number = std::to_wstring(n);
+    for (size_t at = commandLine.find(L"{n}"); at != std::wstring::npos; at = commandLine.find(L"{n}", at)) {
+      commandLine.replace(at, 3, number);
+      at += number.size();
+    }
+    group_.push_back(std::make_unique<TargetProcess>());
+    group_.back()->Start(commandLine);
+  }
+  return std::to_wstring(step.number) + L" processes";
+}
+
+template <typename Wanted>
+std::wstring ScriptRunner::AttachTo(const Step& step, Wanted wanted) {
+  if (group_.empty()) throw StepFailure(L"no processes started with startmany");
+  const DWORD timeoutMs = TimeoutOf(step);
+  HWND found = nullptr;
+  DWORD owner = 0;
+  PollUntil(timeoutMs, [&] {
+    for (const auto& member : group_) {
+      if (!member->Running()) continue;
+      for (HWND form : VisibleFormsNamed(member->Id(), step.name)) {
+        if (!wanted(form)) continue;
+        found = form;
+        owner = member->Id();
+        return true;
+      }
+    }
+    return false;
+  });
+  if (found == nullptr) throw StepFailure(L"no such visible form " + step.name + L" within " + Ms(timeoutMs));
+  process_.Open(owner);
+  form_ = found;
+  formName_ = step.name;
+  return L"pid " + std::to_wstring(owner);
+}
+
+std::wstring ScriptRunner::Attach(const Step& step) {
+  return AttachTo(step, [](HWND) { return true; });
+}
+
+std::wstring ScriptRunner::AttachWhere(const Step& step) {
+  return AttachTo(step, [&](HWND form) {
+    const std::vector<HWND> controls = ControlsNamed(form, step.caption);
+    return controls.size() == 1 && WindowText(controls.front(), timeoutMs_) == step.text;
+  });
+}
+
+std::wstring ScriptRunner::FormCount(const Step& step) {
+  size_t count = 0;
+  for (const auto& member : group_) count += VisibleFormsNamed(member->Id(), step.name).size();
+  if (group_.empty() && process_.Started()) count = VisibleFormsNamed(process_.Id(), step.name).size();
+  if (count != step.number) throw StepFailure(Expected(std::to_wstring(step.number), std::to_wstring(count)));
+  return {};
+}
+
+std::wstring ScriptRunner::ExitOthers(const Step& step) {
+  const DWORD timeoutMs = TimeoutOf(step);
+  for (const auto& member : group_) {
+    if (process_.Started() && member->Id() == process_.Id()) continue;
+    if (!member->WaitForExit(timeoutMs)) {
+      throw StepFailure(L"process " + std::to_wstring(member->Id()) + L" still runs after " + Ms(timeoutMs));
+    }
+    if (member->ExitCode() != step.number) {
+      throw StepFailure(L"process " + std::to_wstring(member->Id()) + L": exit code " +
+                        Expected(std::to_wstring(step.number), std::to_wstring(member->ExitCode())));
+    }
+  }
+  return {};
+}
+
+std::wstring ScriptRunner::AwaitText(const Step& step) {
+  HWND control = Control(step.name);
+  std::wstring got;
+  if (!PollUntil(TimeoutOf(step), [&] {
+        got = WindowText(control, timeoutMs_);
+        return got.find(step.text) != std::wstring::npos;
+      })) {
+    throw StepFailure(L"text containing " + Expected(Quoted(step.text), Quoted(got)));
+  }
+  return {};
+}
+
+namespace {
+std::vector<std::wstring> LinesOf(const std::wstring& text) {
+  std::vector<std::wstring> lines;
+  if (text.empty()) return lines;
+  size_t start = 0;
+  for (;;) {
+    const size_t end = text.find(L"\r\n", start);
+    lines.push_back(text.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start));
+    if (end == std::wstring::npos) return lines;
+    start = end + 2;
+  }
+}
+}  // namespace
+
+std::wstring ScriptRunner::ExpectLine(const Step& step) {
+  const std::vector<std::wstring> lines = LinesOf(WindowText(Control(step.name), timeoutMs_));
+  if (std::find(lines.begin(), lines.end(), step.text) == lines.end()) {
+    std::wstring shown;
+    for (const std::wstring& line : lines) shown += L"\n  " + Quoted(line);
+    throw StepFailure(L"no line " + Quoted(step.text) + L"; the lines are:" + shown);
+  }
+  return {};
+}
+
+std::wstring ScriptRunner::LineCount(const Step& step) {
+  const size_t got = LinesOf(WindowText(Control(step.name), timeoutMs_)).size();
+  if (got != step.number) throw StepFailure(Expected(std::to_wstring(step.number), std::to_wstring(got)));
+  return {};
+}
+
+HWND ScriptRunner::FocusedWindow() const {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  const DWORD thread = GetWindowThreadProcessId(CurrentForm(), nullptr);
+  if (!GetGUIThreadInfo(thread, &info)) throw StepFailure(L"cannot read the program's focus");
+  if (info.hwndFocus == nullptr) throw StepFailure(L"no window of the program has the keyboard focus");
+  return info.hwndFocus;
+}
+
+std::wstring ScriptRunner::TypeText(const Step& step) {
+  // Characters go where the keyboard focus is, as typing does; sent, so
+  // the next step sees them.
+  HWND focus = FocusedWindow();
+  for (wchar_t c : step.text) SendBounded(focus, WM_CHAR, c, 1, timeoutMs_, L"WM_CHAR");
+  const std::wstring name = ComponentNameOf(focus);
+  return L"into " + (name.empty() ? DescribeWindow(focus) : name);
+}
+
+std::wstring ScriptRunner::ExpectFocus(const Step& step) {
+  // Waits a little: keys posted just before may still be on their way.
+  HWND control = Control(step.name);
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  const DWORD thread = GetWindowThreadProcessId(CurrentForm(), nullptr);
+  if (!PollUntil(timeoutMs_, [&] { return GetGUIThreadInfo(thread, &info) && info.hwndFocus == control; })) {
+    const std::wstring got = info.hwndFocus == nullptr            ? std::wstring(L"no focus")
+                             : ComponentNameOf(info.hwndFocus).empty() ? DescribeWindow(info.hwndFocus)
+                                                                       : ComponentNameOf(info.hwndFocus);
+    throw StepFailure(Expected(step.name, got));
+  }
+  return {};
+}
+
+std::wstring ScriptRunner::AccessKey(const Step& step) {
+  // Alt with the letter, as the keyboard delivers it; posted, since it may
+  // open a modal box. The program's dialog manager picks the control.
+  constexpr LPARAM kAltDown = LPARAM{1} << 29;
+  if (!PostMessageW(FocusedWindow(), WM_SYSCHAR, step.character, 1 | kAltDown)) {
+    throw StepFailure(L"cannot post WM_SYSCHAR: error " + std::to_wstring(GetLastError()));
+  }
+  return {};
+}
+
+std::wstring ScriptRunner::PressKey(const Step& step) {
+  // Down and up posted to the focused window, so the program's message loop
+  // and its dialog manager see them as they see typing.
+  HWND focus = FocusedWindow();
+  const auto key = static_cast<WPARAM>(step.number);
+  const LPARAM up = LPARAM{1} | (LPARAM{1} << 30) | (LPARAM{1} << 31);
+  if (!PostMessageW(focus, WM_KEYDOWN, key, 1) || !PostMessageW(focus, WM_KEYUP, key, up)) {
+    throw StepFailure(L"cannot post the key: error " + std::to_wstring(GetLastError()));
+  }
   return {};
 }

@@ -3,6 +3,7 @@
 // every step, and stops at the first one that does not hold.
 #include <windows.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -61,9 +62,29 @@ class ScriptRunner {
   std::wstring ListText(const Step& step);
   std::wstring Exit(const Step& step);
   std::wstring Kill();
+  std::wstring StartMany(const Step& step);
+  std::wstring Attach(const Step& step);
+  std::wstring AttachWhere(const Step& step);
+  // Makes the group's first form that passes `wanted` the current one.
+  template <typename Wanted>
+  std::wstring AttachTo(const Step& step, Wanted wanted);
+  std::wstring FormCount(const Step& step);
+  std::wstring ExitOthers(const Step& step);
+  std::wstring AwaitText(const Step& step);
+  std::wstring ExpectLine(const Step& step);
+  std::wstring LineCount(const Step& step);
+  bool OthersRunning() const;
+  std::wstring TypeText(const Step& step);
+  std::wstring ExpectFocus(const Step& step);
+  std::wstring AccessKey(const Step& step);
+  std::wstring PressKey(const Step& step);
+  // The window of the program's that has the keyboard focus; fails if none.
+  HWND FocusedWindow() const;
 
   std::wstring scriptName_;
   TargetProcess process_;
+  // Started together by startmany, as Explorer starts one per picture.
+  std::vector<std::unique_ptr<TargetProcess>> group_;
   HWND form_ = nullptr;
   std::wstring formName_;
   DWORD timeoutMs_;

@@ -1,5 +1,9 @@
 #include "ScriptSteps.h"
 
+#include <windows.h>
+
+#include <utility>
+
 #include "ScriptLine.h"
 #include "StepFailure.h"
 
@@ -105,6 +109,66 @@ const Grammar kGrammar[] = {
     {L"kill", Command::Kill, [](ScriptLine&, Step&) {}},
     {L"screenshot", Command::Screenshot, [](ScriptLine& line, Step& step) { step.text = line.Text(L"file name"); }},
     {L"sleep", Command::Sleep, [](ScriptLine& line, Step& step) { step.number = line.Number(L"time in ms"); }},
+    {L"startmany", Command::StartMany,
+     [](ScriptLine& line, Step& step) {
+       step.number = line.Number(L"process count");
+       if (step.number == 0) throw StepFailure(L"start at least one process");
+       step.text = line.Rest(L"command line");
+     }},
+    {L"attach", Command::Attach,
+     [](ScriptLine& line, Step& step) {
+       FormName(line, step);
+       OptionalTimeout(line, step);
+     }},
+    {L"attachwhere", Command::AttachWhere,
+     [](ScriptLine& line, Step& step) {
+       FormName(line, step);
+       step.caption = line.Word(L"control name");
+       step.text = line.Text(L"text");
+     }},
+    {L"formcount", Command::FormCount,
+     [](ScriptLine& line, Step& step) {
+       FormName(line, step);
+       step.number = line.Number(L"form count");
+     }},
+    {L"exitothers", Command::ExitOthers,
+     [](ScriptLine& line, Step& step) {
+       step.number = line.Number(L"exit code");
+       OptionalTimeout(line, step);
+     }},
+    {L"awaittext", Command::AwaitText,
+     [](ScriptLine& line, Step& step) {
+       ControlName(line, step);
+       step.text = line.Text(L"text");
+     }},
+    {L"expectline", Command::ExpectLine,
+     [](ScriptLine& line, Step& step) {
+       ControlName(line, step);
+       step.text = line.Text(L"line");
+     }},
+    {L"linecount", Command::LineCount,
+     [](ScriptLine& line, Step& step) {
+       ControlName(line, step);
+       step.number = line.Number(L"line count");
+     }},
+    {L"typetext", Command::TypeText, [](ScriptLine& line, Step& step) { step.text = line.Text(L"text"); }},
+    {L"expectfocus", Command::ExpectFocus, ControlName},
+    {L"accesskey", Command::AccessKey,
+     [](ScriptLine& line, Step& step) {
+       const std::wstring key = line.Word(L"access key");
+       if (key.size() != 1) throw StepFailure(L"the access key must be one character");
+       step.character = key.front();
+     }},
+    {L"presskey", Command::PressKey,
+     [](ScriptLine& line, Step& step) {
+       const std::wstring key = line.Word(L"key name");
+       const std::pair<const wchar_t*, unsigned long> keys[] = {
+           {L"enter", VK_RETURN}, {L"tab", VK_TAB}, {L"space", VK_SPACE}, {L"escape", VK_ESCAPE}};
+       for (const auto& [name, code] : keys) {
+         if (key == name) step.number = code;
+       }
+       if (step.number == 0) throw StepFailure(L"the key must be enter, tab, space or escape");
+     }},
     {L"timeout", Command::Timeout,
      [](ScriptLine& line, Step& step) {
        step.number = line.Number(L"timeout in ms");

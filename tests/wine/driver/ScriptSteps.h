@@ -6,7 +6,9 @@
 
 enum class Command {
   Start, Window, ExpectVisible, ExpectGone, SetText, ExpectText, Click, ClickStatic, Check, ExpectChecked,
-  ExpectPasswordChar, Box, Answer, NoBox, ListCount, ListChecked, ListCheck, ListText, Exit, Kill, Screenshot, Sleep, Timeout
+  ExpectPasswordChar, Box, Answer, NoBox, ListCount, ListChecked, ListCheck, ListText, Exit, Kill, Screenshot, Sleep,
+  Timeout, StartMany, Attach, AttachWhere, FormCount, ExitOthers, AwaitText, ExpectLine, LineCount,
+  TypeText, ExpectFocus, AccessKey, PressKey
 };
 
 struct Step {

@@ -35,6 +35,16 @@ void TargetProcess::Start(const std::wstring& commandLine) {
   id_ = info.dwProcessId;
 }
 
+void TargetProcess::Open(DWORD processId) {
+  if (Running()) throw StepFailure(L"the program started before still runs; end it with exit or kill first");
+  if (process_ != nullptr) CloseHandle(process_);
+  process_ = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION | PROCESS_TERMINATE | PROCESS_VM_OPERATION |
+                             PROCESS_VM_READ | PROCESS_VM_WRITE,
+                         FALSE, processId);
+  if (process_ == nullptr) throw StepFailure(L"cannot open process " + std::to_wstring(processId));
+  id_ = processId;
+}
+
 bool TargetProcess::Running() const {
   return process_ != nullptr && WaitForSingleObject(process_, 0) == WAIT_TIMEOUT;
 }

@@ -13,6 +13,8 @@ class TargetProcess {
 
   // The whole command line goes to CreateProcessW as it is, quotes included.
   void Start(const std::wstring& commandLine);
+  // Takes over a process started otherwise, e.g. one of a group.
+  void Open(DWORD processId);
   bool Started() const { return process_ != nullptr; }
   bool Running() const;
   DWORD Id() const { return id_; }

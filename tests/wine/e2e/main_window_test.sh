@@ -66,8 +66,9 @@ verbs_of() {
 }
 
 # expected PROGRAM KEY...: regdump's lines, sorted, for the baseline plus
-# the given keys. A verb key comes with its command key holding PROGRAM's
-# command; "bare:KEY" is a key without sub-keys or value. Every key brings
+# the given keys. A verb key comes with MultiSelectModel "Player" and its
+# command key holding PROGRAM's command; "bare:KEY" is a key without
+# sub-keys or value. Every key brings
 # its parents; a class with no key at all is missing.
 expected() {
   local program=$1 item key
@@ -76,8 +77,8 @@ expected() {
   for item in "${baseline[@]}" "$@"; do
     case $item in
       bare:*) item=${item#bare:} ;;
-      *"$encrypt_verb") lines["$item\\command = \"$program\" \"%1\" 0"]=1 ;;
-      *"$decrypt_verb") lines["$item\\command = \"$program\" \"%1\" 1"]=1 ;;
+      *"$encrypt_verb") lines["$item\\command = \"$program\" \"%1\" 0"]=1 lines["$item : MultiSelectModel = Player"]=1 ;;
+      *"$decrypt_verb") lines["$item\\command = \"$program\" \"%1\" 1"]=1 lines["$item : MultiSelectModel = Player"]=1 ;;
     esac
     lines["$item"]=1
     key=${item%% = *}
@@ -95,7 +96,7 @@ expected() {
 classes_root=''
 dump_registry() {
   local line
-  "$wine_run" "$regdump" "${classes[@]/#/$classes_root}" >"$WORK/dump.raw" 2>"$WORK/dump.err"
+  "$wine_run" "$regdump" --values "${classes[@]/#/$classes_root}" >"$WORK/dump.raw" 2>"$WORK/dump.err"
   tr -d '\r' <"$WORK/dump.raw" | while IFS= read -r line; do printf '%s\n' "${line#"$classes_root"}"; done |
     LC_ALL=C sort >"$WORK/dump.txt"
 }
@@ -295,7 +296,8 @@ registry_is "adding with jpegfile read-only" "$EXE" $(verbs_of Bmp Jpg Png | gre
 # types before stay removed, the rest is untouched. Wine does not check the
 # right to delete a key, but it does check reading: a sub-key the program
 # cannot read, with a key of its own, cannot be emptied, so neither it nor
-# the verb key can go. The verb's other sub-key, command, goes first.
+# the verb key can go. The verb's other sub-key, command, goes first; the
+# verb key keeps its value.
 reset_registry
 main_window add-before-refused "$EXE" '1 1 1' add
 printf '[HKEY_CLASSES_ROOT\\Jpgfile\\shell\\%s\\ddeexec\\Application]\n' "$encrypt_verb" | import_reg
@@ -303,6 +305,7 @@ lock "Jpgfile\\shell\\$encrypt_verb\\ddeexec" 'D:P'
 main_window remove-refused "$EXE" '1 1 1' remove-refused
 unlock_all
 registry_is "removing refused at Jpg" "$EXE" 'Bmpfile\shell' "bare:Jpgfile\\shell\\$encrypt_verb\\ddeexec\\Application" \
+  "Jpgfile\\shell\\$encrypt_verb : MultiSelectModel = Player" \
   "Jpgfile\\shell\\$decrypt_verb" $(verbs_of Jpg Png | grep -v '^Jpgfile')
 
 # --- Verbs for the current user only ---------------------------------------

@@ -156,7 +156,7 @@ window FormPass
 settext lbePass vornik
 settext lbePass2 vornik
 click Button1
-box "Cannot open file \"${W}\busy.bmp\". 共享冲突" | Vornik精灵
+box "无法打开文件“${W}\busy.bmp”。共享冲突" | Vornik精灵
 expectvisible FormPass
 expecttext lbePass vornik
 click Button2
@@ -166,7 +166,7 @@ window FormPass
 settext lbePass vornik
 settext lbePass2 vornik
 click Button1
-box "Cannot create file \"${W}\readonly.bmp\". 访问被拒绝" | Vornik精灵
+box "无法创建文件“${W}\readonly.bmp”。访问被拒绝" | Vornik精灵
 expectvisible FormPass
 click Button2
 exit 0

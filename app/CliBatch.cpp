@@ -1,0 +1,142 @@
+#include "app/CliBatch.h"
+
+#include <algorithm>
+
+#include "platform/runtime/Console.h"
+#include "platform/runtime/FileReplacement.h"
+#include "transform/PictureBatch.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#include <shlwapi.h>
+#endif
+
+namespace {
+std::u16string Number(int64_t value) {
+  const std::string digits = std::to_string(value);
+  return std::u16string(digits.begin(), digits.end());
+}
+
+#ifdef _WIN32
+std::vector<std::u16string> Matches(const std::u16string& pattern) {
+  const size_t slash = pattern.find_last_of(u"\\/:");
+  const std::u16string folder = slash == std::u16string::npos ? u"" : pattern.substr(0, slash + 1);
+  std::vector<std::u16string> found;
+  WIN32_FIND_DATAW data;
+  HANDLE search = FindFirstFileW(reinterpret_cast<const wchar_t*>(pattern.c_str()), &data);
+  if (search == INVALID_HANDLE_VALUE) return found;
+  do {
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+    found.push_back(folder + reinterpret_cast<const char16_t*>(data.cFileName));
+  } while (FindNextFileW(search, &data));
+  FindClose(search);
+  std::sort(found.begin(), found.end(), [](const std::u16string& a, const std::u16string& b) {
+    return StrCmpLogicalW(reinterpret_cast<const wchar_t*>(a.c_str()), reinterpret_cast<const wchar_t*>(b.c_str())) < 0;
+  });
+  return found;
+}
+#endif
+
+// A line per file and the progress on standard error.
+class CliObserver : public BatchObserver {
+ public:
+  CliObserver(const std::vector<std::u16string>& files, const CliBatchSettings& settings)
+      : files_(files), settings_(settings), progress_(!settings.quiet && StderrIsTerminal()) {}
+
+  void FileStarting(size_t index, const std::u16string& path, int64_t totalBytes) override {
+    index_ = index;
+    path_ = path;
+    totalBytes_ = totalBytes;
+    ShowProgress(done_);
+  }
+  void Advanced(int64_t bytesDone) override {
+    done_ = bytesDone;
+    ShowProgress(bytesDone);
+  }
+  void FileFailed(const BatchFailure& failure) override {
+    Report(ConsoleStream::Error,
+           failure.path + u": " + failure.reason + (failure.suspicious ? u"（--force 可强制写入）" : u""));
+  }
+  void FileDone(const std::u16string& path) override {
+    if (!settings_.quiet) Report(ConsoleStream::Output, (settings_.encrypt ? u"已加密：" : u"已解密：") + path);
+  }
+  bool WriteSuspicious(Suspicion) override { return settings_.force; }
+  const std::atomic<bool>* CancelFlag() override { return settings_.cancel; }
+  bool CancelRequested() override { return settings_.cancel != nullptr && settings_.cancel->load(); }
+  void Finish() {
+    if (progress_) WriteProgress(u"");
+  }
+
+ private:
+  void Report(ConsoleStream stream, const std::u16string& line) {
+    if (progress_) WriteProgress(u"");
+    WriteLine(stream, line);
+  }
+  void ShowProgress(int64_t bytesDone) {
+    if (!progress_) return;
+    const int64_t percent = totalBytes_ > 0 ? bytesDone * 100 / totalBytes_ : 0;
+    WriteProgress(u"[" + Number(static_cast<int64_t>(index_) + 1) + u"/" + Number(static_cast<int64_t>(files_.size())) +
+                  u"] " + Number(percent) + u"% " + path_);
+  }
+
+  const std::vector<std::u16string>& files_;
+  CliBatchSettings settings_;
+  bool progress_;
+  size_t index_ = 0;
+  std::u16string path_;
+  int64_t totalBytes_ = 0;
+  int64_t done_ = 0;
+};
+}  // namespace
+
+std::vector<std::u16string> ExpandFileArguments(const std::vector<std::u16string>& args) {
+#ifdef _WIN32
+  std::vector<std::u16string> files;
+  for (const std::u16string& arg : args) {
+    const size_t slash = arg.find_last_of(u"\\/:");
+    const std::u16string last = slash == std::u16string::npos ? arg : arg.substr(slash + 1);
+    const std::vector<std::u16string> found =
+        last.find_first_of(u"*?") == std::u16string::npos ? std::vector<std::u16string>{} : Matches(arg);
+    if (found.empty()) {
+      files.push_back(arg);
+    } else {
+      files.insert(files.end(), found.begin(), found.end());
+    }
+  }
+  return files;
+#else
+  return args;
+#endif
+}
+
+std::vector<std::u16string> WithoutRepeats(const std::vector<std::u16string>& files) {
+  std::vector<std::u16string> unique;
+  // Identities are taken before any change: a replaced file is a new one.
+  std::set<std::string> seen;
+  for (const std::u16string& file : files) {
+    const std::string identity = FileIdentityKey(file);
+    if (identity.empty() || seen.insert(identity).second) unique.push_back(file);
+  }
+  return unique;
+}
+
+bool RunCliBatch(const std::vector<std::u16string>& files, const CliBatchSettings& settings,
+                 const std::u16string& password, const std::set<std::u16string>& unusable,
+                 const std::u16string& unusableReason) {
+  std::vector<std::u16string> usable;
+  size_t refused = 0;
+  for (const std::u16string& file : files) {
+    if (unusable.count(file) != 0) {
+      WriteLine(ConsoleStream::Error, file + u": " + unusableReason);
+      ++refused;
+    } else {
+      usable.push_back(file);
+    }
+  }
+  CliObserver observer(usable, settings);
+  BatchSummary summary = TransformPictures(usable, settings.encrypt, password, observer);
+  observer.Finish();
+  for (size_t i = 0; i < refused; ++i) summary.failures.push_back({});
+  if (!settings.quiet && files.size() > 1) WriteLine(ConsoleStream::Output, BatchSummaryText(summary, settings.encrypt));
+  return summary.failures.empty() && !summary.cancelled;
+}

@@ -1,0 +1,197 @@
+#!/bin/bash
+# One password window for many pictures, started as Explorer starts a verb
+# for a selection: one process per picture, all at once.
+#   batch_window_test.sh VORNIK_EXE VORNIK_CLI_EXE DRIVER ARTIFACTS
+set -uo pipefail
+cli=$2
+export VORNIK_DRIVER=$3
+ARTIFACTS=$4
+here=$(cd "$(dirname "$0")" && pwd)
+fixtures="$here/../../fixtures"
+source "$here/common.sh"
+mkdir -p "$ARTIFACTS"
+export WORK
+WORK=$(mktemp -d)
+trap 'chmod -R u+w "$WORK"; rm -rf "$WORK"' EXIT
+export EXE W ART
+EXE=$(winpath "$1")
+W=$(winpath "$WORK")
+ART=$(winpath "$ARTIFACTS")
+same() { cmp -s "$1" "$2"; }
+
+# A consistent 24-bit BMP of about SIZE MiB, large enough that its
+# transformation takes a noticeable moment: smooth gradients, so the payload
+# check takes it for the plain picture it is (noise would look encrypted).
+big_bmp() {
+  python3 - "$1" "$2" <<'PY'
+import struct, sys
+path, mib = sys.argv[1], int(sys.argv[2])
+width = 2048
+height = mib * 1024 * 1024 // (width * 3)
+pixels = width * 3 * height
+header = b"BM" + struct.pack("<IHHI", 54 + pixels, 0, 0, 54)
+info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, pixels, 2835, 2835, 0, 0)
+rows = [bytes(((x // 3) * 255 // width + y) & 0xFF if x % 3 else (y * 2) & 0xFF for x in range(width * 3))
+        for y in range(128)]
+with open(path, "wb") as f:
+    f.write(header + info)
+    for y in range(height):
+        f.write(rows[y % 128])
+PY
+}
+
+# Twenty at once: one window lists them all, the others end at once; one
+# password gives every file the bytes a single-file run gives.
+mkdir "$WORK/twenty"
+for n in $(seq 1 20); do cp "$fixtures/photo.bmp" "$WORK/twenty/p$n.bmp"; done
+run_script twenty <<'SCRIPT'
+timeout 30000
+startmany 20 "${EXE}" "${W}\twenty\p{n}.bmp" 0
+attach FormPass
+exitothers 0
+awaittext Panel1 "加密：20 个文件"
+formcount FormPass 1
+linecount memFiles 20
+expectline memFiles ${W}\twenty\p1.bmp
+expectline memFiles ${W}\twenty\p20.bmp
+settext lbePass vornik
+settext lbePass2 vornik
+click Button1
+awaittext lblProgress "20 个文件已加密，0 个失败"
+click Button2
+exit 0
+SCRIPT
+ok=0
+for n in $(seq 1 20); do same "$WORK/twenty/p$n.bmp" "$fixtures/photo-vornik.bmp" && ok=$((ok + 1)); done
+check "all 20 files encrypted to the known bytes ($ok)" test "$ok" -eq 20
+
+# Two selections in different modes at once do not mix.
+mkdir "$WORK/modes"
+for n in 1 2 3; do
+  cp "$fixtures/photo.jpg" "$WORK/modes/plain$n.jpg"
+  cp "$fixtures/photo-vornik.png" "$WORK/modes/locked$n.png"
+done
+run_script modes <<'SCRIPT'
+timeout 30000
+startmany 3 "${EXE}" "${W}\modes\plain{n}.jpg" 0
+startmany 3 "${EXE}" "${W}\modes\locked{n}.png" 1
+attachwhere FormPass Panel1 "加密：3 个文件"
+linecount memFiles 3
+expectline memFiles ${W}\modes\plain2.jpg
+settext lbePass vornik
+settext lbePass2 vornik
+click Button1
+awaittext lblProgress "3 个文件已加密，0 个失败"
+click Button2
+exit 0
+attachwhere FormPass Panel1 "解密：3 个文件"
+linecount memFiles 3
+expectline memFiles ${W}\modes\locked3.png
+settext lbePass vornik
+settext lbePass2 vornik
+click Button1
+awaittext lblProgress "3 个文件已解密，0 个失败"
+click Button2
+exit 0
+exitothers 0
+formcount FormPass 0
+SCRIPT
+ok=0
+for n in 1 2 3; do
+  same "$WORK/modes/plain$n.jpg" "$fixtures/photo-vornik.jpg" && ok=$((ok + 1))
+  same "$WORK/modes/locked$n.png" "$fixtures/photo.png" && ok=$((ok + 1))
+done
+check "each selection transformed in its own mode ($ok of 6)" test "$ok" -eq 6
+
+# Large files: the reference bytes come from the command-line front end.
+mkdir "$WORK/large" "$WORK/original" "$WORK/reference"
+for n in 1 2 3 4 5; do
+  big_bmp "$WORK/original/big$n.bmp" 40
+  cp "$WORK/original/big$n.bmp" "$WORK/large/big$n.bmp"
+  cp "$WORK/original/big$n.bmp" "$WORK/reference/big$n.bmp"
+done
+printf 'vornik\n' | "$here/../wine-run.sh" "$cli" encrypt "$(winpath "$WORK/reference")"'\big'{1,2,3,4,5}.bmp >/dev/null 2>&1
+
+# A cancel in the middle: the finished files are transformed, the rest
+# left as they were, none half-written.
+run_script cancel <<'SCRIPT'
+timeout 60000
+startmany 5 "${EXE}" "${W}\large\big{n}.bmp" 0
+attach FormPass
+exitothers 0
+awaittext Panel1 "个文件"
+settext lbePass vornik
+settext lbePass2 vornik
+click Button1
+awaittext lblProgress "正在加密（2/5）"
+screenshot "${ART}\batch-working.bmp"
+click Button2
+awaittext lblProgress "个已取消"
+screenshot "${ART}\batch-cancelled.bmp"
+click Button2
+exit 0
+SCRIPT
+whole=0
+for n in 1 2 3 4 5; do
+  if same "$WORK/large/big$n.bmp" "$WORK/reference/big$n.bmp" || same "$WORK/large/big$n.bmp" "$WORK/original/big$n.bmp"; then
+    whole=$((whole + 1))
+  fi
+done
+check "every file is either transformed or as it was ($whole of 5)" test "$whole" -eq 5
+check "the first file was finished" same "$WORK/large/big1.bmp" "$WORK/reference/big1.bmp"
+check "the last file was left alone" same "$WORK/large/big5.bmp" "$WORK/original/big5.bmp"
+
+# A second selection while the first works gets a window of its own.
+for n in 1 2 3; do cp "$WORK/original/big$n.bmp" "$WORK/large/second$n.bmp"; done
+cp "$fixtures/photo.bmp" "$WORK/large/late1.bmp"
+cp "$fixtures/photo.bmp" "$WORK/large/late2.bmp"
+run_script second-selection <<'SCRIPT'
+timeout 60000
+startmany 3 "${EXE}" "${W}\large\second{n}.bmp" 0
+attach FormPass
+exitothers 0
+awaittext Panel1 "个文件"
+settext lbePass vornik
+settext lbePass2 vornik
+click Button1
+awaittext lblProgress "正在加密（1/3）"
+startmany 2 "${EXE}" "${W}\large\late{n}.bmp" 0
+awaittext lblProgress "3 个文件已加密，0 个失败"
+click Button2
+exit 0
+attachwhere FormPass Panel1 "加密：2 个文件"
+settext lbePass vornik
+settext lbePass2 vornik
+click Button1
+awaittext lblProgress "2 个文件已加密，0 个失败"
+click Button2
+exit 0
+exitothers 0
+SCRIPT
+check "the first selection was done" same "$WORK/large/second3.bmp" "$WORK/reference/big3.bmp"
+check "the late selection was not lost" same "$WORK/large/late2.bmp" "$fixtures/photo-vornik.bmp"
+
+# A failed file does not stop the others; the summary names it and why.
+mkdir "$WORK/mixed"
+for n in 1 2 3; do cp "$fixtures/photo.png" "$WORK/mixed/m$n.png"; done
+chmod 444 "$WORK/mixed/m2.png"
+run_script read-only <<'SCRIPT'
+timeout 30000
+startmany 3 "${EXE}" "${W}\mixed\m{n}.png" 0
+attach FormPass
+exitothers 0
+awaittext Panel1 "个文件"
+settext lbePass vornik
+settext lbePass2 vornik
+click Button1
+awaittext lblProgress "2 个文件已加密，1 个失败"
+awaittext memFiles "${W}\mixed\m2.png："
+linecount memFiles 1
+screenshot "${ART}\batch-summary.bmp"
+click Button2
+exit 0
+SCRIPT
+check "the files around the read-only one were done" same "$WORK/mixed/m3.png" "$fixtures/photo-vornik.png"
+check "the read-only file is unchanged" same "$WORK/mixed/m2.png" "$fixtures/photo.png"
+
+finish

@@ -1,0 +1,62 @@
+#!/bin/bash
+# The windows from the keyboard alone: where the focus starts, that it comes
+# back after a message box, Tab through every control and link, access keys.
+#   keyboard_test.sh VORNIK_EXE DRIVER ARTIFACTS
+set -uo pipefail
+export VORNIK_DRIVER=$2
+ARTIFACTS=$3
+here=$(cd "$(dirname "$0")" && pwd)
+fixtures="$here/../../fixtures"
+source "$here/common.sh"
+mkdir -p "$ARTIFACTS"
+export WORK
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+export EXE W
+EXE=$(winpath "$1")
+W=$(winpath "$WORK")
+
+cp "$fixtures/photo.png" "$WORK/focus.png"
+# Enter with the confirmation empty: after the box, typing goes on in the
+# entry that had the focus.
+run_script password-window <<'SCRIPT'
+start "${EXE}" "${W}\focus.png" 0
+window FormPass
+expectfocus lbePass
+typetext vor
+presskey enter
+box 请确认密码 | 错误
+expectfocus lbePass
+typetext nik
+expecttext lbePass vornik
+presskey tab
+expectfocus lbePass2
+typetext vornix
+presskey enter
+box 两次密码输入不一致，请修改 | 错误
+expectfocus lbePass2
+presskey tab
+expectfocus cbPass
+accesskey s
+# The key is posted; the check box's state has nothing to wait on.
+sleep 300
+expectchecked cbPass 1
+expectpasswordchar lbePass 0
+presskey tab
+presskey tab
+presskey tab
+expectfocus Label7
+accesskey c
+exit 0
+SCRIPT
+check "the picture is unchanged" cmp -s "$WORK/focus.png" "$fixtures/photo.png"
+
+run_script main-window <<'SCRIPT'
+start "${EXE}"
+window FormMain
+expectfocus lvType
+accesskey c
+exit 0
+SCRIPT
+
+finish

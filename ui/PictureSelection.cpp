@@ -1,0 +1,44 @@
+#include "ui/PictureSelection.h"
+
+#include <windows.h>
+#include <shlwapi.h>
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/runtime/CommandLine.h"
+
+namespace {
+struct Stored {
+  PictureSelection selection{{ParamStr(1)}, ParamStr(2)};
+  std::unique_ptr<SelectionFeed> feed;
+};
+
+Stored& State() {
+  static Stored state;
+  return state;
+}
+}  // namespace
+
+void SetPictureSelection(PictureSelection selection, std::unique_ptr<SelectionFeed> feed) {
+  State().selection = std::move(selection);
+  State().feed = std::move(feed);
+}
+
+const PictureSelection& CurrentPictureSelection() { return State().selection; }
+
+bool TakeSelectionArrivals(bool last) {
+  Stored& state = State();
+  if (state.feed == nullptr) return false;
+  const std::vector<std::u16string> arrivals = last ? state.feed->Close() : state.feed->TakeArrivals();
+  if (last) state.feed.reset();
+  std::vector<std::u16string>& files = state.selection.files;
+  if (arrivals.empty()) return false;
+  files.insert(files.end(), arrivals.begin(), arrivals.end());
+  // The instances arrive in no particular order: the list follows the order
+  // Explorer shows names in ("2" before "10").
+  std::stable_sort(files.begin(), files.end(), [](const std::u16string& a, const std::u16string& b) {
+    return StrCmpLogicalW(reinterpret_cast<const wchar_t*>(a.c_str()), reinterpret_cast<const wchar_t*>(b.c_str())) < 0;
+  });
+  return true;
+}
