@@ -185,6 +185,9 @@ FunctionEnd
 
 !macro WRITE_VERB CLASS VERB DIGIT
   WriteRegStr SHCTX "Software\Classes\${CLASS}\shell\${VERB}\command" "" '"$INSTDIR\vornik.exe" "%1" ${DIGIT}'
+  ; One process per selected file, so Explorer shows the verb for any number
+  ; of files; the first process gathers the others' paths.
+  WriteRegStr SHCTX "Software\Classes\${CLASS}\shell\${VERB}" "MultiSelectModel" "Player"
 !macroend
 
 Section "Vornik精灵"

@@ -42,13 +42,13 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# dump_classes ROOT PROGRAM: the keys below the five classes under ROOT
+# dump_classes ROOT PROGRAM: the keys and values below the five classes under ROOT
 # ("" for HKEY_CLASSES_ROOT, "HKCU\Software\Classes\" or
 # "HKLM\Software\Classes\"), with ROOT taken off and PROGRAM's path written
 # as <PROGRAM>, sorted, so dumps of different roots and copies compare.
 dump_classes() {
   local root=$1 program=$2 line
-  "$wine_run" "$regdump" "${classes[@]/#/$root}" >"$WORK/dump.raw" 2>"$WORK/dump.err"
+  "$wine_run" "$regdump" --values "${classes[@]/#/$root}" >"$WORK/dump.raw" 2>"$WORK/dump.err"
   tr -d '\r' <"$WORK/dump.raw" | while IFS= read -r line; do
     line=${line#"$root"}
     printf '%s\n' "${line//"$program"/<PROGRAM>}"
