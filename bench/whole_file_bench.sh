@@ -5,9 +5,9 @@
 #                 picture, fsync of the copy, rename over the picture);
 #   openssl enc:  openssl enc -aes-256-cbc -nopad over the payload (a whole
 #                 number of blocks) and an fsync of its output.
-# Each pair runs in turn (A B A B ...) and the ratio is taken pair by pair,
-# with farm-bench when it is on PATH, else with hyperfine (Debian package
-# "hyperfine"). Peak memory comes from /usr/bin/time -v (package "time").
+# Each pair is timed in one run by hyperfine (Debian package "hyperfine"),
+# which prints the ratio. Peak memory comes from /usr/bin/time -v (package
+# "time").
 #
 #   whole_file_bench.sh PATH-TO-vornik-cli [MiB...=256 1024] [runs=7] [folder=$TMPDIR or /tmp]
 # The folder should be on the disk the pictures live on: every command ends
@@ -21,6 +21,7 @@ while [ $# -gt 0 ] && [[ $1 =~ ^[0-9]+$ ]] && [ "$1" -ge 16 ]; do sizes+=("$1");
 runs=${1:-7}
 parent=${2:-${TMPDIR:-/tmp}}
 command -v openssl >/dev/null || { echo "openssl is not installed" >&2; exit 2; }
+command -v hyperfine >/dev/null || { echo "hyperfine is not installed" >&2; exit 2; }
 
 work=$(mktemp -d "$parent/vornik-whole-file.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -33,11 +34,7 @@ iv=$(printf '%032d' 0 | tr 0 f)
 side_by_side() {
   local name=$1 a=$2 b=$3
   echo "== $name"
-  if command -v farm-bench >/dev/null; then
-    farm-bench -n "$runs" --warmup 1 --timeout 1800 --vs "sh -c '$b'" -- sh -c "$a"
-  else
-    hyperfine --warmup 1 --runs "$runs" -n A "$a" -n B "$b"
-  fi
+  hyperfine --warmup 1 --runs "$runs" -n A "$a" -n B "$b"
 }
 
 peak_mib() {

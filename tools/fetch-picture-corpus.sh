@@ -3,10 +3,10 @@
 # and documentation) into a folder outside the source tree, for the corpus
 # evaluation of the payload check (bench/payload_check_corpus). Not needed by
 # the build or the tests.
-#   tools/fetch-picture-corpus.sh [FOLDER]     (default /work/corpus)
+#   tools/fetch-picture-corpus.sh [FOLDER]     (default build/corpus)
 # Needs deb-src lines in apt's sources for the source packages.
 set -euo pipefail
-out=${1:-/work/corpus}
+out=${1:-build/corpus}
 mkdir -p "$out/download" "$out/pictures"
 cd "$out/download"
 
