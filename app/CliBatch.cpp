@@ -5,6 +5,7 @@
 #include "platform/runtime/Console.h"
 #include "platform/runtime/FileReplacement.h"
 #include "transform/PictureBatch.h"
+#include "platform/runtime/WideText.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -23,15 +24,15 @@ std::vector<std::u16string> Matches(const std::u16string& pattern) {
   const std::u16string folder = slash == std::u16string::npos ? u"" : pattern.substr(0, slash + 1);
   std::vector<std::u16string> found;
   WIN32_FIND_DATAW data;
-  HANDLE search = FindFirstFileW(reinterpret_cast<const wchar_t*>(pattern.c_str()), &data);
+  HANDLE search = FindFirstFileW(WideText(pattern), &data);
   if (search == INVALID_HANDLE_VALUE) return found;
   do {
     if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-    found.push_back(folder + reinterpret_cast<const char16_t*>(data.cFileName));
+    found.push_back(folder + FromWide(data.cFileName));
   } while (FindNextFileW(search, &data));
   FindClose(search);
   std::sort(found.begin(), found.end(), [](const std::u16string& a, const std::u16string& b) {
-    return StrCmpLogicalW(reinterpret_cast<const wchar_t*>(a.c_str()), reinterpret_cast<const wchar_t*>(b.c_str())) < 0;
+    return StrCmpLogicalW(WideText(a), WideText(b)) < 0;
   });
   return found;
 }

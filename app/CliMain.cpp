@@ -17,6 +17,7 @@
 #include "platform/runtime/Utf.h"
 #include "transform/PasswordPair.h"
 #include "transform/PictureTransform.h"
+#include "platform/runtime/WideText.h"
 
 namespace {
 enum ExitCode { kAllDone = 0, kSomeFailed = 1, kUsage = 2 };
@@ -127,7 +128,7 @@ int Run(const std::vector<std::u16string>& args, const std::set<std::u16string>&
 #ifdef _WIN32
 int wmain(int argc, wchar_t** argv) {
   std::vector<std::u16string> args;
-  for (int i = 1; i < argc; ++i) args.emplace_back(reinterpret_cast<const char16_t*>(argv[i]));
+  for (int i = 1; i < argc; ++i) args.push_back(FromWide(argv[i]));
   return Run(args, {});
 }
 #else

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/runtime/CommandLine.h"
+#include "platform/runtime/WideText.h"
 
 namespace {
 struct Stored {
@@ -38,7 +39,7 @@ bool TakeSelectionArrivals(bool last) {
   // The instances arrive in no particular order: the list follows the order
   // Explorer shows names in ("2" before "10").
   std::stable_sort(files.begin(), files.end(), [](const std::u16string& a, const std::u16string& b) {
-    return StrCmpLogicalW(reinterpret_cast<const wchar_t*>(a.c_str()), reinterpret_cast<const wchar_t*>(b.c_str())) < 0;
+    return StrCmpLogicalW(WideText(a), WideText(b)) < 0;
   });
   return true;
 }

@@ -4,6 +4,7 @@
 
 #include "platform/runtime/AnsiText.h"
 #include "platform/runtime/Utf.h"
+#include "platform/runtime/WideText.h"
 
 namespace {
 uint32_t gCodePage = 0;
@@ -11,7 +12,7 @@ uint32_t gCodePage = 0;
 // usedDefault may be null; UTF-8 does not take it.
 std::string Narrow(UINT codePage, DWORD flags, const std::u16string& text, BOOL* usedDefault) {
   if (text.empty()) return {};
-  const auto* wide = reinterpret_cast<const wchar_t*>(text.data());
+  const wchar_t* wide = WideText(text);
   const int wideLength = static_cast<int>(text.size());
   const int size = WideCharToMultiByte(codePage, flags, wide, wideLength, nullptr, 0, nullptr, nullptr);
   if (size <= 0) return {};
@@ -47,7 +48,7 @@ std::u16string AnsiToWide(const std::string& text) {
   const int size = MultiByteToWideChar(codePage, 0, text.data(), length, nullptr, 0);
   if (size <= 0) return {};
   std::u16string out(static_cast<size_t>(size), u'\0');
-  MultiByteToWideChar(codePage, 0, text.data(), length, reinterpret_cast<wchar_t*>(out.data()),
+  MultiByteToWideChar(codePage, 0, text.data(), length, WideBuffer(out),
                       size);
   return out;
 }

@@ -7,6 +7,7 @@
 #include "platform/runtime/Console.h"
 #include "platform/runtime/ConsoleInput.h"
 #include "platform/runtime/Utf.h"
+#include "platform/runtime/WideText.h"
 
 namespace {
 bool IsConsole(HANDLE handle) {
@@ -120,7 +121,7 @@ InputLine ReadStdinLine(std::u16string& line) {
     if (valid) {
       line.resize(static_cast<size_t>(size));
       MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes, length,
-                          reinterpret_cast<wchar_t*>(line.data()), size);
+                          WideBuffer(line), size);
     }
   }
   SecureZeroMemory(raw.data(), raw.size());

@@ -7,12 +7,9 @@
 #include "platform/runtime/FileErrors.h"
 #include "platform/runtime/FileReplacement.h"
 #include "platform/runtime/ScratchNames.h"
+#include "platform/runtime/WideText.h"
 
 namespace {
-const wchar_t* Wide(const std::u16string& text) {
-  return reinterpret_cast<const wchar_t*>(text.c_str());
-}
-
 int LastError() { return static_cast<int>(GetLastError()); }
 
 // ReadFile and WriteFile take 32-bit counts; stay well below that.
@@ -49,12 +46,12 @@ class OwnedHandle {
 // by asking first, so no length is too long.
 std::u16string ExtendedPath(const std::u16string& path) {
   if (path.rfind(u"\\\\?\\", 0) == 0) return path;
-  DWORD size = GetFullPathNameW(Wide(path), 0, nullptr, nullptr);
+  DWORD size = GetFullPathNameW(WideText(path), 0, nullptr, nullptr);
   std::u16string full;
   while (size > 0) {
     full.assign(size, u'\0');
     const DWORD got =
-        GetFullPathNameW(Wide(path), size, reinterpret_cast<wchar_t*>(full.data()), nullptr);
+        GetFullPathNameW(WideText(path), size, WideBuffer(full), nullptr);
     if (got < size) {
       full.resize(got);
       break;
@@ -74,7 +71,7 @@ std::u16string FinalPath(HANDLE file) {
   std::u16string path;
   while (size > 0) {
     path.assign(size, u'\0');
-    const DWORD got = GetFinalPathNameByHandleW(file, reinterpret_cast<wchar_t*>(path.data()), size,
+    const DWORD got = GetFinalPathNameByHandleW(file, WideBuffer(path), size,
                                                 FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
     if (got == 0) return {};
     if (got < size) {
@@ -96,12 +93,12 @@ std::u16string FolderOf(const std::u16string& path) {
 // folder, and any name not of our form, is left alone.
 void RemoveStaleScratchFiles(const std::u16string& folder) {
   WIN32_FIND_DATAW found{};
-  HANDLE search = FindFirstFileW(Wide(folder + u"\\.vornik-*.tmp"), &found);
+  HANDLE search = FindFirstFileW(WideText(folder + u"\\.vornik-*.tmp"), &found);
   if (search == INVALID_HANDLE_VALUE) return;
   do {
-    const std::u16string name(reinterpret_cast<const char16_t*>(found.cFileName));
+    const std::u16string name = FromWide(found.cFileName);
     if (!IsScratchFileName(name) || (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) continue;
-    HANDLE stale = CreateFileW(Wide(folder + u"\\" + name), DELETE, 0, nullptr, OPEN_EXISTING,
+    HANDLE stale = CreateFileW(WideText(folder + u"\\" + name), DELETE, 0, nullptr, OPEN_EXISTING,
                                FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (stale != INVALID_HANDLE_VALUE) CloseHandle(stale);
   } while (FindNextFileW(search, &found));
@@ -174,7 +171,7 @@ SourceFile::SourceFile(const std::u16string& path) : path_(path), handle_(std::m
   const std::u16string extended = ExtendedPath(path);
   // Readers are welcome; writers are kept out until the new content is in
   // place. Sharing delete lets the swap rename over the file.
-  h.file.Reset(CreateFileW(Wide(extended), GENERIC_READ | READ_CONTROL, FILE_SHARE_READ | FILE_SHARE_DELETE,
+  h.file.Reset(CreateFileW(WideText(extended), GENERIC_READ | READ_CONTROL, FILE_SHARE_READ | FILE_SHARE_DELETE,
                            nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
   if (!h.file.valid()) RaiseOpenError(path, LastError());
   if (GetFileType(h.file.get()) != FILE_TYPE_DISK) RaiseOpenRefused(path, kNotRegularReason);
@@ -215,7 +212,7 @@ struct ReplacementFile::Handle {
   bool committed = false;
   void Remove() {
     file.Close();
-    if (!name.empty()) DeleteFileW(Wide(name));
+    if (!name.empty()) DeleteFileW(WideText(name));
     name.clear();
   }
 };
@@ -231,7 +228,7 @@ ReplacementFile::ReplacementFile(SourceFile& source) : source_(source), handle_(
   for (int attempt = 0;; ++attempt) {
     const std::u16string name = folder + u"\\" + NewScratchFileName();
     // Not shared: the open handle marks the file as a live run's.
-    HANDLE file = CreateFileW(Wide(name), GENERIC_WRITE | DELETE | READ_CONTROL | WRITE_DAC | WRITE_OWNER,
+    HANDLE file = CreateFileW(WideText(name), GENERIC_WRITE | DELETE | READ_CONTROL | WRITE_DAC | WRITE_OWNER,
                               0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN,
                               nullptr);
     if (file != INVALID_HANDLE_VALUE) {
@@ -301,11 +298,11 @@ void ReplacementFile::Commit() {
     // ReplaceFileW: Wine's is two renames, leaving the name empty between.)
     h.file.Close();
     const DWORD flags = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
-    bool moved = MoveFileExW(Wide(h.name), Wide(original.target), flags) != 0;
+    bool moved = MoveFileExW(WideText(h.name), WideText(original.target), flags) != 0;
     if (!moved && (GetLastError() == ERROR_ACCESS_DENIED || GetLastError() == ERROR_SHARING_VIOLATION)) {
       // Older systems will not replace a file that is open at all.
       original.file.Close();
-      moved = MoveFileExW(Wide(h.name), Wide(original.target), flags) != 0;
+      moved = MoveFileExW(WideText(h.name), WideText(original.target), flags) != 0;
     }
     if (!moved) fail(LastError(), false);
   }
@@ -314,7 +311,7 @@ void ReplacementFile::Commit() {
 }
 
 std::string FileIdentityKey(const std::u16string& path) {
-  OwnedHandle file(CreateFileW(Wide(ExtendedPath(path)), FILE_READ_ATTRIBUTES,
+  OwnedHandle file(CreateFileW(WideText(ExtendedPath(path)), FILE_READ_ATTRIBUTES,
                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   BY_HANDLE_FILE_INFORMATION info{};

@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "ui/VerbRegistration.h"
+#include "platform/runtime/WideText.h"
 
 namespace {
 constexpr char16_t kProgram[] = u"C:\\Program Files\\精灵\\vornik.exe";
 const std::u16string kEncryptCommand = u"\"C:\\Program Files\\精灵\\vornik.exe\" \"%1\" 0";
 const std::u16string kDecryptCommand = u"\"C:\\Program Files\\精灵\\vornik.exe\" \"%1\" 1";
 
-const wchar_t* Wide(const std::u16string& s) { return reinterpret_cast<const wchar_t*>(s.c_str()); }
 
 // The classes each caption's verbs go to.
 struct TypeClasses {
@@ -33,30 +33,30 @@ class VerbRegistrationTest : public ::testing::Test {
  protected:
   void SetUp() override {
     base_ = u"Software\\VornikTest\\verbs" + std::u16string(1, u'A' + std::random_device()() % 26);
-    RegDeleteTreeW(HKEY_CURRENT_USER, Wide(base_));
-    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, Wide(base_), 0, nullptr, 0, KEY_ALL_ACCESS,
+    RegDeleteTreeW(HKEY_CURRENT_USER, WideText(base_));
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, WideText(base_), 0, nullptr, 0, KEY_ALL_ACCESS,
                               nullptr, &root_, nullptr),
               ERROR_SUCCESS);
   }
   void TearDown() override {
     for (const std::u16string& path : locked_) SetRules(path, L"D:P(A;OICI;KA;;;WD)");
     RegCloseKey(root_);
-    RegDeleteTreeW(HKEY_CURRENT_USER, Wide(base_));
+    RegDeleteTreeW(HKEY_CURRENT_USER, WideText(base_));
   }
 
   // The default value of the key below the root, or "<missing>".
   std::u16string Value(const std::u16string& path) {
     wchar_t buffer[512] = L"<poison>";
     DWORD size = sizeof buffer;
-    if (RegGetValueW(root_, Wide(path), nullptr, RRF_RT_REG_SZ, nullptr, buffer, &size) !=
+    if (RegGetValueW(root_, WideText(path), nullptr, RRF_RT_REG_SZ, nullptr, buffer, &size) !=
         ERROR_SUCCESS) {
       return u"<missing>";
     }
-    return reinterpret_cast<char16_t*>(buffer);
+    return FromWide(buffer);
   }
   bool Exists(const std::u16string& path) {
     HKEY key = nullptr;
-    if (RegOpenKeyExW(root_, Wide(path), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+    if (RegOpenKeyExW(root_, WideText(path), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
     RegCloseKey(key);
     return true;
   }
@@ -80,7 +80,7 @@ class VerbRegistrationTest : public ::testing::Test {
   }
   void SetRules(const std::u16string& path, const wchar_t* sddl) {
     HKEY key = nullptr;
-    ASSERT_EQ(RegOpenKeyExW(root_, Wide(path), 0, WRITE_DAC, &key), ERROR_SUCCESS);
+    ASSERT_EQ(RegOpenKeyExW(root_, WideText(path), 0, WRITE_DAC, &key), ERROR_SUCCESS);
     PSECURITY_DESCRIPTOR descriptor = nullptr;
     ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1,
                                                                      &descriptor, nullptr));
@@ -150,7 +150,7 @@ TEST_F(VerbRegistrationTest, StopsAtTheFirstVerbItCannotRemoveAndStillNotifiesOn
   // neither it nor the verb can go.
   const std::u16string locked = u"Jpgfile\\shell\\Vornik加密\\ddeexec";
   HKEY key = nullptr;
-  ASSERT_EQ(RegCreateKeyExW(root_, Wide(locked + u"\\Application"), 0, nullptr, 0,
+  ASSERT_EQ(RegCreateKeyExW(root_, WideText(locked + u"\\Application"), 0, nullptr, 0,
                             KEY_ALL_ACCESS, nullptr, &key, nullptr),
             ERROR_SUCCESS);
   RegCloseKey(key);
@@ -183,7 +183,7 @@ TEST(VerbRoot, AllUsersIsTheClassesRootAndTheCurrentUserHisOwnClasses) {
   ASSERT_EQ(RegGetValueW(HKEY_CURRENT_USER, L"Software\\Classes\\VornikTestfile\\shell\\Vornik加密\\command",
                          nullptr, RRF_RT_REG_SZ, nullptr, buffer, &size),
             ERROR_SUCCESS);
-  EXPECT_EQ(std::u16string(reinterpret_cast<char16_t*>(buffer)), kEncryptCommand);
+  EXPECT_EQ(FromWide(buffer), kEncryptCommand);
   EXPECT_TRUE(UnregisterShellVerbs(VerbRoot(true).Key(), {{u"VornikTest", true}}, [&] { ++notices; }));
   HKEY verb = nullptr;
   EXPECT_NE(RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Classes\\VornikTestfile\\shell\\Vornik加密", 0,
