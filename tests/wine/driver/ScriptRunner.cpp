@@ -123,6 +123,7 @@ std::wstring ScriptRunner::RunStep(const Step& step) {
     case Command::FormCount: return FormCount(step);
     case Command::ExitOthers: return ExitOthers(step);
     case Command::AwaitText: return AwaitText(step);
+    case Command::AwaitProgress: return AwaitProgress(step);
     case Command::ExpectLine: return ExpectLine(step);
     case Command::LineCount: return LineCount(step);
     case Command::TypeText: return TypeText(step);
@@ -530,6 +531,23 @@ std::wstring ScriptRunner::AwaitText(const Step& step) {
     throw StepFailure(L"text containing " + Expected(Quoted(step.text), Quoted(got)));
   }
   return {};
+}
+
+std::wstring ScriptRunner::AwaitProgress(const Step& step) {
+  HWND bar = Control(step.name);
+  unsigned long position = 0;
+  bool passed = false;
+  if (!PollUntil(TimeoutOf(step), [&] {
+        position = static_cast<unsigned long>(SendBounded(bar, PBM_GETPOS, 0, 0, timeoutMs_, L"PBM_GETPOS"));
+        // A bar that ran past the range will not come back into it.
+        passed = position > step.high;
+        return passed || position >= step.number;
+      }) ||
+      passed) {
+    throw StepFailure(L"position " + Expected(std::to_wstring(step.number) + L" to " + std::to_wstring(step.high),
+                                              std::to_wstring(position)));
+  }
+  return L"at " + std::to_wstring(position);
 }
 
 namespace {

@@ -71,6 +71,7 @@ class ScriptRunner {
   std::wstring FormCount(const Step& step);
   std::wstring ExitOthers(const Step& step);
   std::wstring AwaitText(const Step& step);
+  std::wstring AwaitProgress(const Step& step);
   std::wstring ExpectLine(const Step& step);
   std::wstring LineCount(const Step& step);
   bool OthersRunning() const;

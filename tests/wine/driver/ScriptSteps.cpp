@@ -141,6 +141,13 @@ const Grammar kGrammar[] = {
        ControlName(line, step);
        step.text = line.Text(L"text");
      }},
+    {L"awaitprogress", Command::AwaitProgress,
+     [](ScriptLine& line, Step& step) {
+       ControlName(line, step);
+       step.number = line.Number(L"lowest position");
+       step.high = line.Number(L"highest position");
+       if (step.high < step.number) throw StepFailure(L"the highest position is below the lowest");
+     }},
     {L"expectline", Command::ExpectLine,
      [](ScriptLine& line, Step& step) {
        ControlName(line, step);

@@ -7,7 +7,7 @@
 enum class Command {
   Start, Window, ExpectVisible, ExpectGone, SetText, ExpectText, Click, ClickStatic, Check, ExpectChecked,
   ExpectPasswordChar, Box, Answer, NoBox, ListCount, ListChecked, ListCheck, ListText, Exit, Kill, Screenshot, Sleep,
-  Timeout, StartMany, Attach, AttachWhere, FormCount, ExitOthers, AwaitText, ExpectLine, LineCount,
+  Timeout, StartMany, Attach, AttachWhere, FormCount, ExitOthers, AwaitText, AwaitProgress, ExpectLine, LineCount,
   TypeText, ExpectFocus, AccessKey, PressKey
 };
 
@@ -20,6 +20,7 @@ struct Step {
   bool hasCaption = false;
   std::wstring caption;
   unsigned long number = 0;  // count, item index, exit code or time
+  unsigned long high = 0;    // upper end of a range starting at number
   bool hasTimeout = false;
   unsigned long timeoutMs = 0;
   bool flag = false;

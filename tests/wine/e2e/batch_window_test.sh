@@ -103,43 +103,64 @@ for n in 1 2 3; do
 done
 check "each selection transformed in its own mode ($ok of 6)" test "$ok" -eq 6
 
-# Large files: the reference bytes come from the command-line front end.
-mkdir "$WORK/large" "$WORK/original" "$WORK/reference"
-for n in 1 2 3 4 5; do
-  big_bmp "$WORK/original/big$n.bmp" 40
-  cp "$WORK/original/big$n.bmp" "$WORK/large/big$n.bmp"
-  cp "$WORK/original/big$n.bmp" "$WORK/reference/big$n.bmp"
-done
-printf 'vornik\n' | "$here/../wine-run.sh" "$cli" encrypt "$(winpath "$WORK/reference")"'\big'{1,2,3,4,5}.bmp >/dev/null 2>&1
+# A 24-bit BMP of SIZE MiB whose pixels are all black: written in a moment,
+# and as plain a picture as any for the payload check.
+black_bmp() {
+  local width=2048 height=$(($2 * 1024 * 1024 / (2048 * 3)))
+  python3 - "$1" "$width" "$height" <<'PY'
+import struct, sys
+path, width, height = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+pixels = width * 3 * height
+with open(path, "wb") as f:
+    f.write(b"BM" + struct.pack("<IHHI", 54 + pixels, 0, 0, 54))
+    f.write(struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, pixels, 2835, 2835, 0, 0))
+PY
+  head -c $((width * 3 * height)) /dev/zero >>"$1"
+}
 
-# A cancel in the middle: the finished files are transformed, the rest
-# left as they were, none half-written.
+# A cancel in the middle of a file: that file stays exactly as it was and
+# its scratch copy goes; the files before it are done, those after it left
+# alone.
+mkdir "$WORK/cancel"
+for n in 1 2 4 5; do cp "$fixtures/photo.bmp" "$WORK/cancel/c$n.bmp"; done
+black_bmp "$WORK/cancel/c3.bmp" 384
+big_sum=$(sha256sum <"$WORK/cancel/c3.bmp")
 run_script cancel <<'SCRIPT'
-timeout 60000
-startmany 5 "${EXE}" "${W}\large\big{n}.bmp" 0
+timeout 120000
+startmany 5 "${EXE}" "${W}\cancel\c{n}.bmp" 0
 attach FormPass
 exitothers 0
-awaittext Panel1 "个文件"
+awaittext Panel1 "加密：5 个文件"
 settext lbePass vornik
 settext lbePass2 vornik
 click Button1
-awaittext lblProgress "正在加密（2/5）"
+awaittext lblProgress "正在加密（3/5）"
+# The small files weigh nothing next to the large one: any move of the bar
+# is the third file under way, and catching it early leaves the cancel
+# most of the file to land in.
+awaitprogress pbProgress 1 400
 screenshot "${ART}\batch-working.bmp"
 click Button2
 awaittext lblProgress "个已取消"
+expecttext lblProgress "2 个文件已加密，0 个失败，3 个已取消"
 screenshot "${ART}\batch-cancelled.bmp"
 click Button2
 exit 0
 SCRIPT
-whole=0
-for n in 1 2 3 4 5; do
-  if same "$WORK/large/big$n.bmp" "$WORK/reference/big$n.bmp" || same "$WORK/large/big$n.bmp" "$WORK/original/big$n.bmp"; then
-    whole=$((whole + 1))
-  fi
+check "the file cancelled part-way is as it was" test "$(sha256sum <"$WORK/cancel/c3.bmp")" = "$big_sum"
+check "no scratch copy is left" test -z "$(find "$WORK/cancel" -name '.vornik-*.tmp')"
+for n in 1 2; do check "file $n, before the cancel, was finished" same "$WORK/cancel/c$n.bmp" "$fixtures/photo-vornik.bmp"; done
+for n in 4 5; do check "file $n, after the cancel, was left alone" same "$WORK/cancel/c$n.bmp" "$fixtures/photo.bmp"; done
+rm -rf "$WORK/cancel"
+
+# Large files: the reference bytes come from the command-line front end.
+mkdir "$WORK/large" "$WORK/original" "$WORK/reference"
+for n in 1 2 3; do
+  big_bmp "$WORK/original/big$n.bmp" 40
+  cp "$WORK/original/big$n.bmp" "$WORK/large/big$n.bmp"
+  cp "$WORK/original/big$n.bmp" "$WORK/reference/big$n.bmp"
 done
-check "every file is either transformed or as it was ($whole of 5)" test "$whole" -eq 5
-check "the first file was finished" same "$WORK/large/big1.bmp" "$WORK/reference/big1.bmp"
-check "the last file was left alone" same "$WORK/large/big5.bmp" "$WORK/original/big5.bmp"
+printf 'vornik\n' | "$here/../wine-run.sh" "$cli" encrypt "$(winpath "$WORK/reference")"'\big'{1,2,3}.bmp >/dev/null 2>&1
 
 # A second selection while the first works gets a window of its own.
 for n in 1 2 3; do cp "$WORK/original/big$n.bmp" "$WORK/large/second$n.bmp"; done
@@ -188,7 +209,8 @@ awaittext lblProgress "2 个文件已加密，1 个失败"
 awaittext memFiles "${W}\mixed\m2.png："
 linecount memFiles 1
 screenshot "${ART}\batch-summary.bmp"
-click Button2
+# The summary's close button answers its access key too.
+accesskey c
 exit 0
 SCRIPT
 check "the files around the read-only one were done" same "$WORK/mixed/m3.png" "$fixtures/photo-vornik.png"
