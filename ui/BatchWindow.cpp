@@ -156,6 +156,6 @@ void BatchWindow::Finish(const BatchRun::State& state) {
     for (const BatchFailure& failure : summary.failures) lines.push_back(failure.path + u"：" + failure.reason);
     form_.memFiles->SetLines(lines);
   }
-  form_.Button2->SetCaption(u"关闭");
+  form_.Button2->SetCaption(u"关闭(&C)");
   SetFocus(form_.Button2->Handle());
 }
