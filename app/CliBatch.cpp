@@ -5,11 +5,12 @@
 #include "platform/runtime/Console.h"
 #include "platform/runtime/FileReplacement.h"
 #include "transform/PictureBatch.h"
-#include "platform/runtime/WideText.h"
 
 #ifdef _WIN32
 #include <windows.h>
 #include <shlwapi.h>
+
+#include "platform/runtime/WideText.h"
 #endif
 
 namespace {

@@ -17,7 +17,10 @@
 #include "platform/runtime/Utf.h"
 #include "transform/PasswordPair.h"
 #include "transform/PictureTransform.h"
+
+#ifdef _WIN32
 #include "platform/runtime/WideText.h"
+#endif
 
 namespace {
 enum ExitCode { kAllDone = 0, kSomeFailed = 1, kUsage = 2 };

@@ -39,7 +39,7 @@ BatchSummary TransformPictures(const std::vector<std::u16string>& files, bool en
       break;
     }
     observer.FileStarting(i, path, totalBytes);
-    std::u16string reason = CheckPictureFile(path);
+    std::u16string reason = CheckListedPictureFile(path);
     bool transformed = false;
     bool suspicious = false;
     if (reason.empty()) {

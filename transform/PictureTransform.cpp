@@ -23,12 +23,15 @@ constexpr size_t kStreamPieceSize = 4 * size_t{CipherStream::kPieceSize};
 bool IsEncryptMode(const std::u16string& modeDigit) { return modeDigit == u"0"; }
 
 std::u16string CheckPictureFile(const std::u16string& path) {
-  if (!FileExists(path)) {
-    std::error_code error;
-    return std::filesystem::is_directory(std::filesystem::path(path), error) ? kFolderMessage : kFileMissingMessage;
-  }
+  if (!FileExists(path)) return kFileMissingMessage;
   if (IsUnsupportedType(TypeKeyOf(path))) return kUnsupportedTypeMessage;
   return {};
+}
+
+std::u16string CheckListedPictureFile(const std::u16string& path) {
+  std::error_code error;
+  if (std::filesystem::is_directory(std::filesystem::path(path), error)) return kFolderMessage;
+  return CheckPictureFile(path);
 }
 
 bool TransformPicture(const std::u16string& path, bool encrypt, const std::u16string& password,

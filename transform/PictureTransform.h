@@ -23,6 +23,9 @@ bool IsEncryptMode(const std::u16string& modeDigit);
 // The message of the first failing check (a folder, existence, then type),
 // or empty.
 std::u16string CheckPictureFile(const std::u16string& path);
+// The same for a file among many (vornik-cli, a selection), where a folder
+// gets its own message rather than "missing".
+std::u16string CheckListedPictureFile(const std::u16string& path);
 
 // What a caller can watch, stop and decide of one transformation.
 struct TransformOptions {

@@ -17,6 +17,7 @@ cleanup() {
 }
 trap cleanup EXIT
 source "$here/../support/checks.sh"
+source "$here/../support/long_folder.sh"
 
 cli() {
   if [ "$mode" = wine ]; then
@@ -232,14 +233,7 @@ else
   # Folders beyond MAX_PATH, as Windows counts them (Z:\...).
   for length in 248 249 270 300 1000; do
     base="$work/long"
-    dir="$base"
-    while [ $((${#dir} + 2)) -lt "$length" ]; do
-      room=$((length - ${#dir} - 3))
-      [ "$room" -gt 200 ] && room=200
-      [ "$room" -lt 1 ] && room=1
-      dir="$dir/$(printf '%*s' "$room" '' | tr ' ' d)"
-    done
-    mkdir -p "$dir"
+    dir=$(long_folder "$base" "$length")
     check "folder of $length characters made" test $((${#dir} + 2)) -eq "$length"
     cp "$fixtures/photo.png" "$dir/p.png"
     encrypt "$(arg "$dir/p.png")"

@@ -171,7 +171,7 @@ if [ "$mode" = native ] && [ "$(id -u)" = 0 ] && [ -n "$gconv" ] && command -v u
   printf 'vornik\n' | unshare -m sh -c 'mount -t tmpfs vornik-no-gconv "$1" && shift && exec "$@"' \
     sh "$gconv" "$program" encrypt --codepage 874 "$(arg nopass.png)" >"$work/out" 2>"$work/err"
   check "code page the system lacks gives exit 2" test $? -eq 2
-  check "code page the system lacks is named" grep -q 'code page 874 is not available' "$work/err"
+  check "code page the system lacks is named" grep -q '代码页 874 在这里不可用' "$work/err"
   check "file untouched with a code page the system lacks" same "$work/nopass.png" "$fixtures/photo.png"
 fi
 

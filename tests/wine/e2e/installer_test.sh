@@ -174,7 +174,7 @@ add_others() {
   } | import_reg
 }
 # The keys left after the uninstall: the classes with their shell keys and
-# what add_others wrote.
+# the other copy's verb, which keeps the value both copies write.
 left_keys() {
   LC_ALL=C sort <<KEYS
 Bmpfile
@@ -188,6 +188,7 @@ Paint.Picture\\shell
 Pngfile
 Pngfile\\shell
 Pngfile\\shell\\Vornik加密
+Pngfile\\shell\\Vornik加密 : MultiSelectModel = Player
 Pngfile\\shell\\Vornik加密\\command = "C:\\Portable\\vornik.exe" "%1" 0
 jpegfile
 jpegfile\\shell
