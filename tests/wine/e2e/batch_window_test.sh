@@ -138,7 +138,7 @@ awaittext lblProgress "正在加密（3/5）"
 # The small files weigh nothing next to the large one: any move of the bar
 # is the third file under way, and catching it early leaves the cancel
 # most of the file to land in.
-awaitprogress pbProgress 1 400
+awaitprogress pbProgress 1 700
 screenshot "${ART}\batch-working.bmp"
 click Button2
 awaittext lblProgress "个已取消"
