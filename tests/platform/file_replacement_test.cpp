@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/runtime/Exceptions.h"
+#include "platform/runtime/FileErrors.h"
 #include "platform/runtime/FileReplacement.h"
 #include "platform/runtime/FileSystem.h"
 #include "tests/support/TestFiles.h"
@@ -279,7 +280,7 @@ TEST(FileReplacement, FailedWriteLeavesTheOriginalIntact) {
     Replace(U16(path), Bytes(original.size(), 0));
     ADD_FAILURE() << "wrote to a full drive";
   } catch (const Exception& error) {
-    EXPECT_NE(error.Message().find(u"not enough space"), std::u16string::npos);
+    EXPECT_NE(error.Message().find(kDiskFullReason), std::u16string::npos);
   }
   EXPECT_EQ(ReadBytes(path), original);
   std::vector<std::filesystem::path> left;
