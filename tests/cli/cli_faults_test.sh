@@ -32,7 +32,6 @@ arg() {
 }
 encrypt() { printf 'vornik\n' | cli encrypt "$@" >"$work/out" 2>"$work/err"; }
 decrypt() { printf 'vornik\n' | cli decrypt "$@" >"$work/out" 2>"$work/err"; }
-same() { cmp -s "$1" "$2"; }
 # Nothing but the named entries in the folder.
 only() {
   local dir=$1

@@ -30,7 +30,6 @@ arg() {
   fi
 }
 
-same() { cmp -s "$1" "$2"; }
 
 cp "$fixtures/photo.bmp" "$work/照片 1.bmp"
 cp "$fixtures/photo.jpg" "$work/照片 2.jpg"

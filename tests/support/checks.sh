@@ -15,6 +15,9 @@ check() {
   fi
 }
 
+# same A B: the two files hold the same bytes.
+same() { cmp -s "$1" "$2"; }
+
 finish() {
   echo "$passed passed, $failures failed"
   [ "$failures" -eq 0 ]

@@ -9,15 +9,9 @@ ARTIFACTS=$4
 here=$(cd "$(dirname "$0")" && pwd)
 fixtures="$here/../../fixtures"
 source "$here/common.sh"
-mkdir -p "$ARTIFACTS"
-export WORK
-WORK=$(mktemp -d)
-trap 'chmod -R u+w "$WORK"; rm -rf "$WORK"' EXIT
-export EXE W ART
+e2e_work_folder
+export EXE
 EXE=$(winpath "$1")
-W=$(winpath "$WORK")
-ART=$(winpath "$ARTIFACTS")
-same() { cmp -s "$1" "$2"; }
 
 # A consistent 24-bit BMP of about SIZE MiB, large enough that its
 # transformation takes a noticeable moment: smooth gradients, so the payload

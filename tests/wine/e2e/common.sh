@@ -7,6 +7,17 @@ source "$here_e2e/../../support/checks.sh"
 # The Windows view of a Unix path (drive Z: is the root).
 winpath() { printf 'Z:%s' "$1" | tr / '\\'; }
 
+# e2e_work_folder: a fresh WORK folder removed on exit (read-only files in it
+# included), its Windows path W and the artifacts' ART, for the scripts.
+e2e_work_folder() {
+  mkdir -p "$ARTIFACTS"
+  WORK=$(mktemp -d)
+  trap 'chmod -R u+w "$WORK"; rm -rf "$WORK"' EXIT
+  W=$(winpath "$WORK")
+  ART=$(winpath "$ARTIFACTS")
+  export WORK W ART
+}
+
 # run_script NAME: runs the driver script read from standard input.
 run_script() {
   local name=$1

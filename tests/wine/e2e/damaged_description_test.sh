@@ -8,13 +8,9 @@ export VORNIK_DRIVER=$2
 ARTIFACTS=$3
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/common.sh"
-mkdir -p "$ARTIFACTS"
-export WORK
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
-export EXE W
+e2e_work_folder
+export EXE
 EXE=$(winpath "$1")
-W=$(winpath "$WORK")
 cp "$here/../../fixtures/photo.jpg" "$WORK/photo.jpg"
 
 run_script damaged <<'SCRIPT'

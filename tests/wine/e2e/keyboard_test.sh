@@ -8,13 +8,9 @@ ARTIFACTS=$3
 here=$(cd "$(dirname "$0")" && pwd)
 fixtures="$here/../../fixtures"
 source "$here/common.sh"
-mkdir -p "$ARTIFACTS"
-export WORK
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
-export EXE W
+e2e_work_folder
+export EXE
 EXE=$(winpath "$1")
-W=$(winpath "$WORK")
 
 cp "$fixtures/photo.png" "$WORK/focus.png"
 # Enter with the confirmation empty: after the box, typing goes on in the

@@ -9,13 +9,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 fixtures="$here/../../fixtures"
 source "$here/common.sh"
 source "$here/../../support/long_folder.sh"
-mkdir -p "$ARTIFACTS"
-export WORK
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
+e2e_work_folder
 export EXE F
 EXE=$(winpath "$1")
-same() { cmp -s "$1" "$2"; }
 
 # Lengths of the folder's Windows path: either side of the 248 that
 # directory functions allow, past MAX_PATH, and far beyond it.

@@ -10,14 +10,9 @@ ARTIFACTS=$4
 here=$(cd "$(dirname "$0")" && pwd)
 fixtures="$here/../../fixtures"
 source "$here/common.sh"
-mkdir -p "$ARTIFACTS"
-export WORK
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
-export EXE W
+e2e_work_folder
+export EXE
 EXE=$(winpath "$1")
-W=$(winpath "$WORK")
-same() { cmp -s "$1" "$2"; }
 differs() { ! cmp -s "$1" "$2"; }
 
 cp "$fixtures/photo.jpg" "$WORK/thai.jpg"

@@ -9,15 +9,9 @@ ARTIFACTS=$4
 here=$(cd "$(dirname "$0")" && pwd)
 fixtures="$here/../../fixtures"
 source "$here/common.sh"
-mkdir -p "$ARTIFACTS"
-export WORK
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
-export EXE W ART
+e2e_work_folder
+export EXE
 EXE=$(winpath "$1")
-W=$(winpath "$WORK")
-ART=$(winpath "$ARTIFACTS")
-same() { cmp -s "$1" "$2"; }
 
 cp "$fixtures/photo.jpg" "$WORK/照片 一.jpg"
 cp "$fixtures/photo.bmp" "$WORK/photo.bmp"
