@@ -2,13 +2,15 @@
 // AES in CBC mode over a range that arrives in parts, chained exactly as one
 // pass over the whole range: the range is walked in 512 KiB pieces with the
 // chaining carried across, and a trailing partial block (only at the very
-// end) is XORed with E_K(last chaining block). Keys the process-wide
+// end) is XORed with E_K(last chaining block). Since the chaining runs on,
+// where the parts begin and end does not change the result. Keys the process-wide
 // AesContext and clears it when destroyed; one stream at a time.
 #include <cstddef>
 #include <cstdint>
 
 class CipherStream {
  public:
+  static constexpr size_t kBlockSize = 16;
   static constexpr uint32_t kPieceSize = 524288;  // 512 KiB, a whole number of blocks
   static constexpr size_t kMaxKeyBytes = 256;
 
@@ -21,7 +23,7 @@ class CipherStream {
   CipherStream& operator=(const CipherStream&) = delete;
 
   // Ciphers the next part in place. Every part but the last must be a whole
-  // number of pieces, so that the pieces fall where one pass puts them.
+  // number of blocks.
   void Run(uint8_t* data, size_t length);
 
  private:

@@ -15,11 +15,6 @@
 #include "transform/PiecePipeline.h"
 #include "transform/TransformGuard.h"
 
-namespace {
-// Four cipher pieces per buffer: large requests, few hand-overs.
-constexpr size_t kStreamPieceSize = 4 * size_t{CipherStream::kPieceSize};
-}  // namespace
-
 bool IsEncryptMode(const std::u16string& modeDigit) { return modeDigit == u"0"; }
 
 std::u16string CheckPictureFile(const std::u16string& path) {
@@ -59,7 +54,6 @@ bool TransformPicture(const std::u16string& path, bool encrypt, const std::u16st
   if (observer != nullptr) observer->Begin(head, headSize, size, region);
 
   ReplacementFile replacement(source);
-  replacement.Write(head, static_cast<size_t>(region.start));
   auto cancelled = [&] {
     if (options.cancel != nullptr && options.cancel->load()) {
       throw ETransformCancelled(u"The change of file \"" + path + u"\" was cancelled. It was left unchanged.");
@@ -69,8 +63,8 @@ bool TransformPicture(const std::u16string& path, bool encrypt, const std::u16st
     // The key text is ASCII (hexadecimal digits): its own ANSI bytes.
     CipherStream cipher(reinterpret_cast<const uint8_t*>(keyText.data()), keyText.size(), encrypt);
     int64_t done = 0;
-    StreamPieces(source, replacement, region.start, length, kStreamPieceSize,
-                 [&](int64_t offset, uint8_t* data, size_t count) {
+    StreamFile(source, replacement, region.start, length, CipherStream::kBlockSize,
+               [&](int64_t offset, uint8_t* data, size_t count) {
                    cancelled();
                    guard.OnInput(data, count);
                    if (observer != nullptr) observer->BeforeCipher(offset, data, count);
@@ -81,7 +75,6 @@ bool TransformPicture(const std::u16string& path, bool encrypt, const std::u16st
                    if (options.progress) options.progress(done, length);
                  });
   }
-  replacement.Write(tail, static_cast<size_t>(region.keptTail));
   cancelled();
   if (!guard.Approve(keyText, options.answer)) return false;
   if (observer != nullptr && !observer->BeforeSwap()) return false;

@@ -1,18 +1,25 @@
 #include "transform/PiecePipeline.h"
 
+#include <algorithm>
 #include <array>
 #include <condition_variable>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 
+#include "platform/runtime/AlignedAppender.h"
+#include "platform/runtime/AlignedMemory.h"
 #include "platform/runtime/FileReplacement.h"
 
 namespace {
-// Enough to keep reader, cipher and writer each busy with one buffer and one
-// waiting.
-constexpr size_t kBufferCount = 4;
+// Enough to keep reader, transform and writer each busy with one buffer and
+// one waiting, while the transform holds back one more: the chunk whose
+// last block runs on into the next.
+constexpr size_t kBufferCount = 5;
+constexpr size_t kMaxBlockSize = 64;
 
 struct Piece {
   uint8_t* data = nullptr;
@@ -83,13 +90,20 @@ class Stream {
 };
 }  // namespace
 
-void StreamPieces(SourceFile& source, ReplacementFile& out, int64_t from, int64_t length,
-                  size_t pieceSize, const PieceTransform& transform) {
-  if (length <= 0) return;
-  const int64_t pieces = (length + static_cast<int64_t>(pieceSize) - 1) / static_cast<int64_t>(pieceSize);
-  const size_t buffers = pieces < static_cast<int64_t>(kBufferCount) ? static_cast<size_t>(pieces) : kBufferCount;
-  const size_t bufferSize = length < static_cast<int64_t>(pieceSize) ? static_cast<size_t>(length) : pieceSize;
-  std::unique_ptr<uint8_t[]> memory(new uint8_t[buffers * bufferSize]);
+void StreamFile(SourceFile& source, ReplacementFile& out, int64_t from, int64_t length, size_t blockSize,
+                const PieceTransform& transform) {
+  const int64_t size = source.Size();
+  const int64_t until = from + length;
+  if (from < 0 || length < 0 || until > size) throw std::invalid_argument("range outside the file");
+  if (size == 0) return;
+  if (blockSize == 0 || blockSize > kMaxBlockSize) throw std::invalid_argument("block size");
+  const int64_t chunks = (size + static_cast<int64_t>(kStreamChunkSize) - 1) / static_cast<int64_t>(kStreamChunkSize);
+  const size_t buffers = chunks < static_cast<int64_t>(kBufferCount) ? static_cast<size_t>(chunks) : kBufferCount;
+  const size_t unit = AlignedAppender::kUnit;
+  const size_t bufferSize = size < static_cast<int64_t>(kStreamChunkSize)
+                                ? (static_cast<size_t>(size) + unit - 1) / unit * unit
+                                : kStreamChunkSize;
+  AlignedBytes memory = MakeAlignedBytes(buffers * bufferSize, unit);
 
   Stream stream;
   for (size_t i = 0; i < buffers; ++i) stream.free.Push({memory.get() + i * bufferSize, 0, 0});
@@ -97,10 +111,11 @@ void StreamPieces(SourceFile& source, ReplacementFile& out, int64_t from, int64_
   std::thread reader([&] {
     try {
       Piece piece;
-      for (int64_t at = from, end = from + length; at < end; at += static_cast<int64_t>(pieceSize)) {
+      for (int64_t at = 0; at < size; at += static_cast<int64_t>(kStreamChunkSize)) {
         if (!stream.free.Pop(piece)) return;
         piece.offset = at;
-        piece.length = end - at < static_cast<int64_t>(pieceSize) ? static_cast<size_t>(end - at) : pieceSize;
+        piece.length = size - at < static_cast<int64_t>(kStreamChunkSize) ? static_cast<size_t>(size - at)
+                                                                          : kStreamChunkSize;
         source.ReadAt(piece.offset, piece.data, piece.length);
         stream.read.Push(piece);
       }
@@ -121,11 +136,43 @@ void StreamPieces(SourceFile& source, ReplacementFile& out, int64_t from, int64_
     }
   });
   try {
+    // The chunk size is a whole number of blocks but the range need not
+    // start on one: a block may begin in one chunk and end in the next. That
+    // chunk is held back until the block, put together in a copy, is done.
+    Piece held;
+    size_t carried = 0;  // the range's bytes at the end of held, short of a block
+    uint8_t block[kMaxBlockSize];
+    auto within = [](int64_t at, const Piece& piece) {
+      return static_cast<size_t>(std::clamp<int64_t>(at - piece.offset, 0, static_cast<int64_t>(piece.length)));
+    };
     Piece piece;
     while (stream.read.Pop(piece)) {
-      transform(piece.offset, piece.data, piece.length);
-      stream.done.Push(piece);
+      size_t at = within(from, piece);
+      const size_t stop = within(until, piece);
+      if (carried > 0) {
+        uint8_t* heldPart = held.data + held.length - carried;
+        const size_t take = std::min(blockSize - carried, stop - at);
+        std::memcpy(block, heldPart, carried);
+        std::memcpy(block + carried, piece.data + at, take);
+        transform(held.offset + static_cast<int64_t>(held.length - carried), block, carried + take);
+        std::memcpy(heldPart, block, carried);
+        std::memcpy(piece.data + at, block + carried, take);
+        at += take;
+        carried = 0;
+        stream.done.Push(held);
+      }
+      size_t whole = stop - at;
+      if (piece.offset + static_cast<int64_t>(piece.length) < until) whole -= whole % blockSize;
+      if (whole > 0) transform(piece.offset + static_cast<int64_t>(at), piece.data + at, whole);
+      carried = stop - at - whole;
+      if (carried > 0) {
+        held = piece;
+      } else {
+        stream.done.Push(piece);
+      }
     }
+    // Only a stop leaves a block unfinished: the range ends within the file.
+    if (carried > 0) throw std::logic_error("stream ended inside a block");
     stream.done.Finish();
   } catch (...) {
     stream.Fail(std::current_exception());

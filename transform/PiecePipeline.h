@@ -1,8 +1,10 @@
 #pragma once
-// Streams a range of a file through a transformation into its replacement:
-// a reader thread fills buffers, the calling thread transforms them, a writer
-// thread writes them in order, all three at once over a fixed set of buffers
-// allocated once.
+// Streams a file through a transformation into its replacement: a reader
+// thread fills buffers, the calling thread transforms them, a writer thread
+// writes them in order, all three at once over a fixed set of buffers
+// allocated once. Reads and writes are large and aligned, as unbuffered I/O
+// wants them: whole chunks at whole multiples of the chunk size, into and
+// from aligned memory.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -10,12 +12,16 @@
 class SourceFile;
 class ReplacementFile;
 
-// Called on the calling thread for each piece in file order; every piece but
-// the last has pieceSize bytes. An exception it throws stops the stream.
+// Bytes per read and per write (the last of a file may be shorter).
+constexpr size_t kStreamChunkSize = size_t{2} << 20;
+
+// Called on the calling thread for each piece of the range in file order,
+// the pieces adjoining. Every piece but the last is a whole number of blocks
+// long. An exception it throws stops the stream.
 using PieceTransform = std::function<void(int64_t offset, uint8_t* data, size_t length)>;
 
-// Reads [from, from + length) of source, transforms it piece by piece and
-// appends it to out. The first failure of any of the three is raised once
-// the other two have stopped.
-void StreamPieces(SourceFile& source, ReplacementFile& out, int64_t from, int64_t length,
-                  size_t pieceSize, const PieceTransform& transform);
+// Copies the whole of source to out, passing [from, from + length) through
+// transform. The first failure of any of the three is raised once the other
+// two have stopped.
+void StreamFile(SourceFile& source, ReplacementFile& out, int64_t from, int64_t length, size_t blockSize,
+                const PieceTransform& transform);

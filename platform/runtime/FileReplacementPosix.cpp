@@ -8,9 +8,11 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/runtime/AlignedAppender.h"
 #include "platform/runtime/FileErrors.h"
 #include "platform/runtime/FileReplacement.h"
 #include "platform/runtime/ScratchNames.h"
@@ -156,17 +158,48 @@ void SourceFile::ReadAt(int64_t offset, uint8_t* data, size_t length) {
   }
 }
 
-// Write-back of the scratch file is started every this many bytes, so the
-// disk works while the rest is still being made and the flush at the end has
-// little left to do.
+// Written straight to the disk (O_DIRECT) where the file system takes it:
+// no copy into the page cache and no write-back left for the flush. Where it
+// does not, write-back of the scratch file is started every this many bytes,
+// so the disk works while the rest is still being made.
 constexpr int64_t kWriteBackStep = int64_t{8} << 20;
 
 struct ReplacementFile::Handle {
   Descriptor fd;
   std::string name;
   bool committed = false;
+  bool direct = false;
   int64_t written = 0;
   int64_t writeBackStart = 0;
+  std::unique_ptr<AlignedAppender> appender;
+
+  void TryDirect() {
+    const int flags = fcntl(fd.get(), F_GETFL);
+    direct = flags >= 0 && fcntl(fd.get(), F_SETFL, flags | O_DIRECT) == 0;
+  }
+  void StopDirect() {
+    const int flags = fcntl(fd.get(), F_GETFL);
+    if (flags >= 0) fcntl(fd.get(), F_SETFL, flags & ~O_DIRECT);
+    direct = false;
+  }
+  // Writes all of it; the error code on failure.
+  int WriteAll(const uint8_t* data, size_t length) {
+    while (length > 0) {
+      const ssize_t put = write(fd.get(), data, length);
+      if (put < 0 && errno == EINTR) continue;
+      // A file system may want a larger alignment than ours: buffered, then.
+      if (put < 0 && errno == EINVAL && direct) {
+        StopDirect();
+        continue;
+      }
+      if (put <= 0) return put < 0 ? errno : EIO;
+      data += put;
+      length -= static_cast<size_t>(put);
+      written += put;
+    }
+    if (!direct) StartWriteBack();
+    return 0;
+  }
   void StartWriteBack() {
 #ifdef SYNC_FILE_RANGE_WRITE
     if (written - writeBackStart < kWriteBackStep) return;
@@ -218,6 +251,13 @@ ReplacementFile::ReplacementFile(SourceFile& source)
     handle_->fd.Close();
     if (attempt >= 100) RaiseCreateError(path, EEXIST);
   }
+  handle_->TryDirect();
+  handle_->appender = std::make_unique<AlignedAppender>([this](const uint8_t* data, size_t length) {
+    if (const int error = handle_->WriteAll(data, length); error != 0) {
+      handle_->Remove();
+      RaiseWriteError(source_.Path(), error);
+    }
+  });
 }
 
 ReplacementFile::~ReplacementFile() {
@@ -226,21 +266,7 @@ ReplacementFile::~ReplacementFile() {
 
 void ReplacementFile::Discard() { handle_->Remove(); }
 
-void ReplacementFile::Write(const uint8_t* data, size_t length) {
-  while (length > 0) {
-    const ssize_t put = write(handle_->fd.get(), data, length);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) {
-      const int error = put < 0 ? errno : EIO;
-      handle_->Remove();
-      RaiseWriteError(source_.Path(), error);
-    }
-    data += put;
-    length -= static_cast<size_t>(put);
-    handle_->written += put;
-  }
-  handle_->StartWriteBack();
-}
+void ReplacementFile::Write(const uint8_t* data, size_t length) { handle_->appender->Append(data, length); }
 
 void ReplacementFile::Commit() {
   Handle& h = *handle_;
@@ -252,6 +278,15 @@ void ReplacementFile::Commit() {
     RaiseCreateError(path, error);
   };
   const int fd = h.fd.get();
+  // The last bytes, less than a unit, through the page cache: exactly the
+  // file's length, with no padding to cut off.
+  h.appender->Finish();
+  if (h.appender->TailLength() > 0) {
+    if (h.direct) h.StopDirect();
+    if (const int error = h.WriteAll(h.appender->Tail(), h.appender->TailLength()); error != 0) {
+      fail(error, true);
+    }
+  }
   // Owner and group first: changing them clears the set-id bits that the
   // mode then restores. The scratch file was made 0600, so its permissions
   // never were wider than the original's.

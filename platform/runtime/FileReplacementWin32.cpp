@@ -2,24 +2,43 @@
 #include <aclapi.h>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
+#include "platform/runtime/AlignedAppender.h"
 #include "platform/runtime/FileErrors.h"
 #include "platform/runtime/FileReplacement.h"
+#include "platform/runtime/FlushBehind.h"
 #include "platform/runtime/ScratchNames.h"
 #include "platform/runtime/WideText.h"
 
 namespace {
 int LastError() { return static_cast<int>(GetLastError()); }
 
-// ReadFile and WriteFile take 32-bit counts; stay well below that.
+// ReadFile and WriteFile take 32-bit counts; stay well below that, in whole
+// units of unbuffered I/O.
 constexpr DWORD kChunk = 1u << 30;
+static_assert(kChunk % AlignedAppender::kUnit == 0);
 
-// Not every header this is built with declares them (they need
-// _WIN32_WINNT for Windows 10).
+// How much more is written before the flush-behind thread flushes again.
+constexpr int64_t kFlushBehindStep = int64_t{4} << 20;
+
+// Not every header this is built with declares them (they need a newer
+// _WIN32_WINNT than ours).
 constexpr int kFileRenameInfoEx = 22;
 constexpr DWORD kRenameReplaceIfExists = 0x1;
 constexpr DWORD kRenamePosixSemantics = 0x2;
+// Windows 8's sector sizes of a file's disk.
+constexpr int kFileStorageInfo = 16;
+struct StorageInfo {
+  ULONG LogicalBytesPerSector;
+  ULONG PhysicalBytesPerSectorForAtomicity;
+  ULONG PhysicalBytesPerSectorForPerformance;
+  ULONG FileSystemEffectivePhysicalBytesPerSectorForAtomicity;
+  ULONG Flags;
+  ULONG ByteOffsetForSectorAlignment;
+  ULONG ByteOffsetForPartitionAlignment;
+};
 
 class OwnedHandle {
  public:
@@ -210,12 +229,46 @@ struct ReplacementFile::Handle {
   OwnedHandle file;
   std::u16string name;
   bool committed = false;
+  bool direct = false;
+  std::unique_ptr<AlignedAppender> appender;
+  std::unique_ptr<FlushBehind> flushBehind;
+  // The error code on failure.
+  int WriteAll(const uint8_t* data, size_t length) {
+    while (length > 0) {
+      const DWORD part = length > kChunk ? kChunk : static_cast<DWORD>(length);
+      DWORD written = 0;
+      if (!WriteFile(file.get(), data, part, &written, nullptr) || written != part) {
+        const int error = LastError();
+        return error != 0 ? error : ERROR_WRITE_FAULT;
+      }
+      data += part;
+      length -= part;
+      flushBehind->Written(part);
+    }
+    return 0;
+  }
   void Remove() {
+    if (flushBehind) flushBehind->Stop();
     file.Close();
     if (!name.empty()) DeleteFileW(WideText(name));
     name.clear();
   }
 };
+
+namespace {
+// Unbuffered writes are aligned to our unit; a disk whose sectors are larger
+// is written through the cache instead.
+bool SectorsFitUnit(HANDLE file) {
+  StorageInfo storage{};
+  if (!GetFileInformationByHandleEx(file, static_cast<FILE_INFO_BY_HANDLE_CLASS>(kFileStorageInfo), &storage,
+                                    sizeof storage) ||
+      storage.LogicalBytesPerSector == 0) {
+    return true;  // older systems; Wine
+  }
+  return storage.LogicalBytesPerSector <= AlignedAppender::kUnit &&
+         AlignedAppender::kUnit % storage.LogicalBytesPerSector == 0;
+}
+}  // namespace
 
 ReplacementFile::ReplacementFile(SourceFile& source) : source_(source), handle_(std::make_unique<Handle>()) {
   const SourceFile::Handle& original = source.Native();
@@ -225,22 +278,41 @@ ReplacementFile::ReplacementFile(SourceFile& source) : source_(source), handle_(
   if (original.info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) RaiseCreateError(path, ERROR_ACCESS_DENIED);
   const std::u16string folder = FolderOf(original.target);
   RemoveStaleScratchFiles(folder);
+  // Unbuffered: the data goes from our buffers to the disk, with no copy in
+  // the cache for the flush to write later. Wine takes the flag and caches
+  // all the same; the flush-behind thread keeps its disk busy meanwhile.
+  bool direct = true;
   for (int attempt = 0;; ++attempt) {
     const std::u16string name = folder + u"\\" + NewScratchFileName();
     // Not shared: the open handle marks the file as a live run's.
+    const DWORD flags = FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN | (direct ? FILE_FLAG_NO_BUFFERING : 0);
     HANDLE file = CreateFileW(WideText(name), GENERIC_WRITE | DELETE | READ_CONTROL | WRITE_DAC | WRITE_OWNER,
-                              0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN,
-                              nullptr);
+                              0, nullptr, CREATE_NEW, flags, nullptr);
     if (file != INVALID_HANDLE_VALUE) {
       handle_->file.Reset(file);
       handle_->name = name;
-      return;
+      if (direct && !SectorsFitUnit(file)) {
+        handle_->Remove();
+        direct = false;
+        continue;
+      }
+      break;
     }
     const int error = LastError();
     if ((error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) || attempt >= 100) {
       RaiseCreateError(path, error);
     }
   }
+  Handle& h = *handle_;
+  h.direct = direct;
+  h.flushBehind = std::make_unique<FlushBehind>(
+      [&h] { return FlushFileBuffers(h.file.get()) ? 0 : LastError(); }, kFlushBehindStep);
+  h.appender = std::make_unique<AlignedAppender>([this](const uint8_t* data, size_t length) {
+    if (const int error = handle_->WriteAll(data, length); error != 0) {
+      handle_->Remove();
+      RaiseWriteError(source_.Path(), error);
+    }
+  });
 }
 
 ReplacementFile::~ReplacementFile() {
@@ -249,20 +321,7 @@ ReplacementFile::~ReplacementFile() {
 
 void ReplacementFile::Discard() { handle_->Remove(); }
 
-void ReplacementFile::Write(const uint8_t* data, size_t length) {
-  while (length > 0) {
-    const DWORD part = length > kChunk ? kChunk : static_cast<DWORD>(length);
-    DWORD written = 0;
-    if (!WriteFile(handle_->file.get(), data, part, &written, nullptr) || written != part) {
-      int error = LastError();
-      if (error == 0) error = ERROR_WRITE_FAULT;
-      handle_->Remove();
-      RaiseWriteError(source_.Path(), error);
-    }
-    data += part;
-    length -= part;
-  }
-}
+void ReplacementFile::Write(const uint8_t* data, size_t length) { handle_->appender->Append(data, length); }
 
 void ReplacementFile::Commit() {
   Handle& h = *handle_;
@@ -273,6 +332,27 @@ void ReplacementFile::Commit() {
     if (writing) RaiseWriteError(path, error);
     RaiseCreateError(path, error);
   };
+  // The last bytes, less than a unit: unbuffered, a whole unit padded with
+  // zeros and the file then cut to its length.
+  h.appender->Finish();
+  if (const size_t tail = h.appender->TailLength(); tail > 0) {
+    int error = 0;
+    if (h.direct) {
+      AlignedBytes unit = MakeAlignedBytes(AlignedAppender::kUnit, AlignedAppender::kUnit);
+      std::memset(unit.get(), 0, AlignedAppender::kUnit);
+      std::memcpy(unit.get(), h.appender->Tail(), tail);
+      error = h.WriteAll(unit.get(), AlignedAppender::kUnit);
+      FILE_END_OF_FILE_INFO end{};
+      end.EndOfFile.QuadPart = h.appender->Length();
+      if (error == 0 && !SetFileInformationByHandle(h.file.get(), FileEndOfFileInfo, &end, sizeof end)) {
+        error = LastError();
+      }
+    } else {
+      error = h.WriteAll(h.appender->Tail(), tail);
+    }
+    if (error != 0) fail(error, true);
+  }
+  if (const int error = h.flushBehind->Stop(); error != 0) fail(error, true);
   if (const int error = CopySecurity(original.file.get(), h.file.get()); error != 0) fail(error, false);
   // Attributes and the creation time; the last write time is the change's own.
   FILE_BASIC_INFO basic{};

@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+
+#include "platform/runtime/FlushBehind.h"
+
+namespace {
+constexpr int64_t kStep = 1000;
+
+TEST(FlushBehind, FlushesOnItsOwnThreadOnceAStepIsWritten) {
+  std::promise<std::thread::id> flushed;
+  std::atomic<int> flushes{0};
+  FlushBehind behind(
+      [&] {
+        if (flushes++ == 0) flushed.set_value(std::this_thread::get_id());
+        return 0;
+      },
+      kStep);
+  behind.Written(kStep - 1);
+  behind.Written(1);
+  auto done = flushed.get_future();
+  ASSERT_EQ(done.wait_for(std::chrono::seconds(30)), std::future_status::ready) << "no flush after a step";
+  EXPECT_NE(done.get(), std::this_thread::get_id());
+  EXPECT_EQ(behind.Stop(), 0);
+}
+
+TEST(FlushBehind, LessThanAStepStartsNothing) {
+  int flushes = 0;
+  FlushBehind behind(
+      [&] {
+        ++flushes;
+        return 0;
+      },
+      kStep);
+  behind.Written(kStep - 1);
+  EXPECT_EQ(behind.Stop(), 0);
+  EXPECT_EQ(flushes, 0);
+}
+
+// A write-back error may be reported once only: the flush at the end must
+// still hear of it.
+TEST(FlushBehind, StopReturnsTheFirstErrorOfAnyFlush) {
+  std::promise<void> failed;
+  std::atomic<int> flushes{0};
+  FlushBehind behind(
+      [&] {
+        if (flushes++ == 0) {
+          failed.set_value();
+          return 5;
+        }
+        return 7;
+      },
+      kStep);
+  behind.Written(kStep);
+  ASSERT_EQ(failed.get_future().wait_for(std::chrono::seconds(30)), std::future_status::ready);
+  behind.Written(kStep);
+  EXPECT_EQ(behind.Stop(), 5);
+  behind.Written(10 * kStep);  // after Stop: nothing more
+  EXPECT_LE(flushes.load(), 2);
+}
+}  // namespace
