@@ -5,14 +5,15 @@
 #                 picture, fsync of the copy, rename over the picture);
 #   openssl enc:  openssl enc -aes-256-cbc -nopad over the payload (a whole
 #                 number of blocks) and an fsync of its output.
-# Each pair is timed in one run by hyperfine (Debian package "hyperfine"),
-# which prints the ratio. Peak memory comes from /usr/bin/time -v (package
-# "time").
+# Each pair is timed in turns, A then B, by paired_runs.sh, so that the disk's
+# moods fall on both alike; it prints medians, spreads and the ratio. Peak
+# memory comes from /usr/bin/time -v (Debian package "time").
 #
 #   whole_file_bench.sh PATH-TO-vornik-cli [MiB...=256 1024] [runs=7] [folder=$TMPDIR or /tmp]
 # The folder should be on the disk the pictures live on: every command ends
 # in a flush to it.
 set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
 cli=$(realpath "$1")
 shift
 sizes=()
@@ -21,7 +22,6 @@ while [ $# -gt 0 ] && [[ $1 =~ ^[0-9]+$ ]] && [ "$1" -ge 16 ]; do sizes+=("$1");
 runs=${1:-7}
 parent=${2:-${TMPDIR:-/tmp}}
 command -v openssl >/dev/null || { echo "openssl is not installed" >&2; exit 2; }
-command -v hyperfine >/dev/null || { echo "hyperfine is not installed" >&2; exit 2; }
 
 work=$(mktemp -d "$parent/vornik-whole-file.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -34,7 +34,7 @@ iv=$(printf '%032d' 0 | tr 0 f)
 side_by_side() {
   local name=$1 a=$2 b=$3
   echo "== $name"
-  hyperfine --warmup 1 --runs "$runs" -n A "$a" -n B "$b"
+  "$here/paired_runs.sh" "$runs" 1 "$a" "$b"
 }
 
 peak_mib() {
@@ -56,6 +56,7 @@ for mib in "${sizes[@]}"; do
     le32 0; le32 "$pixels"; le32 2835; le32 2835; le32 0; le32 0
     cat payload.bin
   } >picture.bmp
+  sync  # nothing of making it left for the runs to write
   cat picture.bmp >/dev/null  # warm cache
   echo "### $mib MiB picture"
   # Random pixels look encrypted, and the runs encrypt the same file again
