@@ -5,10 +5,12 @@
 #   paired_runs.sh RUNS WARMUP 'command A' 'command B'
 set -euo pipefail
 runs=$1 warmup=$2 a=$3 b=$4
+output=$(mktemp)
+trap 'rm -f "$output"' EXIT
 once() {
   local start end
   start=$(date +%s%N)
-  bash -c "$1" >/dev/null 2>&1 || { echo "failed: $1" >&2; exit 1; }
+  bash -c "$1" >"$output" 2>&1 || { echo "failed: $1" >&2; cat "$output" >&2; exit 1; }
   end=$(date +%s%N)
   echo $(((end - start) / 1000))
 }
