@@ -12,8 +12,10 @@
 class SourceFile;
 class ReplacementFile;
 
-// Bytes per read and per write (the last of a file may be shorter).
-constexpr size_t kStreamChunkSize = size_t{2} << 20;
+// Bytes per read and per write (the last of a file may be shorter): two
+// cipher pieces. Larger chunks no longer fit a core's cache beside the page
+// cache's copy, and the copies in and out slow down.
+constexpr size_t kStreamChunkSize = size_t{1} << 20;
 
 // Called on the calling thread for each piece of the range in file order,
 // the pieces adjoining. Every piece but the last is a whole number of blocks
