@@ -15,10 +15,14 @@
 #include "platform/runtime/FileReplacement.h"
 
 namespace {
-// Enough to keep reader, transform and writer each busy with one buffer and
-// one waiting, while the transform holds back one more: the chunk whose
-// last block runs on into the next.
-constexpr size_t kBufferCount = 5;
+// Enough to keep reader, transform and writer busy while the transform
+// holds back one chunk (whose last block runs on into the next) and the
+// writer takes up to kChunksPerWrite at once.
+constexpr size_t kBufferCount = 8;
+// A disk takes one large request faster than several small ones: chunks
+// that are done and follow each other in memory as in the file are written
+// together.
+constexpr size_t kChunksPerWrite = 4;
 constexpr size_t kMaxBlockSize = 64;
 
 struct Piece {
@@ -45,6 +49,20 @@ class PieceQueue {
     ready_.wait(lock, [this] { return aborted_ || count_ > 0 || finished_; });
     if (aborted_ || count_ == 0) return false;
     piece = ring_[head_];
+    head_ = (head_ + 1) % kBufferCount;
+    --count_;
+    return true;
+  }
+  // Takes the next piece without waiting, if there is one and it continues
+  // last both in memory and in the file.
+  bool PopFollowing(const Piece& last, Piece& piece) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (aborted_ || count_ == 0) return false;
+    const Piece& next = ring_[head_];
+    if (next.data != last.data + last.length || next.offset != last.offset + static_cast<int64_t>(last.length)) {
+      return false;
+    }
+    piece = next;
     head_ = (head_ + 1) % kBufferCount;
     --count_;
     return true;
@@ -126,10 +144,16 @@ void StreamFile(SourceFile& source, ReplacementFile& out, int64_t from, int64_t 
   });
   std::thread writer([&] {
     try {
-      Piece piece;
-      while (stream.done.Pop(piece)) {
-        out.Write(piece.data, piece.length);
-        stream.free.Push(piece);
+      Piece first;
+      while (stream.done.Pop(first)) {
+        Piece last = first, next;
+        size_t count = 1;
+        while (count < kChunksPerWrite && stream.done.PopFollowing(last, next)) {
+          last = next;
+          ++count;
+        }
+        out.Write(first.data, static_cast<size_t>(last.data + last.length - first.data));
+        for (size_t i = 0; i < count; ++i) stream.free.Push({first.data + i * bufferSize, 0, 0});
       }
     } catch (...) {
       stream.Fail(std::current_exception());

@@ -9,9 +9,10 @@
 #include <memory>
 #include <string>
 
-// The steps of a replacement that a test can watch and fail.
-enum class FileStep { Flush, Swap };
-// Called before each step; a non-zero result (an errno value natively, a
+// The steps of a replacement that a test can watch, slow down and fail.
+enum class FileStep { Write, Flush, Swap };
+// Called before each step (before each write the scratch file gets, which may
+// be fewer than the appends); a non-zero result (an errno value natively, a
 // GetLastError() value on Windows) makes the step fail with that code as if
 // the system had returned it.
 using FileStepHook = int (*)(FileStep step);

@@ -184,6 +184,7 @@ struct ReplacementFile::Handle {
   }
   // Writes all of it; the error code on failure.
   int WriteAll(const uint8_t* data, size_t length) {
+    if (const int error = RunFileStepHook(FileStep::Write); error != 0) return error;
     while (length > 0) {
       const ssize_t put = write(fd.get(), data, length);
       if (put < 0 && errno == EINTR) continue;

@@ -234,6 +234,7 @@ struct ReplacementFile::Handle {
   std::unique_ptr<FlushBehind> flushBehind;
   // The error code on failure.
   int WriteAll(const uint8_t* data, size_t length) {
+    if (const int error = RunFileStepHook(FileStep::Write); error != 0) return error;
     while (length > 0) {
       const DWORD part = length > kChunk ? kChunk : static_cast<DWORD>(length);
       DWORD written = 0;

@@ -97,7 +97,8 @@ TEST(FileReplacement, ReadsAndReplacesInOneStepLeavingNothingBehind) {
     replacement.Write(kNewContent.data() + 4, kNewContent.size() - 4);
     EXPECT_EQ(ReadBytes(path), kContent) << "the original changed before the swap";
     replacement.Commit();
-    EXPECT_EQ(steps, (std::vector<FileStep>{FileStep::Flush, FileStep::Swap}));
+    // Nine bytes, less than a unit of unbuffered I/O: one write, at the end.
+    EXPECT_EQ(steps, (std::vector<FileStep>{FileStep::Write, FileStep::Flush, FileStep::Swap}));
   }
   EXPECT_EQ(ReadBytes(path), kNewContent);
   EXPECT_EQ(dir.Entries(), std::vector<std::u16string>{u"图片 one.bmp"});
@@ -111,20 +112,20 @@ TEST(FileReplacement, EmptyFileIsFine) {
   EXPECT_EQ(dir.Entries().size(), 1u);
 }
 
-TEST(FileReplacement, AFailedFlushOrSwapKeepsTheOriginalAndNoScratchFile) {
+TEST(FileReplacement, AFailedWriteFlushOrSwapKeepsTheOriginalAndNoScratchFile) {
 #ifdef _WIN32
   const int kFailure = ERROR_DISK_FULL;
 #else
   const int kFailure = EIO;
 #endif
-  for (const FileStep failing : {FileStep::Flush, FileStep::Swap}) {
+  for (const FileStep failing : {FileStep::Write, FileStep::Flush, FileStep::Swap}) {
     TempDir dir;
     const auto path = dir / u"kept.jpg";
     WriteBytes(path, kContent);
     StepHook hook(failing, kFailure);
     EXPECT_ANY_THROW(Replace(U16(path), kNewContent));
     EXPECT_EQ(steps.back(), failing);
-    EXPECT_EQ(steps.front(), FileStep::Flush);
+    EXPECT_EQ(steps.front(), FileStep::Write);
     EXPECT_EQ(ReadBytes(path), kContent);
     EXPECT_EQ(dir.Entries().size(), 1u) << "a scratch file was left behind";
   }

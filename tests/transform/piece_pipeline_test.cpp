@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 
 #include "platform/runtime/FileReplacement.h"
 #include "tests/support/TestFiles.h"
@@ -64,6 +67,40 @@ TEST(StreamFile, HandsTheRangeOverInWholeBlocksAndCopiesTheRest) {
     EXPECT_EQ(ReadBytes(path), expected) << r.name;
     EXPECT_EQ(dir.Entries().size(), 1u) << r.name;
   }
+}
+
+std::atomic<int> writes{0};
+// The first write waits, as a busy disk would, so that chunks pile up.
+int SlowFirstWrite(FileStep step) {
+  if (step == FileStep::Write && writes++ == 0) std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  return 0;
+}
+
+// Chunks that wait for the disk together go out in fewer, larger writes,
+// and still land where they belong.
+TEST(StreamFile, ChunksThatWaitTogetherAreWrittenTogether) {
+  TempDir dir;
+  const auto path = dir / u"picture.bin";
+  const int64_t size = 6 * kChunk + 5;
+  Bytes original(static_cast<size_t>(size));
+  for (size_t i = 0; i < original.size(); ++i) original[i] = static_cast<uint8_t>(i * 5 + (i >> 13));
+  WriteBytes(path, original);
+  writes = 0;
+  const FileStepHook previous = SetFileStepHook(SlowFirstWrite);
+  {
+    SourceFile source(U16(path));
+    ReplacementFile out(source);
+    StreamFile(source, out, 54, size - 54 - 12, kBlock, [](int64_t offset, uint8_t* data, size_t length) {
+      for (size_t i = 0; i < length; ++i) data[i] ^= Mark(offset + static_cast<int64_t>(i));
+    });
+    out.Commit();
+  }
+  SetFileStepHook(previous);
+  // Seven chunks, the last of 5 bytes written at the end on its own.
+  EXPECT_LT(writes.load(), 7) << "every chunk was written on its own";
+  Bytes expected = original;
+  for (int64_t at = 54; at < size - 12; ++at) expected[static_cast<size_t>(at)] ^= Mark(at);
+  EXPECT_EQ(ReadBytes(path), expected);
 }
 
 TEST(StreamFile, AFailingTransformStopsTheStreamAndWritesNothing) {
