@@ -244,7 +244,7 @@ struct ReplacementFile::Handle {
       }
       data += part;
       length -= part;
-      flushBehind->Written(part);
+      if (flushBehind) flushBehind->Written(part);
     }
     return 0;
   }
@@ -257,17 +257,21 @@ struct ReplacementFile::Handle {
 };
 
 namespace {
+enum class Sectors { Unknown, FitUnit, TooLarge };
+
 // Unbuffered writes are aligned to our unit; a disk whose sectors are larger
 // is written through the cache instead.
-bool SectorsFitUnit(HANDLE file) {
+Sectors SectorsOf(HANDLE file) {
   StorageInfo storage{};
   if (!GetFileInformationByHandleEx(file, static_cast<FILE_INFO_BY_HANDLE_CLASS>(kFileStorageInfo), &storage,
                                     sizeof storage) ||
       storage.LogicalBytesPerSector == 0) {
-    return true;  // older systems; Wine
+    return Sectors::Unknown;
   }
   return storage.LogicalBytesPerSector <= AlignedAppender::kUnit &&
-         AlignedAppender::kUnit % storage.LogicalBytesPerSector == 0;
+                 AlignedAppender::kUnit % storage.LogicalBytesPerSector == 0
+             ? Sectors::FitUnit
+             : Sectors::TooLarge;
 }
 }  // namespace
 
@@ -280,9 +284,13 @@ ReplacementFile::ReplacementFile(SourceFile& source) : source_(source), handle_(
   const std::u16string folder = FolderOf(original.target);
   RemoveStaleScratchFiles(folder);
   // Unbuffered: the data goes from our buffers to the disk, with no copy in
-  // the cache for the flush to write later. Wine takes the flag and caches
-  // all the same; the flush-behind thread keeps its disk busy meanwhile.
+  // the cache for the flush to write later. Windows 8 and later tell the
+  // sector size and honour the flag. Wine tells nothing and caches all the
+  // same: where the sectors are unknown, or too large for our unit, a thread
+  // flushes behind the writer instead, to keep the disk busy meanwhile (on an
+  // unbuffered file it would only send the disk cache flushes).
   bool direct = true;
+  Sectors sectors = Sectors::Unknown;
   for (int attempt = 0;; ++attempt) {
     const std::u16string name = folder + u"\\" + NewScratchFileName();
     // Not shared: the open handle marks the file as a live run's.
@@ -292,7 +300,8 @@ ReplacementFile::ReplacementFile(SourceFile& source) : source_(source), handle_(
     if (file != INVALID_HANDLE_VALUE) {
       handle_->file.Reset(file);
       handle_->name = name;
-      if (direct && !SectorsFitUnit(file)) {
+      if (direct) sectors = SectorsOf(file);
+      if (direct && sectors == Sectors::TooLarge) {
         handle_->Remove();
         direct = false;
         continue;
@@ -306,8 +315,10 @@ ReplacementFile::ReplacementFile(SourceFile& source) : source_(source), handle_(
   }
   Handle& h = *handle_;
   h.direct = direct;
-  h.flushBehind = std::make_unique<FlushBehind>(
-      [&h] { return FlushFileBuffers(h.file.get()) ? 0 : LastError(); }, kFlushBehindStep);
+  if (sectors != Sectors::FitUnit) {
+    h.flushBehind = std::make_unique<FlushBehind>(
+        [&h] { return FlushFileBuffers(h.file.get()) ? 0 : LastError(); }, kFlushBehindStep);
+  }
   h.appender = std::make_unique<AlignedAppender>([this](const uint8_t* data, size_t length) {
     if (const int error = handle_->WriteAll(data, length); error != 0) {
       handle_->Remove();
@@ -353,7 +364,9 @@ void ReplacementFile::Commit() {
     }
     if (error != 0) fail(error, true);
   }
-  if (const int error = h.flushBehind->Stop(); error != 0) fail(error, true);
+  if (h.flushBehind) {
+    if (const int error = h.flushBehind->Stop(); error != 0) fail(error, true);
+  }
   if (const int error = CopySecurity(original.file.get(), h.file.get()); error != 0) fail(error, false);
   // Attributes and the creation time; the last write time is the change's own.
   FILE_BASIC_INFO basic{};
