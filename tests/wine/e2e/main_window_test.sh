@@ -410,10 +410,11 @@ click Button1
 exit 0
 SCRIPT
 # The recorder runs apart from the program: wait (bounded) for its lines.
-for ((tries = 0; tries < 100; tries++)); do
+for ((tries = 0; tries < 300; tries++)); do
   [ "$(grep -c '' "$WORK/links.txt")" -ge 3 ] && break
   sleep 0.1
 done
+[ "$(grep -c '' "$WORK/links.txt")" -eq 3 ] || sed 's/^/    recorded: /' "$WORK/links.txt"
 check "Label2 handed exactly mailto: and its caption to the shell" \
   test "$(grep -c '' "$WORK/links.txt")/$(grep '^mailto:' "$WORK/links.txt")" = "3/mailto:$MAIL_ADDRESS"
 check "Label6 and Label7 handed their captions unchanged" \

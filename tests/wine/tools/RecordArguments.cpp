@@ -16,8 +16,16 @@ int wmain(int argc, wchar_t** argv) {
     utf8.pop_back();  // the terminating zero
     lines += utf8 + "\n";
   }
-  HANDLE file = CreateFileW(argv[1], FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  // The shell may start several of us at once (three links clicked in a
+  // row): the file is opened without write sharing so the lines never
+  // interleave, and the others wait their turn instead of losing theirs.
+  HANDLE file = INVALID_HANDLE_VALUE;
+  for (int tries = 0; tries < 600; ++tries) {
+    file = CreateFileW(argv[1], FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_SHARING_VIOLATION) break;
+    Sleep(50);
+  }
   if (file == INVALID_HANDLE_VALUE) return 1;
   DWORD written = 0;
   const BOOL ok = WriteFile(file, lines.data(), static_cast<DWORD>(lines.size()), &written, nullptr);
