@@ -308,18 +308,31 @@ std::wstring ScriptRunner::Check(const Step& step) {
   return {};
 }
 
+// The two checks below poll: a sent query overtakes a key or click still
+// waiting in the program's queue, so a state the input is about to change
+// is only seen once the queue has been worked through.
 std::wstring ScriptRunner::ExpectChecked(const Step& step) {
-  const LRESULT got = SendBounded(Control(step.name), BM_GETCHECK, 0, 0, timeoutMs_, L"BM_GETCHECK");
-  if (got != (step.flag ? BST_CHECKED : BST_UNCHECKED)) {
+  HWND box = Control(step.name);
+  const LRESULT want = step.flag ? BST_CHECKED : BST_UNCHECKED;
+  LRESULT got = 0;
+  if (!PollUntil(timeoutMs_, [&] {
+        got = SendBounded(box, BM_GETCHECK, 0, 0, timeoutMs_, L"BM_GETCHECK");
+        return got == want;
+      })) {
     throw StepFailure(Expected(step.flag ? L"1" : L"0", std::to_wstring(got)));
   }
   return {};
 }
 
 std::wstring ScriptRunner::ExpectPasswordChar(const Step& step) {
-  const auto got = static_cast<wchar_t>(
-      SendBounded(Control(step.name), EM_GETPASSWORDCHAR, 0, 0, timeoutMs_, L"EM_GETPASSWORDCHAR"));
-  if (got != step.character) throw StepFailure(Expected(PasswordCharText(step.character), PasswordCharText(got)));
+  HWND edit = Control(step.name);
+  wchar_t got = 0;
+  if (!PollUntil(timeoutMs_, [&] {
+        got = static_cast<wchar_t>(SendBounded(edit, EM_GETPASSWORDCHAR, 0, 0, timeoutMs_, L"EM_GETPASSWORDCHAR"));
+        return got == step.character;
+      })) {
+    throw StepFailure(Expected(PasswordCharText(step.character), PasswordCharText(got)));
+  }
   return {};
 }
 

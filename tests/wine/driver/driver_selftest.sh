@@ -323,15 +323,17 @@ expectgone FormSecond
 settext edtName x
 EOF
 
-expect_failure check-differs 3 'expected 1 got 0' <<'EOF'
+expect_failure check-differs 4 'expected 1 got 0' <<'EOF'
 start "${TARGET}"
 window FormTarget
+timeout 300
 expectchecked cbShow 1
 EOF
 
-expect_failure password-char-differs 3 'expected 0 got "*"' <<'EOF'
+expect_failure password-char-differs 4 'expected 0 got "*"' <<'EOF'
 start "${TARGET}"
 window FormTarget
+timeout 300
 expectpasswordchar edtSecret 0
 EOF
 

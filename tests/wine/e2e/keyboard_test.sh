@@ -34,8 +34,6 @@ expectfocus lbePass2
 presskey tab
 expectfocus cbPass
 accesskey s
-# The key is posted; the check box's state has nothing to wait on.
-sleep 300
 expectchecked cbPass 1
 expectpasswordchar lbePass 0
 presskey tab

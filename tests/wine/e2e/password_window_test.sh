@@ -141,7 +141,10 @@ check "blanks are a password too: the file changed" bash -c "! cmp -s '$WORK/ent
 cp "$fixtures/photo.bmp" "$WORK/busy.bmp"
 "$here/../wine-run.sh" "$holdfile" "$(winpath "$WORK/busy.bmp")" 60 >/dev/null 2>&1 &
 holder=$!
-sleep 2
+for ((tries = 0; tries < 300; tries++)); do
+  [ -e "$WORK/busy.bmp.held" ] && break
+  sleep 0.1
+done
 cp "$fixtures/photo.bmp" "$WORK/readonly.bmp"
 chmod 444 "$WORK/readonly.bmp"
 run_script busy-and-read-only <<'SCRIPT'
@@ -169,7 +172,7 @@ touch "$WORK/busy.bmp.release"
 wait "$holder" 2>/dev/null
 check "the busy file is unchanged" same "$WORK/busy.bmp" "$fixtures/photo.bmp"
 check "the read-only file is unchanged" same "$WORK/readonly.bmp" "$fixtures/photo.bmp"
-check "no scratch file was left" test "$(ls -A "$WORK" | grep -c -v -E '\.(txt|out|release)$')" -eq 7
+check "no scratch file was left" test "$(ls -A "$WORK" | grep -c -v -E '\.(txt|out|release|held)$')" -eq 7
 
 # An empty pair of quotes is no argument: the main window opens.
 run_script empty-quotes <<'SCRIPT'
