@@ -110,7 +110,8 @@ void BatchWindow::Update() {
   if (const std::optional<Suspicion> question = run_->PendingQuestion()) {
     // The timer goes on inside the box's message loop.
     asking_ = true;
-    const bool write = AskToWriteAnyway(*question);
+    // One large picture is named by the window already.
+    const bool write = AskToWriteAnyway(*question, largeSingle_ ? std::u16string() : run_->Snapshot().current);
     asking_ = false;
     run_->Answer(write);
     return;

@@ -21,8 +21,8 @@ std::u16string Question(Suspicion suspicion) {
 }
 }  // namespace
 
-bool AskToWriteAnyway(Suspicion suspicion) {
-  const std::u16string text = SuspicionText(suspicion) + Question(suspicion);
+bool AskToWriteAnyway(Suspicion suspicion, const std::u16string& path) {
+  const std::u16string text = (path.empty() ? u"" : path + u"\n") + SuspicionText(suspicion) + Question(suspicion);
   return Application->MessageBox(text.c_str(), u"提示", MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) ==
          IDYES;
 }

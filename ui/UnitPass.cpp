@@ -83,7 +83,9 @@ void TFormPass::Button1Click(TComponent*) {
     return;
   }
   // "No" to a suspicious result keeps the window open with the entries.
-  if (!TransformPicture(path, selection.modeDigit, password, AskToWriteAnyway)) return;
+  if (!TransformPicture(path, selection.modeDigit, password, [](Suspicion s) { return AskToWriteAnyway(s); })) {
+    return;
+  }
   Close();
 }
 

@@ -129,7 +129,9 @@ check "UTF-8 after a byte-order mark" same "$work/mima3.jpg" "$fixtures/photo-mi
 for bad in '\xFF' 'ab\xC3' '\xFFvornik'; do
   cp "$fixtures/photo.png" "$work/bad.png"
   printf "$bad\\n" | cli encrypt "$(arg bad.png)" >"$work/out" 2>"$work/err"
-  check "password $bad refused with exit 2" test $? -eq 2
+  status=$?
+  check "password $bad refused with exit 2" test $status -eq 2
+  [ $status -eq 2 ] || sed "s/^/    exit $status: /" "$work/err"
   check "password $bad: the message says why" grep -q '不是.*有效' "$work/err"
   check "password $bad: file untouched" same "$work/bad.png" "$fixtures/photo.png"
 done

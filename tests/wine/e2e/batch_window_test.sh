@@ -213,4 +213,28 @@ SCRIPT
 check "the files around the read-only one were done" same "$WORK/mixed/m3.png" "$fixtures/photo-vornik.png"
 check "the read-only file is unchanged" same "$WORK/mixed/m2.png" "$fixtures/photo.png"
 
+# Among many pictures, the question about one that looks encrypted already
+# names it; No leaves it as it was and the others are done.
+mkdir "$WORK/again"
+cp "$fixtures/photo.bmp" "$WORK/again/a1.bmp"
+cp "$fixtures/photo-vornik.bmp" "$WORK/again/a2.bmp"
+cp "$fixtures/photo.bmp" "$WORK/again/a3.bmp"
+run_script named-question <<'SCRIPT'
+timeout 30000
+startmany 3 "${EXE}" "${W}\again\a{n}.bmp" 0
+attach FormPass
+exitothers 0
+awaittext Panel1 "个文件"
+settext lbePass vornik
+settext lbePass2 vornik
+click Button1
+answer no ${W}\again\a2.bmp | 提示
+awaittext lblProgress "2 个文件已加密，1 个失败"
+expectline memFiles "${W}\again\a2.bmp：这张图片似乎已经加密过，未改动"
+click Button2
+exit 0
+SCRIPT
+check "the picture that looked encrypted is unchanged" same "$WORK/again/a2.bmp" "$fixtures/photo-vornik.bmp"
+for n in 1 3; do check "picture $n around it was encrypted" same "$WORK/again/a$n.bmp" "$fixtures/photo-vornik.bmp"; done
+
 finish
