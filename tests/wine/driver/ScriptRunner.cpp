@@ -312,11 +312,11 @@ std::wstring ScriptRunner::Check(const Step& step) {
 // waiting in the program's queue, so a state the input is about to change
 // is only seen once the queue has been worked through.
 std::wstring ScriptRunner::ExpectChecked(const Step& step) {
-  HWND box = Control(step.name);
+  HWND checkBox = Control(step.name);
   const LRESULT want = step.flag ? BST_CHECKED : BST_UNCHECKED;
   LRESULT got = 0;
   if (!PollUntil(timeoutMs_, [&] {
-        got = SendBounded(box, BM_GETCHECK, 0, 0, timeoutMs_, L"BM_GETCHECK");
+        got = SendBounded(checkBox, BM_GETCHECK, 0, 0, timeoutMs_, L"BM_GETCHECK");
         return got == want;
       })) {
     throw StepFailure(Expected(step.flag ? L"1" : L"0", std::to_wstring(got)));
