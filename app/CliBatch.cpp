@@ -138,6 +138,11 @@ bool RunCliBatch(const std::vector<std::u16string>& files, const CliBatchSetting
   CliObserver observer(usable, settings);
   BatchSummary summary = TransformPictures(usable, settings.encrypt, password, observer);
   observer.Finish();
+  // Said even for one picture, where no summary follows, and under --quiet:
+  // it is why the exit code tells of a failure.
+  if (summary.cancelled && summary.notDone > 0 && summary.notDone <= usable.size()) {
+    WriteLine(ConsoleStream::Error, u"已取消：" + usable[usable.size() - summary.notDone]);
+  }
   for (size_t i = 0; i < refused; ++i) summary.failures.push_back({});
   if (!settings.quiet && files.size() > 1) WriteLine(ConsoleStream::Output, BatchSummaryText(summary, settings.encrypt));
   return summary.failures.empty() && !summary.cancelled;

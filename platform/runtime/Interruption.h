@@ -5,6 +5,14 @@
 // that a write past the file-size limit fails with a message.
 #include <atomic>
 
-// Installs the handlers once and returns the flag they set. A second request
-// while the first is being honoured ends the process as the system would.
+// Installs the handlers once and returns the flag they set. A repeated
+// request, the same or another, adds nothing: the stop is already under way
+// and takes at most a piece and the removal of the scratch file, while ending
+// the process then would leave that file behind and report nothing. So a
+// second Ctrl-C is as good as the first. Natively SIGQUIT (Ctrl-\) still ends
+// the process at once; the next run in that folder removes what it leaves.
+// Windows ends the process itself shortly after the console is closed or the
+// user logs off: the handler holds those events a moment for the clean-up.
+// Natively the handlers restart interrupted system calls, so a line being
+// written when a signal comes is not lost, nor are the lines after it.
 const std::atomic<bool>* StopOnInterruption();

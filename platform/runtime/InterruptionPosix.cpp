@@ -7,18 +7,14 @@ namespace {
 std::atomic<bool> stopRequested{false};
 static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
 
-void OnStopSignal(int signal) {
-  if (stopRequested.exchange(true)) {
-    std::signal(signal, SIG_DFL);
-    std::raise(signal);
-  }
-}
+void OnStopSignal(int) { stopRequested.store(true); }
 }  // namespace
 
 const std::atomic<bool>* StopOnInterruption() {
   static const bool installed = [] {
     struct sigaction action {};
     action.sa_handler = OnStopSignal;
+    action.sa_flags = SA_RESTART;
     sigemptyset(&action.sa_mask);
     for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
     std::signal(SIGXFSZ, SIG_IGN);

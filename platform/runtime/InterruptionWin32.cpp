@@ -6,7 +6,9 @@ namespace {
 std::atomic<bool> stopRequested{false};
 
 BOOL WINAPI OnConsoleControl(DWORD event) {
-  if (stopRequested.exchange(true)) return FALSE;  // the default: end the process
+  stopRequested.store(true);
+  // Handled however often they come: returning FALSE would end the process at
+  // once and leave the scratch file behind.
   if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) return TRUE;
   // Closing the console, logging off or shutting down ends the process once
   // this returns: give the work a moment to remove its scratch file.

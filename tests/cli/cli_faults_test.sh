@@ -140,21 +140,98 @@ if [ "$mode" = native ]; then
   check "another writer: nothing left beside it" only "$work/writer" busy.bmp
   rm -f "$work/expected.bmp"
 
-  # Signals mid-save: the run stops, the original stays, nothing is left.
+  # Signals mid-save, one or two of them: the run stops between pieces, the
+  # scratch file goes, every picture is whole (old content or new), the run
+  # says what was cancelled and exits 1. The run is held with SIGSTOP while
+  # the signals are sent, so all of them are pending when it goes on and none
+  # can come after its end. Two process-wide SIGINTs would merge into one
+  # pending signal: the second goes to the main thread itself (tgkill) and is
+  # delivered on its own.
+  stop="$work/stop"
+  mkdir -p "$stop"
+  for name in big1 big2; do big_bmp "$stop/$name.bmp" 200; done
+  cp "$stop/big1.bmp" "$work/stop.bmp"
+  # SIGSTOP takes effect when the run next leaves the kernel: wait for every
+  # thread to be stopped, or a signal sent meanwhile could still be handled.
+  wait_stopped() {
+    local tries
+    for ((tries = 0; tries < 1000; tries++)); do
+      ! grep -qv '^[0-9]* ([^)]*) [tT] ' /proc/"$1"/task/*/stat && return 0
+      sleep 0.01
+    done
+    return 1
+  }
+  pending_count() {
+    local sets
+    sets=$(awk '/^(SigPnd|ShdPnd):/ { print $2 }' "/proc/$1/status" | tr '\n' ' ')
+    python3 -c 'import sys; print(sum(bin(int(m, 16)).count("1") for m in sys.argv[1:]))' $sets
+  }
+  to_main_thread() {
+    python3 -c 'import ctypes, sys; pid = int(sys.argv[1]); sys.exit(ctypes.CDLL(None).tgkill(pid, pid, int(sys.argv[2])))' \
+      "$1" "$(kill -l "$2")"
+  }
+  for signals in INT TERM HUP "HUP TERM" "INT INT" "TERM INT"; do
+    read -ra sent <<<"$signals"
+    rm -f "$stop"/.vornik-*.tmp
+    cp "$fixtures/photo.png" "$stop/small.png"
+    # One signal on one picture; two on three, the small one done by then.
+    if [ ${#sent[@]} -eq 1 ]; then names=(big1.bmp); else names=(small.png big1.bmp big2.bmp); fi
+    printf 'vornik\n' | "$program" encrypt "${names[@]/#/$stop/}" >"$work/out" 2>"$work/err" &
+    run=$!
+    wait_mid_save "$stop" 4
+    kill -STOP "$run"
+    what="SIG${signals// /+SIG}"
+    check "$what: held mid-save of big1.bmp" eval 'wait_stopped "$run" &&
+      test "$(stat -c %s "$stop"/.vornik-*.tmp)" -lt "$(stat -c %s "$work/stop.bmp")"'
+    kill -"${sent[0]}" "$run"
+    if [ ${#sent[@]} -eq 2 ]; then
+      if [ "${sent[1]}" = "${sent[0]}" ]; then to_main_thread "$run" "${sent[1]}"; else kill -"${sent[1]}" "$run"; fi
+    fi
+    check "$what: all pending while held" test "$(pending_count "$run")" -eq ${#sent[@]}
+    kill -CONT "$run"
+    wait "$run"
+    status=$?
+    check "$what: exit 1" test $status -eq 1
+    [ $status -eq 1 ] || sed "s/^/    exit $status: /" "$work/err"
+    check "$what: says the picture in hand was cancelled" grep -qx "已取消：$stop/big1.bmp" "$work/err"
+    if [ ${#sent[@]} -eq 2 ]; then
+      check "$what: the summary ends the output" test "$(tail -n 1 "$work/out")" = "1 个文件已加密，0 个失败，2 个已取消"
+      check "$what: the picture before is encrypted" same "$stop/small.png" "$fixtures/photo-vornik.png"
+    fi
+    check "$what: the pictures in hand and after are unchanged" eval \
+      'same "$stop/big1.bmp" "$work/stop.bmp" && same "$stop/big2.bmp" "$work/stop.bmp"'
+    check "$what: no scratch file left" only "$stop" big1.bmp big2.bmp small.png
+  done
+
+  # A signal while a line waits on a pipe filled beforehand: the write goes
+  # on once the pipe is read, and the lines after it still come.
+  mkfifo "$work/pipe"
+  exec 3<>"$work/pipe"
+  dd if=/dev/zero of="$work/pipe" bs=4096 count=1024 oflag=nonblock status=none 2>/dev/null
+  cp "$fixtures/photo.png" "$stop/small.png"
+  printf 'vornik\n' | "$program" encrypt "$stop/small.png" "$stop/big1.bmp" >"$work/pipe" 2>"$work/err" 3>&- &
+  run=$!
+  for ((tries = 0; tries < 1000; tries++)); do
+    grep -q pipe_write "/proc/$run/wchan" 2>/dev/null && break
+    sleep 0.01
+  done
+  check "full pipe: the run waits to write" grep -q pipe_write "/proc/$run/wchan"
+  kill -TERM "$run"
+  tr -d '\0' <"$work/pipe" >"$work/piped" 3>&- &
+  reader=$!
+  exec 3>&-
+  wait "$run"
+  status=$?
+  wait "$reader"
+  check "full pipe: exit 1" test $status -eq 1
+  check "full pipe: the waiting line came" grep -qx "已加密：$stop/small.png" "$work/piped"
+  check "full pipe: the summary came" test "$(tail -n 1 "$work/piped")" = "1 个文件已加密，0 个失败，1 个已取消"
+  check "full pipe: the next picture untouched" same "$stop/big1.bmp" "$work/stop.bmp"
+  rm -rf "$stop" "$work/stop.bmp" "$work/pipe" "$work/piped"
+
   mkdir -p "$work/signals"
   big_bmp "$work/signals/big.bmp" 400
   cp "$work/signals/big.bmp" "$work/original.bmp"
-  for signal in INT TERM HUP; do
-    printf 'vornik\n' | "$program" encrypt "$work/signals/big.bmp" >"$work/out" 2>"$work/err" &
-    run=$!
-    wait_mid_save "$work/signals" 100
-    kill -"$signal" "$run"
-    wait "$run"
-    status=$?
-    check "SIG$signal: the run failed" test $status -ne 0
-    check "SIG$signal: the picture is unchanged" same "$work/signals/big.bmp" "$work/original.bmp"
-    check "SIG$signal: no scratch file left" only "$work/signals" big.bmp
-  done
 
   # A run killed outright leaves its scratch file; the next run removes it.
   printf 'vornik\n' | "$program" encrypt "$work/signals/big.bmp" >"$work/out" 2>"$work/err" &

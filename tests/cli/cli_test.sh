@@ -227,16 +227,23 @@ if [ "$mode" = wine ]; then
   check "a file the wildcard does not match is untouched" same "$work/wild/other.png" "$fixtures/photo.png"
 fi
 
-# At a terminal: a mistyped confirmation is asked again, and Ctrl-C at the
-# prompt gives the terminal its echo back (natively, under a pseudo-terminal).
+# At a terminal: a mistyped confirmation is asked again; the terminal has its
+# echo back after the password is read, after Ctrl-C at the prompt, and while
+# the run is stopped there with Ctrl-Z, but not after fg (natively, under a
+# pseudo-terminal).
 if [ "$mode" = native ]; then
   cp "$fixtures/photo.bmp" "$work/tty.bmp"
   python3 "$here/pty_prompt.py" retry "$program" "$work/tty.bmp" >"$work/pty.out" 2>&1
-  check "a mismatch at the prompt is asked again" test $? -eq 0
+  check "a mismatch at the prompt is asked again; echo is back after" test $? -eq 0
   check "the retried password encrypted the file" same "$work/tty.bmp" "$fixtures/photo-vornik.bmp"
   python3 "$here/pty_prompt.py" interrupt "$program" "$work/tty.bmp" >>"$work/pty.out" 2>&1
   check "echo is back after Ctrl-C at the prompt" test $? -eq 0
   check "the interrupted run left the file alone" same "$work/tty.bmp" "$fixtures/photo-vornik.bmp"
+  cp "$fixtures/photo.bmp" "$work/tty.bmp"
+  python3 "$here/pty_prompt.py" suspend "$program" "$work/tty.bmp" >>"$work/pty.out" 2>&1
+  check "Ctrl-Z at the prompt: echo on while stopped, off after fg, the password unseen" test $? -eq 0
+  check "the password typed after fg encrypted the file" same "$work/tty.bmp" "$fixtures/photo-vornik.bmp"
+  [ "$failures" -eq 0 ] || sed 's/^/    pty: /' "$work/pty.out"
 fi
 
 finish

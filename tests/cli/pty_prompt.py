@@ -1,7 +1,10 @@
 """Drives vornik-cli's password prompt through a pseudo-terminal.
 
-  pty_prompt.py retry PROGRAM FILE      a mismatch, then the password twice
+  pty_prompt.py retry PROGRAM FILE      a mismatch, then the password twice;
+                                        echo must be on after
   pty_prompt.py interrupt PROGRAM FILE  Ctrl-C at the prompt; echo must be on after
+  pty_prompt.py suspend PROGRAM FILE    Ctrl-Z at the prompt, then fg: echo on while
+                                        stopped, off again after, the password unseen
 
 Exit code 0 when the terminal behaved as it should.
 """
@@ -39,10 +42,51 @@ def answer(fd, line):
     os.write(fd, line)
 
 
+def echo_on(fd):
+    return bool(termios.tcgetattr(fd)[3] & termios.ECHO)
+
+
+def await_echo(fd, wanted, seconds=10.0):
+    end = time.time() + seconds
+    while echo_on(fd) != wanted and time.time() < end:
+        time.sleep(0.02)
+    return echo_on(fd) == wanted
+
+
+def job_control_shell(argv):
+    """Runs the program as a foreground job, as an interactive shell does:
+    when the job stops, it reports the echo the job left, turns echo on for
+    its own prompt and continues the job on a line "fg". A session leader's
+    own process group would be orphaned, and the system would not stop it."""
+    job = os.fork()
+    if job == 0:
+        os.setpgid(0, 0)
+        signal.signal(signal.SIGTTOU, signal.SIG_IGN)
+        os.tcsetpgrp(0, os.getpid())
+        signal.signal(signal.SIGTTOU, signal.SIG_DFL)
+        os.execv(argv[0], argv)
+    signal.signal(signal.SIGTTOU, signal.SIG_IGN)
+    while True:
+        _, status = os.waitpid(job, os.WUNTRACED)
+        if not os.WIFSTOPPED(status):
+            os._exit(os.WEXITSTATUS(status) if os.WIFEXITED(status) else 128 + os.WTERMSIG(status))
+        os.tcsetpgrp(0, os.getpgrp())
+        left = "on" if echo_on(0) else "off"
+        attributes = termios.tcgetattr(0)
+        attributes[3] |= termios.ECHO
+        termios.tcsetattr(0, termios.TCSANOW, attributes)
+        os.write(1, f"[stopped, echo {left}]\n$ ".encode())
+        sys.stdin.readline()
+        os.tcsetpgrp(0, job)
+        os.killpg(job, signal.SIGCONT)
+
+
 def main():
     action, program, path = sys.argv[1:4]
     pid, fd = pty.fork()
     if pid == 0:
+        if action == "suspend":
+            job_control_shell([program, "encrypt", path])
         os.execv(program, [program, "encrypt", path])
     prompt = "密码：".encode()
     again = "再次输入密码：".encode()
@@ -58,7 +102,25 @@ def main():
         output += read_until(fd, "已加密".encode())
         _, status = os.waitpid(pid, 0)
         print(output.decode(errors="replace"))
-        ok = os.WIFEXITED(status) and os.WEXITSTATUS(status) == 0 and "两次密码输入不一致".encode() in output
+        print("echo after:", echo_on(fd))
+        ok = (os.WIFEXITED(status) and os.WEXITSTATUS(status) == 0 and "两次密码输入不一致".encode() in output
+              and echo_on(fd))
+        return 0 if ok else 1
+    if action == "suspend":
+        await_echo(fd, False)
+        os.write(fd, b"\x1a")
+        output += read_until(fd, b"$ ")
+        os.write(fd, b"fg\n")
+        echo_off_again = await_echo(fd, False, 5)
+        answer(fd, b"vornik\n")
+        output += read_until(fd, again)
+        answer(fd, b"vornik\n")
+        output += read_until(fd, "已加密".encode())
+        _, status = os.waitpid(pid, 0)
+        print(output.decode(errors="replace"))
+        print("echo off again after fg:", echo_off_again, "echo after:", echo_on(fd))
+        ok = (os.WIFEXITED(status) and os.WEXITSTATUS(status) == 0 and b"[stopped, echo on]" in output
+              and echo_off_again and b"vornik" not in output and echo_on(fd))
         return 0 if ok else 1
     # The child's terminal is the pty: its settings outlive the child while
     # this end stays open.
