@@ -181,8 +181,10 @@ if [ "$mode" = native ]; then
     wait_mid_save "$stop" 4
     kill -STOP "$run"
     what="SIG${signals// /+SIG}"
+    # Half-way at most: the ciphering runs ahead of the writing by a few MiB
+    # only, so the last check for a stop is still to come.
     check "$what: held mid-save of big1.bmp" eval 'wait_stopped "$run" &&
-      test "$(stat -c %s "$stop"/.vornik-*.tmp)" -lt "$(stat -c %s "$work/stop.bmp")"'
+      test "$(stat -c %s "$stop"/.vornik-*.tmp)" -lt $((100 << 20))'
     kill -"${sent[0]}" "$run"
     if [ ${#sent[@]} -eq 2 ]; then
       if [ "${sent[1]}" = "${sent[0]}" ]; then to_main_thread "$run" "${sent[1]}"; else kill -"${sent[1]}" "$run"; fi
