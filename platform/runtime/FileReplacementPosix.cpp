@@ -370,7 +370,7 @@ void ReplacementFile::Commit() {
 
   // Unmarked only now: a run killed before the rename leaves a file that the
   // next run knows as ours.
-  if (h.marked && fremovexattr(fd, kScratchMarkerAttribute) != 0) fail(errno, false);
+  if (h.marked && fremovexattr(fd, kScratchMarkerAttribute) != 0 && errno != ENODATA) fail(errno, false);
   if (const int error = RenameOver(h.name, original.name); error != 0) fail(error, false);
   h.committed = true;
   h.fd.Close();  // after the rename: the lock keeps clean-ups of other runs off it until then
