@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   # native build and tests
   cmake ninja-build g++ clang libclang-rt-14-dev pkg-config googletest libgtest-dev
-  libbenchmark-dev libssl-dev liblzma-dev xz-utils dpkg-dev
+  libbenchmark-dev libssl-dev liblzma-dev xz-utils dpkg-dev libfuse3-dev
   # Windows build
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64-x86-64
   # the release: setup program and portable zip

@@ -10,7 +10,9 @@
 #include <string>
 
 // The steps of a replacement that a test can watch, slow down and fail.
-enum class FileStep { Write, Flush, Swap };
+// FolderFlush, after the swap, is native only: the folder is flushed so that
+// the rename reaches the disk (Windows renames with write-through instead).
+enum class FileStep { Write, Flush, Swap, FolderFlush };
 // Called before each step (before each write the scratch file gets, which may
 // be fewer than the appends); a non-zero result (an errno value natively, a
 // GetLastError() value on Windows) makes the step fail with that code as if
@@ -27,8 +29,9 @@ class SourceFile {
   // (at once, without waiting on a FIFO or device), a file with several names
   // (hard links, which a replacement would split), a file another run of ours
   // is changing. Other writers are kept out on Windows by the share mode;
-  // natively there are no mandatory locks, so Commit checks that the file is
-  // still the one that was read.
+  // natively there are no mandatory locks (and on some network file systems
+  // no locks at all), so Commit checks that the file is still the one that
+  // was read.
   explicit SourceFile(const std::u16string& path);
   ~SourceFile();
   SourceFile(const SourceFile&) = delete;
@@ -55,8 +58,9 @@ class ReplacementFile {
  public:
   // Creates an empty scratch file of ours in the source's folder, first
   // removing scratch files of ours that killed runs left there (only those no
-  // run holds). A read-only source is refused (EFCreateError), even for an
-  // administrator who could replace it.
+  // run holds and, natively, only those our user made and marked as ours).
+  // A read-only source is refused (EFCreateError), even for an administrator
+  // who could replace it.
   explicit ReplacementFile(SourceFile& source);
   // Removes the scratch file unless it was committed.
   ~ReplacementFile();
@@ -87,3 +91,7 @@ std::string FileIdentityKey(const std::u16string& path);
 
 // True when the name has the form of our scratch files.
 bool IsScratchFileName(const std::u16string& name);
+
+// Natively, the extended attribute that marks a scratch file as made by a run
+// of ours; only files so marked are ever removed as left by a killed run.
+inline constexpr char kScratchMarkerAttribute[] = "user.vornik.scratch";

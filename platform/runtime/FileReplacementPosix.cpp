@@ -56,27 +56,64 @@ std::string FolderOf(const std::string& name) {
   return slash == std::string::npos ? std::string(".") : name.substr(0, slash == 0 ? 1 : slash);
 }
 
-bool SameVersion(const struct stat& a, const struct stat& b) {
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
-         a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// Scratch files are locked by the run that writes them; one that can be
-// locked belongs to a run that was killed and is removed. Anything else in
-// the folder, and any name not of our form, is left alone.
+bool SameVersion(const struct stat& a, const struct stat& b) {
+  return SameFile(a, b) && a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
+         a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+// What an exclusive, non-blocking flock(2) found. Some file systems have no
+// locks to give: NFS answers EBADF for a file opened read-only (it emulates
+// flock with byte-range locks, which need write access) and ENOLCK without a
+// lock manager; others do not support them. Such a file stays unlocked and
+// the check before the swap guards it.
+enum class Lock { Taken, HeldElsewhere, Unavailable, Failed };
+
+Lock LockExclusive(int fd, int& error) {
+  if (flock(fd, LOCK_EX | LOCK_NB) == 0) return Lock::Taken;
+  error = errno;
+  if (error == EWOULDBLOCK) return Lock::HeldElsewhere;
+  if (error == ENOLCK || error == EBADF || error == ENOTSUP || error == EOPNOTSUPP) return Lock::Unavailable;
+  return Lock::Failed;
+}
+
+// The marker is set on a scratch file right after it is made, so that a later
+// run removes only files that a run of ours made, never a user's own file of
+// the same form of name. Where the file system has no user attributes (ramfs,
+// tmpfs before Linux 6.6, some network and FUSE file systems) the scratch
+// file goes unmarked: a killed run's file is then left for the user to
+// remove, which is better than removing one of theirs.
+bool MarkedAsScratch(int fd) { return fgetxattr(fd, kScratchMarkerAttribute, nullptr, 0) >= 0; }
+
+// Scratch files are locked by the run that writes them; a marked one of our
+// user's that can be locked belongs to a run that was killed and is removed.
+// Anything else in the folder, any name not of our form, another user's file
+// (even for root) and every file where no lock is to be had (a live run's
+// file cannot be told from a killed one's there) is left alone.
 void RemoveStaleScratchFiles(const std::string& folder) {
   DIR* dir = opendir(folder.c_str());
   if (dir == nullptr) return;
+  const uid_t us = geteuid();
   while (const dirent* entry = readdir(dir)) {
     if (!IsScratchFileName(Utf8ToUtf16(entry->d_name))) continue;
-    Descriptor fd(openat(dirfd(dir), entry->d_name,
-                         O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    struct stat held {}, named {};
-    if (fd.get() < 0 || fstat(fd.get(), &held) != 0 || !S_ISREG(held.st_mode)) continue;
-    if (flock(fd.get(), LOCK_EX | LOCK_NB) != 0) continue;
+    struct stat named {}, held {};
+    if (fstatat(dirfd(dir), entry->d_name, &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(named.st_mode) || named.st_uid != us) {
+      continue;
+    }
+    // For writing: NFS locks only files opened so.
+    Descriptor fd(openat(dirfd(dir), entry->d_name, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (fd.get() < 0 || fstat(fd.get(), &held) != 0 || !SameFile(held, named) || held.st_uid != us ||
+        !MarkedAsScratch(fd.get())) {
+      continue;
+    }
+    int error = 0;
+    if (LockExclusive(fd.get(), error) != Lock::Taken) continue;
     // Still the file that was locked, not a new one under the same name.
-    if (fstatat(dirfd(dir), entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-        named.st_dev == held.st_dev && named.st_ino == held.st_ino) {
+    if (fstatat(dirfd(dir), entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(named, held)) {
       unlinkat(dirfd(dir), entry->d_name, 0);
     }
   }
@@ -93,6 +130,15 @@ int FlushToDisk(int fd) {
 int RenameOver(const std::string& from, const std::string& to) {
   if (const int error = RunFileStepHook(FileStep::Swap); error != 0) return error;
   return rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+// So that the rename reaches the disk. The swap is done by then and the name
+// holds the new content: a failure here is not reported, since a run told
+// that the picture failed would be run again and cipher it twice.
+void FlushFolder(const std::string& folder) {
+  if (RunFileStepHook(FileStep::FolderFlush) != 0) return;
+  Descriptor dir(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.get() >= 0) fsync(dir.get());
 }
 
 // Extended attributes carry ACLs (system.posix_acl_access) as well.
@@ -134,11 +180,17 @@ SourceFile::SourceFile(const std::u16string& path) : path_(path), handle_(std::m
   if (S_ISDIR(h.read.st_mode)) RaiseOpenError(path, EISDIR);
   if (!S_ISREG(h.read.st_mode)) RaiseOpenRefused(path, kNotRegularReason);
   if (h.read.st_nlink > 1) RaiseHardLinked(path, static_cast<int64_t>(h.read.st_nlink));
-  // Advisory: it keeps our own runs apart; other programs are caught by the
-  // check before the swap.
-  if (flock(h.fd.get(), LOCK_EX | LOCK_NB) != 0) {
-    if (errno == EWOULDBLOCK) RaiseOpenRefused(path, kBusyReason);
-    RaiseOpenError(path, errno);
+  // Advisory: it keeps our own runs apart; other programs, and our runs where
+  // no lock is to be had, are caught by the check before the swap.
+  int error = 0;
+  switch (LockExclusive(h.fd.get(), error)) {
+    case Lock::Taken:
+    case Lock::Unavailable:
+      break;
+    case Lock::HeldElsewhere:
+      RaiseOpenRefused(path, kBusyReason);
+    case Lock::Failed:
+      RaiseOpenError(path, error);
   }
   size_ = h.read.st_size;
   posix_fadvise(h.fd.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
@@ -168,6 +220,7 @@ struct ReplacementFile::Handle {
   Descriptor fd;
   std::string name;
   bool committed = false;
+  bool marked = false;
   bool direct = false;
   int64_t written = 0;
   int64_t writeBackStart = 0;
@@ -240,12 +293,18 @@ ReplacementFile::ReplacementFile(SourceFile& source)
     }
     handle_->fd.Reset(fd);
     handle_->name = name;
-    // Another run's clean-up may take the name between our create and lock:
+    handle_->marked = fsetxattr(fd, kScratchMarkerAttribute, "1", 1, XATTR_CREATE) == 0;
+    // Another run's clean-up may take the name between our marking and lock:
     // then it is not ours any more, and another name is tried.
+    int error = 0;
+    const Lock lock = LockExclusive(fd, error);
+    if (lock == Lock::Failed) {
+      handle_->Remove();
+      RaiseCreateError(path, error);
+    }
     struct stat held {}, named {};
-    if (flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &held) == 0 &&
-        stat(name.c_str(), &named) == 0 && held.st_ino == named.st_ino &&
-        held.st_dev == named.st_dev) {
+    if (lock != Lock::HeldElsewhere && fstat(fd, &held) == 0 && stat(name.c_str(), &named) == 0 &&
+        SameFile(held, named)) {
       break;
     }
     handle_->name.clear();
@@ -309,11 +368,13 @@ void ReplacementFile::Commit() {
     RaiseChangedMeanwhile(path);
   }
 
+  // Unmarked only now: a run killed before the rename leaves a file that the
+  // next run knows as ours.
+  if (h.marked && fremovexattr(fd, kScratchMarkerAttribute) != 0 && errno != ENODATA) fail(errno, false);
   if (const int error = RenameOver(h.name, original.name); error != 0) fail(error, false);
   h.committed = true;
   h.fd.Close();  // after the rename: the lock keeps clean-ups of other runs off it until then
-  Descriptor dir(open(FolderOf(original.name).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir.get() >= 0) fsync(dir.get());
+  FlushFolder(FolderOf(original.name));
 }
 
 std::string FileIdentityKey(const std::u16string& path) {

@@ -235,7 +235,9 @@ if [ "$mode" = native ]; then
   big_bmp "$work/signals/big.bmp" 400
   cp "$work/signals/big.bmp" "$work/original.bmp"
 
-  # A run killed outright leaves its scratch file; the next run removes it.
+  # A run killed outright leaves its scratch file; the next run removes it,
+  # but only files a run of ours made and marked (an extended attribute), as
+  # our user: a user's own file named so stays, and for root another user's.
   printf 'vornik\n' | "$program" encrypt "$work/signals/big.bmp" >"$work/out" 2>"$work/err" &
   run=$!
   wait_mid_save "$work/signals" 100
@@ -243,10 +245,27 @@ if [ "$mode" = native ]; then
   wait "$run" 2>/dev/null
   check "SIGKILL: the picture is unchanged" same "$work/signals/big.bmp" "$work/original.bmp"
   check "SIGKILL: a scratch file of ours was left" eval 'ls -A "$work/signals" | grep -qE "^\.vornik-[0-9a-f]{16}\.tmp$"'
+  left=$(cd "$work/signals" && ls -A | grep -E '^\.vornik-[0-9a-f]{16}\.tmp$' | head -n 1)
+  printf 'mine' >"$work/signals/.vornik-00000000000000aa.tmp"
+  kept=(.vornik-00000000000000aa.tmp)
+  # Empty copies with the left file's attributes: ours goes, another user's stays.
+  cp --attributes-only --preserve=xattr "$work/signals/$left" "$work/signals/.vornik-00000000000000bb.tmp"
+  if [ "$(id -u)" = 0 ]; then
+    cp --attributes-only --preserve=xattr "$work/signals/$left" "$work/signals/.vornik-00000000000000cc.tmp"
+    chown 4321:4321 "$work/signals/.vornik-00000000000000cc.tmp"
+    kept+=(.vornik-00000000000000cc.tmp)
+  fi
+  # Where the folder takes no user attributes, nothing is marked and all stay.
+  : >"$work/probe"
+  if ! python3 -c 'import os, sys; os.setxattr(sys.argv[1], "user.vornik.probe", b"1")' "$work/probe" 2>/dev/null; then
+    echo "note: $work takes no user extended attributes; scratch files stay there"
+    kept+=("$left" .vornik-00000000000000bb.tmp)
+  fi
   cp "$fixtures/photo.png" "$work/signals/small.png"
   encrypt "$work/signals/small.png"
-  check "the next run in the folder removed the stale scratch file" only "$work/signals" big.bmp small.png
-  rm -f "$work/original.bmp"
+  check "the next run in the folder removed the stale scratch files of ours, no others" \
+    only "$work/signals" big.bmp small.png "${kept[@]}"
+  rm -f "$work/original.bmp" "$work/probe" "$work/signals"/.vornik-*.tmp
 
   # A file-size limit: a message, not death by SIGXFSZ.
   mkdir -p "$work/limit"

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,8 +17,10 @@
 #else
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -33,6 +36,15 @@ using testfiles::WriteBytes;
 namespace {
 const Bytes kContent = {'B', 'M', 0, 1, 2, 3, 0xFF, 0x80, 7};
 const Bytes kNewContent = {'X', 'M', 9, 8, 7, 6, 5, 4, 3};
+
+// Every step of a replacement, in order. Windows renames with write-through
+// and has no folder to flush afterwards.
+#ifdef _WIN32
+const std::vector<FileStep> kAllSteps = {FileStep::Write, FileStep::Flush, FileStep::Swap};
+#else
+const std::vector<FileStep> kAllSteps = {FileStep::Write, FileStep::Flush, FileStep::Swap,
+                                         FileStep::FolderFlush};
+#endif
 
 Bytes ReadAll(SourceFile& source) {
   Bytes bytes(static_cast<size_t>(source.Size()));
@@ -98,7 +110,7 @@ TEST(FileReplacement, ReadsAndReplacesInOneStepLeavingNothingBehind) {
     EXPECT_EQ(ReadBytes(path), kContent) << "the original changed before the swap";
     replacement.Commit();
     // Nine bytes, less than a unit of unbuffered I/O: one write, at the end.
-    EXPECT_EQ(steps, (std::vector<FileStep>{FileStep::Write, FileStep::Flush, FileStep::Swap}));
+    EXPECT_EQ(steps, kAllSteps);
   }
   EXPECT_EQ(ReadBytes(path), kNewContent);
   EXPECT_EQ(dir.Entries(), std::vector<std::u16string>{u"图片 one.bmp"});
@@ -177,29 +189,105 @@ TEST(FileReplacement, ReadOnlyFileIsRefusedAndKept) {
   EXPECT_EQ(dir.Entries().size(), 1u);
 }
 
+#ifndef _WIN32
+// Whether files in the folder take user extended attributes (ext4 and tmpfs
+// since Linux 6.6 do, ramfs does not).
+bool HoldsUserAttributes(const std::filesystem::path& folder) {
+  const auto probe = folder / "attribute probe";
+  WriteBytes(probe, {});
+  const bool holds = setxattr(probe.c_str(), "user.vornik.probe", "1", 1, 0) == 0;
+  std::filesystem::remove(probe);
+  return holds;
+}
+
+// Makes the picture and leaves a scratch file beside it as a run killed
+// mid-save does: a child process holds it and is killed. Returns its name.
+std::u16string LeaveScratchFileOfKilledRun(const std::filesystem::path& picture) {
+  WriteBytes(picture, kContent);
+  auto scratchFiles = [&] {
+    std::vector<std::u16string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(picture.parent_path())) {
+      if (IsScratchFileName(entry.path().filename().u16string())) {
+        names.push_back(entry.path().filename().u16string());
+      }
+    }
+    return names;
+  };
+  const std::vector<std::u16string> before = scratchFiles();
+  int ready[2];
+  if (pipe(ready) != 0) return {};
+  const pid_t child = fork();
+  if (child == 0) {
+    close(ready[0]);
+    try {
+      SourceFile source(U16(picture));
+      ReplacementFile replacement(source);
+      replacement.Write(kNewContent.data(), kNewContent.size());
+      const char byte = 1;
+      if (write(ready[1], &byte, 1) == 1) pause();
+    } catch (...) {
+    }
+    _exit(1);
+  }
+  close(ready[1]);
+  char byte = 0;
+  const bool held = child > 0 && read(ready[0], &byte, 1) == 1;
+  close(ready[0]);
+  if (child > 0) {
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+  }
+  if (!held) return {};
+  for (const auto& name : scratchFiles()) {
+    if (std::find(before.begin(), before.end(), name) == before.end()) return name;
+  }
+  return {};
+}
+#endif
+
 TEST(FileReplacement, StaleScratchFilesOfOursAreRemovedOthersKept) {
   TempDir dir;
   const auto path = dir / u"photo.bmp";
   WriteBytes(path, kContent);
-  const std::u16string stale = u".vornik-0123456789abcdef.tmp";
   const std::u16string notOurs[] = {u".vornik-notes.tmp", u"vornik-0123456789abcdef.tmp",
                                     u".vornik-0123456789abcdeg.tmp"};
-  ASSERT_TRUE(IsScratchFileName(stale));
-  WriteBytes(dir / stale, kContent);
   for (const auto& name : notOurs) {
     EXPECT_FALSE(IsScratchFileName(name));
     WriteBytes(dir / name, kContent);
   }
+#ifdef _WIN32
+  const std::u16string stale = u".vornik-0123456789abcdef.tmp";
+  WriteBytes(dir / stale, kContent);
+  const bool staleGoes = true;
+  const std::vector<std::u16string> keptScratchNames;
+#else
+  // Natively only what a run of ours made and marked, as our user: a user's
+  // own file of that form of name stays, and, for root, another user's.
+  std::vector<std::u16string> keptScratchNames = {u".vornik-0123456789abcdef.tmp"};
+  WriteBytes(dir / keptScratchNames[0], kContent);
+  if (geteuid() == 0) {
+    keptScratchNames.push_back(LeaveScratchFileOfKilledRun(dir / u"theirs.bmp"));
+    ASSERT_EQ(chown((dir / keptScratchNames.back()).c_str(), 4321, 4321), 0);
+  }
+  const std::u16string stale = LeaveScratchFileOfKilledRun(dir / u"killed.bmp");
+  // Unmarked where the folder takes no attributes, and then left.
+  const bool staleGoes = HoldsUserAttributes(dir.Path());
+#endif
+  ASSERT_TRUE(IsScratchFileName(stale));
+  for (const auto& name : keptScratchNames) ASSERT_TRUE(IsScratchFileName(name));
   {
     // A scratch file that a run still holds stays.
     WriteBytes(dir / u"other.bmp", kContent);
     SourceFile other(U16(dir / u"other.bmp"));
     ReplacementFile held(other);
+    held.Write(kNewContent.data(), kNewContent.size());
     Replace(U16(path), kNewContent);
-    EXPECT_EQ(dir.Entries().size(), 2u + std::size(notOurs) + 1u) << "the held scratch file went";
+    EXPECT_NO_THROW(held.Commit()) << "the held scratch file went";
   }
-  EXPECT_FALSE(std::filesystem::exists(dir / stale));
+  EXPECT_EQ(ReadBytes(dir / u"other.bmp"), kNewContent);
+  EXPECT_NE(std::filesystem::exists(dir / stale), staleGoes);
   for (const auto& name : notOurs) EXPECT_TRUE(std::filesystem::exists(dir / name));
+  for (const auto& name : keptScratchNames) EXPECT_TRUE(std::filesystem::exists(dir / name));
   EXPECT_EQ(ReadBytes(path), kNewContent);
 }
 
@@ -338,6 +426,139 @@ TEST(FileReplacement, OwnerGroupModeAndExtendedAttributesAreKept) {
     EXPECT_STREQ(value, "kept");
   }
   EXPECT_EQ(ReadBytes(path), kNewContent);
+}
+
+// The scratch file as a step hook sees it while the save is held at a write.
+std::filesystem::path watchedFolder;
+struct ScratchSeen {
+  int files = 0;
+  mode_t mode = 0;
+  bool marked = false;
+} seen;
+int InspectScratchFile(FileStep step) {
+  if (step != FileStep::Write) return 0;
+  for (const auto& entry : std::filesystem::directory_iterator(watchedFolder)) {
+    if (!IsScratchFileName(entry.path().filename().u16string())) continue;
+    struct stat info {};
+    if (stat(entry.path().c_str(), &info) != 0) continue;
+    seen.files++;
+    seen.mode = info.st_mode & 07777;
+    seen.marked = getxattr(entry.path().c_str(), kScratchMarkerAttribute, nullptr, 0) >= 0;
+  }
+  return 0;
+}
+
+TEST(FileReplacement, TheScratchFileIsPrivateAndMarkedWhileWrittenAndThePictureIsNotMarked) {
+  TempDir dir;
+  const auto path = dir / u"secret.png";
+  WriteBytes(path, kContent);
+  chmod(path.c_str(), 0644);
+  watchedFolder = dir.Path();
+  seen = {};
+  const mode_t mask = umask(0);  // nothing but the create mode may narrow it
+  const FileStepHook previous = SetFileStepHook(InspectScratchFile);
+  Replace(U16(path), kNewContent);
+  SetFileStepHook(previous);
+  umask(mask);
+  ASSERT_EQ(seen.files, 1);
+  // Decrypting, it holds the plain picture: no one else may read it.
+  EXPECT_EQ(seen.mode, 0600u);
+  EXPECT_EQ(seen.marked, HoldsUserAttributes(dir.Path()));
+  EXPECT_LT(getxattr(path.c_str(), kScratchMarkerAttribute, nullptr, 0), 0) << "the picture carries our mark";
+  struct stat info {};
+  ASSERT_EQ(stat(path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0644u);
+  EXPECT_EQ(ReadBytes(path), kNewContent);
+}
+
+// A file system mounted for one test (root only): ramfs, which takes no user
+// attributes, or one that refuses locks as network file systems do (the kinds
+// of tests/support/lock_refusing_fs.cpp).
+class TestMount {
+ public:
+  explicit TestMount(const std::string& kind) {
+    if (kind == "ramfs") {
+      mounted_ = mount("vornik-test", point_.Path().c_str(), "ramfs", 0, nullptr) == 0;
+      return;
+    }
+    int ready[2];
+    if (pipe(ready) != 0) return;
+    const std::string readyFd = std::to_string(ready[1]);
+    daemon_ = fork();
+    if (daemon_ == 0) {
+      close(ready[0]);
+      execl(VORNIK_LOCK_REFUSING_FS, "lock_refusing_fs", kind.c_str(), backing_.Path().c_str(),
+            point_.Path().c_str(), readyFd.c_str(), nullptr);
+      _exit(127);
+    }
+    close(ready[1]);
+    char byte = 0;
+    mounted_ = daemon_ > 0 && read(ready[0], &byte, 1) == 1;
+    close(ready[0]);
+  }
+  ~TestMount() {
+    if (mounted_) umount2(point_.Path().c_str(), MNT_DETACH);
+    if (daemon_ > 0) {
+      kill(daemon_, SIGTERM);
+      waitpid(daemon_, nullptr, 0);
+    }
+  }
+  TestMount(const TestMount&) = delete;
+  TestMount& operator=(const TestMount&) = delete;
+  bool Mounted() const { return mounted_; }
+  std::filesystem::path operator/(const std::u16string& name) const { return point_ / name; }
+
+ private:
+  TempDir backing_, point_;
+  pid_t daemon_ = -1;
+  bool mounted_ = false;
+};
+
+// Where no lock is to be had the pictures are still changed, the check before
+// the swap still guards them, and a live run's scratch file is never taken
+// for a killed run's.
+TEST(FileReplacement, WithoutLocksOrMarksTheChangeCheckGuardsAndLiveScratchFilesStay) {
+  if (geteuid() != 0) GTEST_SKIP() << "mounting needs root";
+  const struct {
+    const char* kind;
+    bool pictureUnlocked;
+    bool killedRunsFileGoes;
+  } cases[] = {
+      {"nfs", true, true},  // locks work on files opened for writing only
+      {"nolockd", true, false},
+      {"unsupported", true, false},
+      {"ramfs", false, false},  // locks work, but the scratch files go unmarked
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    TestMount mount(c.kind);
+    ASSERT_TRUE(mount.Mounted());
+    const auto path = mount / u"photo.bmp";
+    WriteBytes(path, kContent);
+    const std::u16string killed = LeaveScratchFileOfKilledRun(mount / u"killed.bmp");
+    ASSERT_TRUE(IsScratchFileName(killed));
+    {
+      WriteBytes(mount / u"other.bmp", kContent);
+      SourceFile other(U16(mount / u"other.bmp"));
+      ReplacementFile held(other);
+      held.Write(kNewContent.data(), kNewContent.size());
+      EXPECT_NO_THROW(Replace(U16(path), kNewContent));
+      EXPECT_NO_THROW(held.Commit()) << "the held scratch file went";
+    }
+    EXPECT_EQ(ReadBytes(path), kNewContent);
+    EXPECT_EQ(ReadBytes(mount / u"other.bmp"), kNewContent);
+    EXPECT_NE(std::filesystem::exists(mount / killed), c.killedRunsFileGoes);
+    EXPECT_LT(getxattr((mount / u"photo.bmp").c_str(), kScratchMarkerAttribute, nullptr, 0), 0);
+    if (!c.pictureUnlocked) continue;
+
+    SourceFile source(U16(path));
+    ReplacementFile replacement(source);
+    replacement.Write(kContent.data(), kContent.size());
+    const Bytes theirs = {'T', 'H', 'E', 'I', 'R', 'S', 0, 0, 1};
+    WriteBytes(path, theirs);
+    EXPECT_THROW(replacement.Commit(), EFCreateError) << "replaced a file another program changed";
+    EXPECT_EQ(ReadBytes(path), theirs);
+  }
 }
 
 TEST(FileReplacement, ALinkIsFollowedAndStaysALink) {

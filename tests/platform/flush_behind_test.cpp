@@ -40,24 +40,27 @@ TEST(FlushBehind, LessThanAStepStartsNothing) {
 }
 
 // A write-back error may be reported once only: the flush at the end must
-// still hear of it.
+// still hear of it, and a later error must not hide the first.
 TEST(FlushBehind, StopReturnsTheFirstErrorOfAnyFlush) {
-  std::promise<void> failed;
+  std::promise<void> firstFailed, secondFailed;
   std::atomic<int> flushes{0};
   FlushBehind behind(
       [&] {
         if (flushes++ == 0) {
-          failed.set_value();
+          firstFailed.set_value();
           return 5;
         }
+        if (flushes == 2) secondFailed.set_value();
         return 7;
       },
       kStep);
   behind.Written(kStep);
-  ASSERT_EQ(failed.get_future().wait_for(std::chrono::seconds(30)), std::future_status::ready);
+  ASSERT_EQ(firstFailed.get_future().wait_for(std::chrono::seconds(30)), std::future_status::ready);
   behind.Written(kStep);
+  // The second flush has run; Stop waits for its result to be kept.
+  ASSERT_EQ(secondFailed.get_future().wait_for(std::chrono::seconds(30)), std::future_status::ready);
   EXPECT_EQ(behind.Stop(), 5);
   behind.Written(10 * kStep);  // after Stop: nothing more
-  EXPECT_LE(flushes.load(), 2);
+  EXPECT_EQ(flushes.load(), 2);
 }
 }  // namespace
