@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "app/SelectionNames.h"
+
 namespace {
 // Explorer starts the instances of one selection within a moment: before
 // its window shows, the first waits for this much quiet after the last
@@ -33,47 +35,6 @@ struct HandleCloser {
 };
 using Handle = std::unique_ptr<void, HandleCloser>;
 
-// The user of a process's token, as a string SID; empty when unknown.
-std::wstring ProcessUser(HANDLE process) {
-  HANDLE rawToken = nullptr;
-  if (!OpenProcessToken(process, TOKEN_QUERY, &rawToken)) return {};
-  Handle token(rawToken);
-  DWORD size = 0;
-  GetTokenInformation(rawToken, TokenUser, nullptr, 0, &size);
-  if (size == 0) return {};
-  std::vector<BYTE> buffer(size);
-  if (!GetTokenInformation(rawToken, TokenUser, buffer.data(), size, &size)) return {};
-  wchar_t* text = nullptr;
-  if (!ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid, &text)) return {};
-  std::wstring sid(text);
-  LocalFree(text);
-  return sid;
-}
-
-std::wstring UserOfProcessId(DWORD processId) {
-  Handle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
-  return process ? ProcessUser(process.get()) : std::wstring();
-}
-
-// The names of one user's session and mode.
-struct Names {
-  std::wstring mutex;
-  std::wstring pipe;
-  std::wstring user;
-};
-
-Names NamesFor(bool encrypt) {
-  Names names;
-  names.user = ProcessUser(GetCurrentProcess());
-  DWORD session = 0;
-  ProcessIdToSessionId(GetCurrentProcessId(), &session);
-  const std::wstring stem = L"Vornik.Selection." + std::to_wstring(session) + L"." + names.user +
-                            (encrypt ? L".encrypt" : L".decrypt");
-  names.mutex = L"Local\\" + stem;
-  names.pipe = L"\\\\.\\pipe\\" + stem;
-  return names;
-}
-
 // Waits for an overlapped operation; cancels it when the time runs out.
 bool Finish(HANDLE pipe, OVERLAPPED& overlapped, BOOL started, DWORD ms, DWORD& transferred) {
   if (!started && GetLastError() != ERROR_IO_PENDING) return false;
@@ -85,7 +46,7 @@ bool Finish(HANDLE pipe, OVERLAPPED& overlapped, BOOL started, DWORD ms, DWORD& 
 // served on a thread of its own until the window stops taking pictures.
 class PipeFeed : public SelectionFeed {
  public:
-  PipeFeed(const Names& names, Handle mutex, const std::u16string& own)
+  PipeFeed(const SelectionNames& names, Handle mutex, const std::u16string& own)
       : user_(names.user), mutex_(std::move(mutex)), event_(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
         stop_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
     seen_.insert(own);
@@ -223,7 +184,7 @@ class PipeFeed : public SelectionFeed {
 enum class HandOver { Done, NotNow };
 
 // Gives the path to the gathering instance; Done only once it confirmed.
-HandOver TryHandOver(const Names& names, const std::u16string& file) {
+HandOver TryHandOver(const SelectionNames& names, const std::u16string& file) {
   HANDLE raw = CreateFileW(names.pipe.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                            SECURITY_SQOS_PRESENT | SECURITY_IDENTIFICATION, nullptr);
   if (raw == INVALID_HANDLE_VALUE) {
@@ -258,7 +219,7 @@ bool JoinSelection(const std::u16string& file, bool encrypt, std::unique_ptr<Sel
   feed = std::make_unique<NoFeed>();
   // A path that does not fit a message is shown on its own.
   if (file.empty() || file.size() * sizeof(char16_t) >= kLargestMessage) return true;
-  const Names names = NamesFor(encrypt);
+  const SelectionNames names = SelectionNamesFor(encrypt);
   if (names.user.empty()) return true;
   Handle mutex(CreateMutexW(nullptr, FALSE, names.mutex.c_str()));
   if (!mutex) return true;
