@@ -13,6 +13,7 @@
 #include "platform/runtime/Console.h"
 #include "platform/runtime/Exceptions.h"
 #include "platform/runtime/FileReplacement.h"
+#include "platform/runtime/FullPath.h"
 #include "platform/runtime/Interruption.h"
 #include "platform/runtime/Utf.h"
 #include "transform/PasswordPair.h"
@@ -119,7 +120,7 @@ int Run(const std::vector<std::u16string>& args, const std::set<std::u16string>&
     return kUsage;
   }
   // A file named twice (or by a link and its target) is changed once.
-  const std::vector<std::u16string> files = WithoutRepeats(ExpandFileArguments(options.files));
+  const std::vector<std::u16string> files = WithoutRepeats(CommandLineFiles(ExpandFileArguments(options.files)));
   const bool allDone =
       RunCliBatch(files, {options.encrypt, options.force, options.quiet, StopOnInterruption()}, password, notUtf8,
                   u"文件名不是有效的 UTF-8；请重命名后再处理");

@@ -11,6 +11,10 @@
 #include <utility>
 #include <vector>
 
+#include "app/SelectionNames.h"
+#include "platform/runtime/FileReplacement.h"
+#include "platform/runtime/FullPath.h"
+
 namespace {
 // Explorer starts the instances of one selection within a moment: before
 // its window shows, the first waits for this much quiet after the last
@@ -21,10 +25,23 @@ constexpr ULONGLONG kLongestWaitMs = 1500;
 // window, so no picture is ever dropped.
 constexpr ULONGLONG kLongestHandOffMs = 20000;
 constexpr DWORD kRetryMs = 15;
+// Every step of an exchange is bounded: the gathering end waits this long
+// for a sender, and a sender longer for the answer, so an answer sent in
+// time arrives before the sender gives up. A gathering instance that does
+// not answer by then is taken for hung, and the sender shows its own window
+// at once rather than wait out kLongestHandOffMs.
 constexpr DWORD kExchangeMs = 2000;
+constexpr DWORD kAnswerMs = 5000;
 // Longer than any Windows path, in bytes of UTF-16.
 constexpr DWORD kLargestMessage = 70000;
 constexpr char kAccepted = '1';
+
+// Two names of one file are one picture: the file's identity where it can
+// be opened, its full path otherwise.
+std::u16string PictureKey(const std::u16string& path) {
+  const std::string identity = FileIdentityKey(path);
+  return identity.empty() ? u"path:" + path : u"file:" + std::u16string(identity.begin(), identity.end());
+}
 
 struct HandleCloser {
   void operator()(HANDLE h) const {
@@ -32,47 +49,6 @@ struct HandleCloser {
   }
 };
 using Handle = std::unique_ptr<void, HandleCloser>;
-
-// The user of a process's token, as a string SID; empty when unknown.
-std::wstring ProcessUser(HANDLE process) {
-  HANDLE rawToken = nullptr;
-  if (!OpenProcessToken(process, TOKEN_QUERY, &rawToken)) return {};
-  Handle token(rawToken);
-  DWORD size = 0;
-  GetTokenInformation(rawToken, TokenUser, nullptr, 0, &size);
-  if (size == 0) return {};
-  std::vector<BYTE> buffer(size);
-  if (!GetTokenInformation(rawToken, TokenUser, buffer.data(), size, &size)) return {};
-  wchar_t* text = nullptr;
-  if (!ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid, &text)) return {};
-  std::wstring sid(text);
-  LocalFree(text);
-  return sid;
-}
-
-std::wstring UserOfProcessId(DWORD processId) {
-  Handle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
-  return process ? ProcessUser(process.get()) : std::wstring();
-}
-
-// The names of one user's session and mode.
-struct Names {
-  std::wstring mutex;
-  std::wstring pipe;
-  std::wstring user;
-};
-
-Names NamesFor(bool encrypt) {
-  Names names;
-  names.user = ProcessUser(GetCurrentProcess());
-  DWORD session = 0;
-  ProcessIdToSessionId(GetCurrentProcessId(), &session);
-  const std::wstring stem = L"Vornik.Selection." + std::to_wstring(session) + L"." + names.user +
-                            (encrypt ? L".encrypt" : L".decrypt");
-  names.mutex = L"Local\\" + stem;
-  names.pipe = L"\\\\.\\pipe\\" + stem;
-  return names;
-}
 
 // Waits for an overlapped operation; cancels it when the time runs out.
 bool Finish(HANDLE pipe, OVERLAPPED& overlapped, BOOL started, DWORD ms, DWORD& transferred) {
@@ -85,10 +61,10 @@ bool Finish(HANDLE pipe, OVERLAPPED& overlapped, BOOL started, DWORD ms, DWORD& 
 // served on a thread of its own until the window stops taking pictures.
 class PipeFeed : public SelectionFeed {
  public:
-  PipeFeed(const Names& names, Handle mutex, const std::u16string& own)
+  PipeFeed(const SelectionNames& names, Handle mutex, const std::u16string& own)
       : user_(names.user), mutex_(std::move(mutex)), event_(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
         stop_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
-    seen_.insert(own);
+    seen_.insert(PictureKey(own));
     lastArrival_ = GetTickCount64();
     PSECURITY_DESCRIPTOR descriptor = nullptr;
     const std::wstring sddl = L"D:P(A;;GA;;;" + user_ + L")";
@@ -110,6 +86,9 @@ class PipeFeed : public SelectionFeed {
   }
 
   ~PipeFeed() override { Close(); }
+
+  // False when the pipe could not be made, so no instance can reach this one.
+  bool Listening() const { return pipe_ != nullptr; }
 
   std::vector<std::u16string> TakeArrivals() override {
     std::lock_guard<std::mutex> lock(lock_);
@@ -190,6 +169,11 @@ class PipeFeed : public SelectionFeed {
     ULONG client = 0;
     if (!GetNamedPipeClientProcessId(pipe_.get(), &client) || UserOfProcessId(client) != user_) return;
     const std::u16string path(reinterpret_cast<const char16_t*>(message.data()), got / 2);
+    // A relative path would be resolved against this instance's folder, not
+    // the sender's: only a full one is taken (every sender of ours makes it
+    // full); the sender then shows its picture itself.
+    if (FullPath(path) != path) return;
+    const std::u16string key = PictureKey(path);
     // The sender ends once told; a picture not confirmed stays with it.
     overlapped = Fresh();
     DWORD written = 0;
@@ -197,7 +181,7 @@ class PipeFeed : public SelectionFeed {
     if (!Finish(pipe_.get(), overlapped, wrote, kExchangeMs, written) || written != 1) return;
     {
       std::lock_guard<std::mutex> lock(lock_);
-      if (seen_.insert(path).second) arrivals_.push_back(path);
+      if (seen_.insert(key).second) arrivals_.push_back(path);
       lastArrival_ = GetTickCount64();
     }
     // Disconnecting drops unread data, so wait until the sender has read
@@ -220,30 +204,47 @@ class PipeFeed : public SelectionFeed {
   ULONGLONG lastArrival_ = 0;
 };
 
-enum class HandOver { Done, NotNow };
+// Done: the gathering instance confirmed the path. NotReached: no pipe to
+// talk to yet, one busy with another sender, or one that went away without
+// an answer (it is closing; its mutex is free in a moment). Refused: one that
+// did not answer in time, said no, or is not this user's.
+enum class HandOver { Done, NotReached, Refused };
 
-// Gives the path to the gathering instance; Done only once it confirmed.
-HandOver TryHandOver(const Names& names, const std::u16string& file) {
+// After a failed exchange: a cancelled wait is an answer that never came.
+HandOver ExchangeFailed() {
+  return GetLastError() == ERROR_OPERATION_ABORTED ? HandOver::Refused : HandOver::NotReached;
+}
+
+HandOver TryHandOver(const SelectionNames& names, const std::u16string& file) {
   HANDLE raw = CreateFileW(names.pipe.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                           SECURITY_SQOS_PRESENT | SECURITY_IDENTIFICATION, nullptr);
+                           FILE_FLAG_OVERLAPPED | SECURITY_SQOS_PRESENT | SECURITY_IDENTIFICATION, nullptr);
   if (raw == INVALID_HANDLE_VALUE) {
     if (GetLastError() == ERROR_PIPE_BUSY) WaitNamedPipeW(names.pipe.c_str(), 100);
-    return HandOver::NotNow;
+    return HandOver::NotReached;
   }
   Handle pipe(raw);
+  Handle event(CreateEventW(nullptr, TRUE, FALSE, nullptr));
   ULONG server = 0;
-  if (!GetNamedPipeServerProcessId(raw, &server) || UserOfProcessId(server) != names.user) {
-    return HandOver::NotNow;
+  if (!event || !GetNamedPipeServerProcessId(raw, &server) || UserOfProcessId(server) != names.user) {
+    return HandOver::Refused;
   }
   DWORD mode = PIPE_READMODE_MESSAGE;
   SetNamedPipeHandleState(raw, &mode, nullptr, nullptr);
+  OVERLAPPED overlapped{};
+  overlapped.hEvent = event.get();
   const DWORD bytes = static_cast<DWORD>(file.size() * sizeof(char16_t));
   DWORD written = 0;
-  if (!WriteFile(raw, file.data(), bytes, &written, nullptr) || written != bytes) return HandOver::NotNow;
+  const BOOL wrote = WriteFile(raw, file.data(), bytes, nullptr, &overlapped);
+  if (!Finish(raw, overlapped, wrote, kExchangeMs, written)) return ExchangeFailed();
+  if (written != bytes) return HandOver::Refused;
   char answer = 0;
   DWORD got = 0;
-  if (!ReadFile(raw, &answer, 1, &got, nullptr) || got != 1 || answer != kAccepted) return HandOver::NotNow;
-  return HandOver::Done;
+  ResetEvent(event.get());
+  overlapped = OVERLAPPED{};
+  overlapped.hEvent = event.get();
+  const BOOL read = ReadFile(raw, &answer, 1, nullptr, &overlapped);
+  if (!Finish(raw, overlapped, read, kAnswerMs, got)) return ExchangeFailed();
+  return got == 1 && answer == kAccepted ? HandOver::Done : HandOver::Refused;
 }
 
 // A feed that never brings anything: for a window that cannot gather.
@@ -258,7 +259,7 @@ bool JoinSelection(const std::u16string& file, bool encrypt, std::unique_ptr<Sel
   feed = std::make_unique<NoFeed>();
   // A path that does not fit a message is shown on its own.
   if (file.empty() || file.size() * sizeof(char16_t) >= kLargestMessage) return true;
-  const Names names = NamesFor(encrypt);
+  const SelectionNames names = SelectionNamesFor(encrypt);
   if (names.user.empty()) return true;
   Handle mutex(CreateMutexW(nullptr, FALSE, names.mutex.c_str()));
   if (!mutex) return true;
@@ -267,12 +268,16 @@ bool JoinSelection(const std::u16string& file, bool encrypt, std::unique_ptr<Sel
     const DWORD owned = WaitForSingleObject(mutex.get(), 0);
     if (owned == WAIT_OBJECT_0 || owned == WAIT_ABANDONED) {
       auto gathering = std::make_unique<PipeFeed>(names, std::move(mutex), file);
+      // Without a pipe no one could hand over to this instance: it lets go
+      // of the mutex at once, so the next ones do not wait for it.
+      if (!gathering->Listening()) return true;
       gathering->WaitForQuiet();
       feed = std::move(gathering);
       return true;
     }
-    if (TryHandOver(names, file) == HandOver::Done) return false;
-    if (GetTickCount64() >= deadline) return true;
+    const HandOver handOver = TryHandOver(names, file);
+    if (handOver == HandOver::Done) return false;
+    if (handOver == HandOver::Refused || GetTickCount64() >= deadline) return true;
     Sleep(kRetryMs);
   }
 }

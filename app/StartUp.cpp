@@ -10,6 +10,7 @@
 #include "formstore/myUnitPass.h"
 #include "platform/controls/Application.h"
 #include "platform/runtime/CommandLine.h"
+#include "platform/runtime/FullPath.h"
 #include "platform/runtime/WideText.h"
 #include "platform/controls/StandardComponents.h"
 #include "transform/PictureTransform.h"
@@ -49,9 +50,11 @@ void ShowStartUpError(std::exception_ptr error) {
 
 int RunProgram() {
   if (ParamCount() >= 1) {
-    PictureSelection selection{{ParamStr(1)}, ParamStr(2)};
+    // In full from here on: the window that works on it may be another
+    // instance's, started in another folder.
+    PictureSelection selection{{FullPath(ParamStr(1))}, ParamStr(2)};
     std::unique_ptr<SelectionFeed> feed;
-    if (!JoinSelection(ParamStr(1), IsEncryptMode(selection.modeDigit), feed)) return 0;
+    if (!JoinSelection(selection.files.front(), IsEncryptMode(selection.modeDigit), feed)) return 0;
     SetPictureSelection(std::move(selection), std::move(feed));
     TakeSelectionArrivals(false);
   }

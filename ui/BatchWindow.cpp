@@ -51,6 +51,8 @@ void BatchWindow::CloseSelection() {
 
 void BatchWindow::Layout() {
   const std::vector<std::u16string>& files = CurrentPictureSelection().files;
+  // Pictures that join a large one make it a selection like any other.
+  largeSingle_ = false;
   if (files.size() == 1) {
     std::error_code error;
     largeSingle_ = std::filesystem::file_size(std::filesystem::path(files.front()), error) >= kLargePicture && !error;

@@ -7,11 +7,12 @@
 #include <utility>
 
 #include "platform/runtime/CommandLine.h"
+#include "platform/runtime/FullPath.h"
 #include "platform/runtime/WideText.h"
 
 namespace {
 struct Stored {
-  PictureSelection selection{{ParamStr(1)}, ParamStr(2)};
+  PictureSelection selection{{FullPath(ParamStr(1))}, ParamStr(2)};
   std::unique_ptr<SelectionFeed> feed;
 };
 

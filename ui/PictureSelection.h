@@ -1,6 +1,7 @@
 #pragma once
-// The pictures the password window works on and the mode they share. Until
-// start-up sets it, it is the command line's one picture and mode digit.
+// The pictures the password window works on, as full paths, and the mode
+// they share. Until start-up sets it, it is the command line's one picture
+// and mode digit.
 // While the window waits for the password, more pictures of the same
 // selection may join it through a feed.
 #include <memory>

@@ -130,6 +130,10 @@ std::wstring ScriptRunner::RunStep(const Step& step) {
     case Command::ExpectFocus: return ExpectFocus(step);
     case Command::AccessKey: return AccessKey(step);
     case Command::PressKey: return PressKey(step);
+    case Command::Folder:
+      startFolder_ = step.text;
+      return {};
+    case Command::Run: return RunHelper(step);
     case Command::Screenshot:
       LetProgramPaint();
       SaveScreenshot(step.text);
@@ -228,10 +232,23 @@ DWORD ScriptRunner::TimeoutOf(const Step& step) const {
 }
 
 std::wstring ScriptRunner::Start(const Step& step) {
-  process_.Start(step.text);
+  process_.Start(step.text, startFolder_);
   form_ = nullptr;
   formName_.clear();
   return L"pid " + std::to_wstring(process_.Id()) + L": " + step.text;
+}
+
+std::wstring ScriptRunner::RunHelper(const Step& step) {
+  const DWORD timeoutMs = TimeoutOf(step);
+  TargetProcess helper;
+  helper.Start(step.text, startFolder_);
+  if (!helper.WaitForExit(timeoutMs)) {
+    helper.Kill();
+    throw StepFailure(L"the helper still runs after " + Ms(timeoutMs));
+  }
+  const DWORD got = helper.ExitCode();
+  if (got != step.number) throw StepFailure(L"exit code " + Expected(std::to_wstring(step.number), std::to_wstring(got)));
+  return {};
 }
 
 std::wstring ScriptRunner::Window(const Step& step) {
@@ -470,7 +487,7 @@ std::wstring ScriptRunner::StartMany(const Step& step) {
       at += number.size();
     }
     group_.push_back(std::make_unique<TargetProcess>());
-    group_.back()->Start(commandLine);
+    group_.back()->Start(commandLine, startFolder_);
   }
   return std::to_wstring(step.number) + L" processes";
 }

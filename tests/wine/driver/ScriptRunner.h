@@ -41,6 +41,8 @@ class ScriptRunner {
   DWORD TimeoutOf(const Step& step) const;
 
   std::wstring Start(const Step& step);
+  // A helper beside the program: started, awaited, its exit code compared.
+  std::wstring RunHelper(const Step& step);
   std::wstring Window(const Step& step);
   std::wstring ExpectVisible(const Step& step);
   std::wstring ExpectGone(const Step& step);
@@ -89,4 +91,6 @@ class ScriptRunner {
   HWND form_ = nullptr;
   std::wstring formName_;
   DWORD timeoutMs_;
+  // Where programs start; empty for the driver's own current folder.
+  std::wstring startFolder_;
 };

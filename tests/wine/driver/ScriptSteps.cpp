@@ -176,6 +176,12 @@ const Grammar kGrammar[] = {
        }
        if (step.number == 0) throw StepFailure(L"the key must be enter, tab, space or escape");
      }},
+    {L"folder", Command::Folder, [](ScriptLine& line, Step& step) { step.text = line.Text(L"folder"); }},
+    {L"run", Command::Run,
+     [](ScriptLine& line, Step& step) {
+       step.number = line.Number(L"exit code");
+       step.text = line.Rest(L"command line");
+     }},
     {L"timeout", Command::Timeout,
      [](ScriptLine& line, Step& step) {
        step.number = line.Number(L"timeout in ms");

@@ -13,7 +13,7 @@ TargetProcess::~TargetProcess() {
   if (process_ != nullptr) CloseHandle(process_);
 }
 
-void TargetProcess::Start(const std::wstring& commandLine) {
+void TargetProcess::Start(const std::wstring& commandLine, const std::wstring& folder) {
   if (Running()) throw StepFailure(L"the program started before still runs; end it with exit or kill first");
   if (process_ != nullptr) {
     CloseHandle(process_);
@@ -27,7 +27,8 @@ void TargetProcess::Start(const std::wstring& commandLine) {
   startup.dwFlags = STARTF_USESHOWWINDOW;
   startup.wShowWindow = SW_SHOWNORMAL;
   PROCESS_INFORMATION info{};
-  if (!CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) {
+  if (!CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                      folder.empty() ? nullptr : folder.c_str(), &startup, &info)) {
     throw StepFailure(L"cannot start the program: error " + std::to_wstring(GetLastError()));
   }
   CloseHandle(info.hThread);

@@ -12,7 +12,8 @@ class TargetProcess {
   TargetProcess& operator=(const TargetProcess&) = delete;
 
   // The whole command line goes to CreateProcessW as it is, quotes included.
-  void Start(const std::wstring& commandLine);
+  // An empty folder: the driver's own current folder.
+  void Start(const std::wstring& commandLine, const std::wstring& folder);
   // Takes over a process started otherwise, e.g. one of a group.
   void Open(DWORD processId);
   bool Started() const { return process_ != nullptr; }

@@ -8,7 +8,10 @@ LRESULT SendBounded(HWND window, UINT message, WPARAM wParam, LPARAM lParam, DWO
                     const wchar_t* what) {
   DWORD_PTR result = 0;
   SetLastError(ERROR_SUCCESS);
-  if (!SendMessageTimeoutW(window, message, wParam, lParam, SMTO_ABORTIFHUNG | SMTO_BLOCK, timeoutMs, &result)) {
+  // Not SMTO_ABORTIFHUNG: a program whose start took more than 5 s before
+  // its first window counts as hung until it fetches a message, although
+  // it answers a moment later; the time limit bounds one that really hangs.
+  if (!SendMessageTimeoutW(window, message, wParam, lParam, SMTO_BLOCK, timeoutMs, &result)) {
     const DWORD error = GetLastError();
     if (!IsWindow(window)) throw StepFailure(std::wstring(L"the window went away during ") + what);
     throw StepFailure(std::wstring(L"the program did not answer ") + what + L" within " +

@@ -157,6 +157,10 @@ expectvisible FormTarget
 
 sleep 10
 screenshot ${WORK}\screen.bmp
+# Helpers start in the folder given last; their exit codes are compared.
+folder ${WORK}
+run 0 cmd /c if exist screen.bmp (exit 0) else (exit 3)
+run 4 cmd /c exit 4
 window FormTarget
 click btnClose
 expectgone FormTarget
@@ -194,6 +198,10 @@ start "${TARGET}"
 window FormTarget
 settext edtName "  x  "
 expecttext edtName x
+EOF
+
+expect_failure helper-exit-code 1 'exit code expected 0 got 3' <<'EOF'
+run 0 cmd /c exit 3
 EOF
 
 expect_failure form-never-appears 2 'no visible form FormMissing within 300 ms' <<'EOF'

@@ -1,17 +1,19 @@
 #!/bin/bash
 # One password window for many pictures, started as Explorer starts a verb
 # for a selection: one process per picture, all at once.
-#   batch_window_test.sh VORNIK_EXE VORNIK_CLI_EXE DRIVER ARTIFACTS
+#   batch_window_test.sh VORNIK_EXE VORNIK_CLI_EXE DRIVER HOLDSELECTION ARTIFACTS
 set -uo pipefail
 cli=$2
 export VORNIK_DRIVER=$3
-ARTIFACTS=$4
+holdselection=$4
+ARTIFACTS=$5
 here=$(cd "$(dirname "$0")" && pwd)
 fixtures="$here/../../fixtures"
 source "$here/common.sh"
 e2e_work_folder
-export EXE
+export EXE HOLDSELECTION
 EXE=$(winpath "$1")
+HOLDSELECTION=$(winpath "$holdselection")
 
 # A consistent 24-bit BMP of about SIZE MiB, large enough that its
 # transformation takes a noticeable moment: smooth gradients, so the payload
@@ -112,6 +114,31 @@ PY
   head -c $((width * 3 * height)) /dev/zero >>"$1"
 }
 
+# A large first picture shows its own progress, until a second joins
+# before the password: then the list shows both and the summary follows,
+# as for any selection.
+mkdir "$WORK/joined"
+black_bmp "$WORK/joined/big.bmp" 40
+cp "$fixtures/photo.bmp" "$WORK/joined/small.bmp"
+run_script large-then-more <<'SCRIPT'
+timeout 60000
+startmany 1 "${EXE}" "${W}\joined\big.bmp" 0
+attach FormPass
+startmany 1 "${EXE}" "${W}\joined\small.bmp" 0
+exitothers 0
+awaittext Panel1 "加密：2 个文件"
+settext lbePass vornik
+settext lbePass2 vornik
+click Button1
+awaittext lblProgress "2 个文件已加密，0 个失败"
+linecount memFiles 2
+expectline memFiles ${W}\joined\big.bmp
+click Button2
+exit 0
+SCRIPT
+check "the picture that joined the large one was encrypted" same "$WORK/joined/small.bmp" "$fixtures/photo-vornik.bmp"
+rm -rf "$WORK/joined"
+
 # A cancel in the middle of a file: that file stays exactly as it was and
 # its scratch copy goes; the files before it are done, those after it left
 # alone.
@@ -188,6 +215,97 @@ exitothers 0
 SCRIPT
 check "the first selection was done" same "$WORK/large/second3.bmp" "$WORK/reference/big3.bmp"
 check "the late selection was not lost" same "$WORK/large/late2.bmp" "$fixtures/photo-vornik.bmp"
+
+# A picture named relative to the folder its instance started in is that
+# folder's picture, whichever instance gathers the selection: the window
+# started in folder a must not take b's p.jpg for its own folder's.
+mkdir -p "$WORK/relative/a" "$WORK/relative/b"
+for f in a/first.jpg a/p.jpg b/p.jpg; do cp "$fixtures/photo.jpg" "$WORK/relative/$f"; done
+run_script relative <<'SCRIPT'
+timeout 30000
+folder ${W}\relative\a
+startmany 1 "${EXE}" first.jpg 0
+attach FormPass
+folder ${W}\relative\b
+startmany 1 "${EXE}" p.jpg 0
+exitothers 0
+awaittext Panel1 "加密：2 个文件"
+settext lbePass vornik
+settext lbePass2 vornik
+click Button1
+awaittext lblProgress "2 个文件已加密，0 个失败"
+expectline memFiles ${W}\relative\a\first.jpg
+expectline memFiles ${W}\relative\b\p.jpg
+click Button2
+exit 0
+SCRIPT
+check "b's p.jpg, named relative to b, was encrypted" same "$WORK/relative/b/p.jpg" "$fixtures/photo-vornik.jpg"
+check "a's own p.jpg is untouched" same "$WORK/relative/a/p.jpg" "$fixtures/photo.jpg"
+check "the gathering window's own relative picture was encrypted" \
+  same "$WORK/relative/a/first.jpg" "$fixtures/photo-vornik.jpg"
+
+# One picture named twice, in two spellings of its path, is one picture:
+# encrypted once, as a single picture is, and the window closes when done.
+mkdir "$WORK/twice"
+cp "$fixtures/photo.bmp" "$WORK/twice/p.bmp"
+run_script named-twice <<'SCRIPT'
+timeout 30000
+startmany 1 "${EXE}" "${W}\twice\p.bmp" 0
+attach FormPass
+startmany 1 "${EXE}" "${W}\TWICE\P.BMP" 0
+exitothers 0
+settext lbePass vornik
+settext lbePass2 vornik
+click Button1
+exit 0
+SCRIPT
+check "the picture named twice was encrypted once" same "$WORK/twice/p.bmp" "$fixtures/photo-vornik.bmp"
+
+# hold ACTION: the stand-in for a gathering window that goes wrong, in the
+# background until release; false when it could not get in place.
+hold() {
+  "$here/../wine-run.sh" "$holdselection" "$1" encrypt "$(winpath "$WORK/$1")" >"$WORK/$1.hold.out" 2>&1 &
+  held_pid=$!
+  until [ -e "$WORK/$1.held" ]; do
+    kill -0 "$held_pid" 2>/dev/null || return 1
+    sleep 0.1
+  done
+}
+release() {
+  touch "$WORK/$1.release"
+  wait "$held_pid"
+}
+
+# A gathering window that takes a path and never answers holds no instance
+# up for long: the picture gets a window of its own.
+mkdir "$WORK/mute"
+cp "$fixtures/photo.bmp" "$WORK/mute/p.bmp"
+check "a silent gathering window is in place" hold mute
+run_script silent-gatherer <<'SCRIPT'
+timeout 30000
+start "${EXE}" "${W}\mute\p.bmp" 0
+window FormPass
+settext lbePass vornik
+settext lbePass2 vornik
+click Button1
+exit 0
+SCRIPT
+release mute
+check "the picture the silent window never took was encrypted" same "$WORK/mute/p.bmp" "$fixtures/photo-vornik.bmp"
+
+# An instance that cannot make the pipe, as someone else holds its name,
+# shows its window without keeping the selection's mutex, so later
+# instances do not wait for it.
+check "the pipe's name is taken" hold occupy
+run_script pipe-taken <<'SCRIPT'
+timeout 30000
+start "${EXE}" "${W}\mute\p.bmp" 0
+window FormPass
+run 0 "${HOLDSELECTION}" free encrypt
+click Button2
+exit 0
+SCRIPT
+release occupy
 
 # A failed file does not stop the others; the summary names it and why.
 mkdir "$WORK/mixed"
