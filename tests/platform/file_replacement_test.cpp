@@ -72,6 +72,53 @@ class StepHook {
   FileStepHook previous_;
 };
 
+// What a killed run leaves: a scratch file nobody holds. On Windows it carries
+// the system attribute every scratch file is made with, which the swap
+// clears; natively the name and a free lock are the mark.
+void MakeStaleScratchFile(const std::filesystem::path& path) {
+  WriteBytes(path, kContent);
+#ifdef _WIN32
+  SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_SYSTEM);
+#endif
+}
+
+// Another program at work on the picture while the new content is made: it
+// renames it away, or (with content of its own) deletes it and writes a file
+// at its name. Done before the flush, which every system checks after.
+struct Interference {
+  std::filesystem::path picture, moved;
+  Bytes theirs;
+  bool done;
+};
+Interference interference;
+int Interfere(FileStep step) {
+  if (step != FileStep::Flush || interference.done) return 0;
+  std::error_code error;
+  if (interference.theirs.empty()) {
+    std::filesystem::rename(interference.picture, interference.moved, error);
+  } else {
+    std::filesystem::remove(interference.picture, error);
+    // Under Wine a deleted file that is still open keeps its name until it
+    // is closed; the deletion is done all the same.
+    if (!error) std::ofstream(interference.picture, std::ios::binary)
+                    .write(reinterpret_cast<const char*>(interference.theirs.data()),
+                           static_cast<std::streamsize>(interference.theirs.size()));
+  }
+  interference.done = !error;
+  return 0;
+}
+
+class InterferenceHook {
+ public:
+  explicit InterferenceHook(Interference what) : previous_(SetFileStepHook(Interfere)) {
+    interference = std::move(what);
+  }
+  ~InterferenceHook() { SetFileStepHook(previous_); }
+
+ private:
+  FileStepHook previous_;
+};
+
 TEST(FileExists, TrueOnlyForFiles) {
   TempDir dir;
   WriteBytes(dir / u"a.bmp", kContent);
@@ -185,22 +232,99 @@ TEST(FileReplacement, StaleScratchFilesOfOursAreRemovedOthersKept) {
   const std::u16string notOurs[] = {u".vornik-notes.tmp", u"vornik-0123456789abcdef.tmp",
                                     u".vornik-0123456789abcdeg.tmp"};
   ASSERT_TRUE(IsScratchFileName(stale));
-  WriteBytes(dir / stale, kContent);
+  MakeStaleScratchFile(dir / stale);
   for (const auto& name : notOurs) {
     EXPECT_FALSE(IsScratchFileName(name));
     WriteBytes(dir / name, kContent);
   }
+#ifdef _WIN32
+  // A file of the user's own that merely has a name of our form.
+  const std::u16string usersOwn = u".vornik-fedcba9876543210.tmp";
+  ASSERT_TRUE(IsScratchFileName(usersOwn));
+  WriteBytes(dir / usersOwn, kContent);
+  const size_t kept = std::size(notOurs) + 1;
+#else
+  const size_t kept = std::size(notOurs);
+#endif
   {
     // A scratch file that a run still holds stays.
     WriteBytes(dir / u"other.bmp", kContent);
     SourceFile other(U16(dir / u"other.bmp"));
     ReplacementFile held(other);
     Replace(U16(path), kNewContent);
-    EXPECT_EQ(dir.Entries().size(), 2u + std::size(notOurs) + 1u) << "the held scratch file went";
+    EXPECT_EQ(dir.Entries().size(), 2u + kept + 1u) << "the held scratch file went";
   }
   EXPECT_FALSE(std::filesystem::exists(dir / stale));
   for (const auto& name : notOurs) EXPECT_TRUE(std::filesystem::exists(dir / name));
+#ifdef _WIN32
+  EXPECT_EQ(ReadBytes(dir / usersOwn), kContent) << "a file of the user's own was removed";
+#endif
   EXPECT_EQ(ReadBytes(path), kNewContent);
+}
+
+// Another program renames the picture away, or deletes it and puts a file of
+// its own at its name, while the new content is being made.
+TEST(FileReplacement, APictureRenamedOrReplacedMeanwhileIsNeverSwappedOver) {
+  const Bytes theirs = {'T', 'H', 'E', 'I', 'R', 'S', 0, 0, 1};
+  for (const bool replace : {false, true}) {
+    SCOPED_TRACE(replace ? "deleted and replaced" : "renamed");
+    TempDir dir;
+    const auto path = dir / u"moving.jpg";
+    const auto moved = dir / u"moved.jpg";
+    WriteBytes(path, kContent);
+    bool threw = false;
+    {
+      InterferenceHook hook(Interference{path, moved, replace ? theirs : Bytes{}, false});
+      try {
+        Replace(U16(path), kNewContent);
+      } catch (const EFCreateError& error) {
+        threw = true;
+        EXPECT_NE(error.Message().find(u"另一个程序修改了它"), std::u16string::npos);
+      }
+    }
+#ifdef _WIN32
+    // Windows and Wine: the picture is held so that no other program can
+    // rename or delete it; the run goes ahead.
+    EXPECT_FALSE(interference.done) << "another program renamed or deleted the picture while it was held";
+    EXPECT_FALSE(threw);
+    EXPECT_EQ(ReadBytes(path), kNewContent);
+    EXPECT_EQ(dir.Entries().size(), 1u) << "a scratch file was left behind";
+#else
+    // Natively nothing stops the other program: the swap must see it.
+    ASSERT_TRUE(interference.done);
+    EXPECT_TRUE(threw) << "swapped over a picture that another program moved away";
+    if (replace) {
+      EXPECT_EQ(ReadBytes(path), theirs);
+      EXPECT_EQ(dir.Entries().size(), 1u) << "a scratch file was left behind";
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(path)) << "the picture came back under its old name";
+      EXPECT_EQ(ReadBytes(moved), kContent);
+      EXPECT_EQ(dir.Entries(), std::vector<std::u16string>{u"moved.jpg"}) << "a scratch file was left behind";
+    }
+#endif
+  }
+}
+
+TEST(FileReplacement, ASecondRunIsRefusedAndTheFirstFinishes) {
+  TempDir dir;
+  const auto path = dir / u"twice.png";
+  WriteBytes(path, kContent);
+  {
+    SourceFile first(U16(path));
+    try {
+      SourceFile second(U16(path));
+      ADD_FAILURE() << "a second run got in";
+    } catch (const EFOpenError& error) {
+      EXPECT_NE(error.Message().find(kBusyReason), std::u16string::npos);
+    }
+    ReplacementFile replacement(first);
+    replacement.Write(kNewContent.data(), kNewContent.size());
+    replacement.Commit();
+  }
+  EXPECT_EQ(ReadBytes(path), kNewContent);
+  EXPECT_EQ(dir.Entries().size(), 1u);
+  Replace(U16(path), kContent);  // and the next run, once it is done, gets in
+  EXPECT_EQ(ReadBytes(path), kContent);
 }
 
 #ifdef _WIN32
@@ -253,6 +377,7 @@ TEST(FileReplacement, ReplacingKeepsAttributesAndCreationTime) {
   const bool keepsCreationTimes = creationTime() == ((uint64_t{created.dwHighDateTime} << 32) | created.dwLowDateTime);
   Replace(U16(path), kNewContent);
   EXPECT_TRUE(GetFileAttributesW(path.c_str()) & FILE_ATTRIBUTE_HIDDEN);
+  EXPECT_FALSE(GetFileAttributesW(path.c_str()) & FILE_ATTRIBUTE_SYSTEM) << "the scratch file's mark stayed";
   if (keepsCreationTimes) {
     EXPECT_EQ(creationTime(), (uint64_t{created.dwHighDateTime} << 32) | created.dwLowDateTime);
   }
