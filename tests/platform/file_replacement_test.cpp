@@ -84,7 +84,8 @@ void MakeStaleScratchFile(const std::filesystem::path& path) {
 
 // Another program at work on the picture while the new content is made: it
 // renames it away, or (with content of its own) deletes it and writes a file
-// at its name. Done before the flush, which every system checks after.
+// at its name. Done as the scratch file is flushed: every system checks the
+// picture after that, just before the swap.
 struct Interference {
   std::filesystem::path picture, moved;
   Bytes theirs;
@@ -100,9 +101,11 @@ int Interfere(FileStep step) {
     std::filesystem::remove(interference.picture, error);
     // Under Wine a deleted file that is still open keeps its name until it
     // is closed; the deletion is done all the same.
-    if (!error) std::ofstream(interference.picture, std::ios::binary)
-                    .write(reinterpret_cast<const char*>(interference.theirs.data()),
-                           static_cast<std::streamsize>(interference.theirs.size()));
+    if (!error) {
+      std::ofstream(interference.picture, std::ios::binary)
+          .write(reinterpret_cast<const char*>(interference.theirs.data()),
+                 static_cast<std::streamsize>(interference.theirs.size()));
+    }
   }
   interference.done = !error;
   return 0;
