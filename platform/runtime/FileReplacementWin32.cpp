@@ -524,7 +524,10 @@ ReplacementFile::ReplacementFile(SourceFile& source) : source_(source), handle_(
   bool direct = true;
   Sectors sectors = Sectors::Unknown;
   std::unique_ptr<OwnDescriptor> privateDescriptor;
-  if (!MakePrivateDescriptor(privateDescriptor)) RaiseCreateError(path, LastError());
+  if (!MakePrivateDescriptor(privateDescriptor)) {
+    const int error = LastError();
+    RaiseCreateError(path, error != 0 ? error : ERROR_INVALID_SECURITY_DESCR);
+  }
   SECURITY_ATTRIBUTES privateOnly{sizeof privateOnly, privateDescriptor->Get(), FALSE};
   for (int attempt = 0;; ++attempt) {
     const std::u16string name = folder + u"\\" + NewScratchFileName();
