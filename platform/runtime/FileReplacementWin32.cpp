@@ -40,6 +40,24 @@ struct StorageInfo {
   ULONG ByteOffsetForPartitionAlignment;
 };
 
+// Windows 8's file ID: 128 bits, as ReFS needs.
+constexpr int kFileIdInfo = 18;
+struct FileIdInfo128 {
+  ULONGLONG VolumeSerialNumber;
+  BYTE FileId[16];
+};
+
+// Far beyond the end of any file: one byte there, locked, marks a file that a
+// run of ours is changing. No reader ever reaches it.
+constexpr DWORD kRunLockOffsetHigh = 0x7FFFFFFF;
+
+// Every scratch file is made with this attribute, and the swap sets the
+// original's attributes in its place: a scratch file that still has it was
+// left by a run that was killed. (Not FILE_ATTRIBUTE_TEMPORARY: Wine does not
+// keep that one. Wine keeps the system attribute in the user.DOSATTRIB
+// extended attribute, where the file system takes them.)
+constexpr DWORD kScratchMark = FILE_ATTRIBUTE_SYSTEM;
+
 class OwnedHandle {
  public:
   explicit OwnedHandle(HANDLE handle = INVALID_HANDLE_VALUE) : handle_(handle) {}
@@ -102,24 +120,206 @@ std::u16string FinalPath(HANDLE file) {
   return {};
 }
 
+// Wine keeps files on a Unix file system, and a file's security descriptor
+// there is only a view of its Unix mode (see CarryModeUnderWine). Only Wine's
+// ntdll has this export.
+bool UnderWine() {
+  static const bool wine =
+      GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+  return wine;
+}
+
+using SidBytes = std::vector<uint8_t>;
+
+SidBytes WellKnownSid(WELL_KNOWN_SID_TYPE type) {
+  SidBytes sid(SECURITY_MAX_SID_SIZE);
+  DWORD size = static_cast<DWORD>(sid.size());
+  if (!CreateWellKnownSid(type, nullptr, sid.data(), &size)) return {};
+  sid.resize(size);
+  return sid;
+}
+
+// The user this process runs as (TokenUser), or the owner its new files get
+// (TokenOwner: the Administrators group for an elevated administrator).
+SidBytes ProcessSid(TOKEN_INFORMATION_CLASS which) {
+  HANDLE token = nullptr;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return {};
+  OwnedHandle held(token);
+  DWORD size = 0;
+  GetTokenInformation(token, which, nullptr, 0, &size);
+  std::vector<uint8_t> buffer(size);
+  if (size == 0 || !GetTokenInformation(token, which, buffer.data(), size, &size)) return {};
+  const PSID sid = which == TokenUser ? reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid
+                                      : reinterpret_cast<TOKEN_OWNER*>(buffer.data())->Owner;
+  return SidBytes(static_cast<uint8_t*>(sid), static_cast<uint8_t*>(sid) + GetLengthSid(sid));
+}
+
+// A security descriptor of our own making: an owner where one is given and a
+// protected DACL that allows each given SID the given rights.
+class OwnDescriptor {
+ public:
+  OwnDescriptor(const SidBytes& owner, const std::vector<std::pair<SidBytes, DWORD>>& allowed) {
+    DWORD size = sizeof(ACL);
+    for (const auto& [sid, rights] : allowed) size += static_cast<DWORD>(sizeof(ACCESS_ALLOWED_ACE) + sid.size());
+    acl_.resize(size);
+    owner_ = owner;
+    auto* acl = reinterpret_cast<PACL>(acl_.data());
+    valid_ = InitializeSecurityDescriptor(&descriptor_, SECURITY_DESCRIPTOR_REVISION) &&
+             InitializeAcl(acl, size, ACL_REVISION);
+    for (const auto& [sid, rights] : allowed) {
+      valid_ = valid_ && !sid.empty() &&
+               AddAccessAllowedAce(acl, ACL_REVISION, rights, const_cast<uint8_t*>(sid.data()));
+    }
+    valid_ = valid_ && SetSecurityDescriptorDacl(&descriptor_, TRUE, acl, FALSE) &&
+             SetSecurityDescriptorControl(&descriptor_, SE_DACL_PROTECTED, SE_DACL_PROTECTED) &&
+             (owner_.empty() || SetSecurityDescriptorOwner(&descriptor_, owner_.data(), FALSE));
+  }
+  OwnDescriptor(const OwnDescriptor&) = delete;
+  OwnDescriptor& operator=(const OwnDescriptor&) = delete;
+  bool Valid() const { return valid_; }
+  PSECURITY_DESCRIPTOR Get() { return &descriptor_; }
+
+ private:
+  SECURITY_DESCRIPTOR descriptor_{};
+  SidBytes owner_;
+  std::vector<uint8_t> acl_;
+  bool valid_ = false;
+};
+
+// Read and write, no more: a picture is no program.
+constexpr DWORD kReadWrite = FILE_GENERIC_READ | FILE_GENERIC_WRITE | DELETE;
+
+// Wine shows a file's Unix mode as its DACL: the owner's bits as an entry for
+// the user, the others' as one for Everyone, the group's not at all. A DACL
+// that is set it maps back to a mode: an entry for the user goes to the
+// owner's and the group's bits alike, one for Everyone to all, and advapi32's
+// SetSecurityInfo adds the folder's inheritable entries first (even to a
+// protected DACL); copying the DACL so turned 0600 into 0775. Wine gives the
+// owner's bits alone to an entry naming the descriptor's owner when that is
+// not the user (Wine changes no Unix owner for it): this stand-in owner, with
+// read and write, and an entry for Everyone with the others' read and write,
+// make the owner's and others' bits as they were. The group gets what the
+// others have, Wine telling nothing of it.
+SidBytes WineModeOwner() { return WellKnownSid(WinLocalSystemSid); }
+
+// The scratch file holds the picture's content: until the swap only its
+// maker may read it (on Windows the creating user; under Wine mode 0600).
+bool MakePrivateDescriptor(std::unique_ptr<OwnDescriptor>& out) {
+  if (UnderWine()) {
+    const SidBytes owner = WineModeOwner();
+    out = std::make_unique<OwnDescriptor>(owner, std::vector<std::pair<SidBytes, DWORD>>{{owner, kReadWrite}});
+  } else {
+    out = std::make_unique<OwnDescriptor>(SidBytes{},
+                                          std::vector<std::pair<SidBytes, DWORD>>{{ProcessSid(TokenUser), FILE_ALL_ACCESS}});
+  }
+  return out->Valid();
+}
+
+// Under Wine: the original's mode, as far as Wine tells it, set on the
+// scratch file (see WineModeOwner). 0 or the error code.
+int CarryModeUnderWine(HANDLE from, HANDLE to) {
+  PACL dacl = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  DWORD error = GetSecurityInfo(from, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl,
+                                nullptr, &descriptor);
+  if (error != ERROR_SUCCESS) return static_cast<int>(error);
+  const SidBytes everyone = WellKnownSid(WinWorldSid);
+  DWORD others = 0;
+  for (DWORD i = 0; dacl != nullptr && i < dacl->AceCount; ++i) {
+    void* entry = nullptr;
+    if (!GetAce(dacl, i, &entry)) continue;
+    auto* allowed = static_cast<ACCESS_ALLOWED_ACE*>(entry);
+    if (allowed->Header.AceType == ACCESS_ALLOWED_ACE_TYPE && !everyone.empty() &&
+        EqualSid(&allowed->SidStart, const_cast<uint8_t*>(everyone.data()))) {
+      if (allowed->Mask & FILE_READ_DATA) others |= FILE_GENERIC_READ;
+      if (allowed->Mask & FILE_WRITE_DATA) others |= FILE_GENERIC_WRITE;
+    }
+  }
+  LocalFree(descriptor);
+  const SidBytes owner = WineModeOwner();
+  std::vector<std::pair<SidBytes, DWORD>> allowed{{owner, kReadWrite}};
+  if (others != 0) allowed.emplace_back(everyone, others);
+  OwnDescriptor mode(owner, allowed);
+  if (!mode.Valid()) return LastError();
+  // Not SetSecurityInfo: it would add the folder's entries (see above).
+  return SetKernelObjectSecurity(to, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, mode.Get())
+             ? 0
+             : LastError();
+}
+
+// Volume and file ID: the file itself, whatever its name.
+struct FileIdentity {
+  ULONGLONG volume = 0;
+  BYTE id[16] = {};
+  bool operator==(const FileIdentity& other) const {
+    return volume == other.volume && std::memcmp(id, other.id, sizeof id) == 0;
+  }
+};
+
+bool IdentityOf(HANDLE file, FileIdentity& out) {
+  FileIdInfo128 wide{};
+  if (GetFileInformationByHandleEx(file, static_cast<FILE_INFO_BY_HANDLE_CLASS>(kFileIdInfo), &wide,
+                                   sizeof wide)) {
+    out.volume = wide.VolumeSerialNumber;
+    std::memcpy(out.id, wide.FileId, sizeof out.id);
+    return true;
+  }
+  // Before Windows 8: the 64-bit index, unique on NTFS.
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!GetFileInformationByHandle(file, &info)) return false;
+  out.volume = info.dwVolumeSerialNumber;
+  const ULONGLONG index = (ULONGLONG{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
+  std::memcpy(out.id, &index, sizeof index);
+  return true;
+}
+
 std::u16string FolderOf(const std::u16string& path) {
   const size_t slash = path.find_last_of(u"\\/");
   return slash == std::u16string::npos ? u"." : path.substr(0, slash);
 }
 
+// Owned by the user this process runs as, or by the owner its new files get.
+bool OwnedByUs(HANDLE file) {
+  PSID owner = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (GetSecurityInfo(file, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr, nullptr,
+                      &descriptor) != ERROR_SUCCESS) {
+    return false;
+  }
+  bool ours = false;
+  for (const TOKEN_INFORMATION_CLASS which : {TokenUser, TokenOwner}) {
+    SidBytes sid = ProcessSid(which);
+    ours = ours || (owner != nullptr && !sid.empty() && EqualSid(owner, sid.data()));
+  }
+  LocalFree(descriptor);
+  return ours;
+}
+
 // A run holds its scratch file open without sharing it; one that can be
-// opened for deletion belongs to a run that was killed. Anything else in the
-// folder, and any name not of our form, is left alone.
+// opened for deletion belongs to a run that was killed, if it still bears the
+// mark it was made with and was made by this user. Anything else in the
+// folder, a file of the user's own with a name of our form included, is left
+// alone.
 void RemoveStaleScratchFiles(const std::u16string& folder) {
   WIN32_FIND_DATAW found{};
   HANDLE search = FindFirstFileW(WideText(folder + u"\\.vornik-*.tmp"), &found);
   if (search == INVALID_HANDLE_VALUE) return;
   do {
     const std::u16string name = FromWide(found.cFileName);
-    if (!IsScratchFileName(name) || (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) continue;
-    HANDLE stale = CreateFileW(WideText(folder + u"\\" + name), DELETE, 0, nullptr, OPEN_EXISTING,
-                               FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (stale != INVALID_HANDLE_VALUE) CloseHandle(stale);
+    if (!IsScratchFileName(name) || !(found.dwFileAttributes & kScratchMark)) continue;
+    OwnedHandle stale(CreateFileW(WideText(folder + u"\\" + name), DELETE | FILE_READ_ATTRIBUTES | READ_CONTROL,
+                                  0, nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    BY_HANDLE_FILE_INFORMATION info{};
+    // Checked on the opened file itself, which is then the one removed.
+    if (!stale.valid() || !GetFileInformationByHandle(stale.get(), &info)) continue;
+    constexpr DWORD kNotAScratchFile = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
+    if (!(info.dwFileAttributes & kScratchMark) || (info.dwFileAttributes & kNotAScratchFile) ||
+        info.nNumberOfLinks != 1 || !OwnedByUs(stale.get())) {
+      continue;
+    }
+    FILE_DISPOSITION_INFO remove{};
+    remove.DeleteFile = TRUE;
+    SetFileInformationByHandle(stale.get(), FileDispositionInfo, &remove, sizeof remove);
   } while (FindNextFileW(search, &found));
   FindClose(search);
 }
@@ -183,20 +383,37 @@ struct SourceFile::Handle {
   OwnedHandle file;
   std::u16string target;  // the file itself, \\?\ form
   BY_HANDLE_FILE_INFORMATION info{};
+  FileIdentity identity;
 };
 
 SourceFile::SourceFile(const std::u16string& path) : path_(path), handle_(std::make_unique<Handle>()) {
   Handle& h = *handle_;
   const std::u16string extended = ExtendedPath(path);
-  // Readers are welcome; writers are kept out until the new content is in
-  // place. Sharing delete lets the swap rename over the file.
-  h.file.Reset(CreateFileW(WideText(extended), GENERIC_READ | READ_CONTROL, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                           nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  // Readers are welcome. Writers are kept out until the new content is in
+  // place, and so is any program that would rename or delete the file (no
+  // delete sharing): the swap would otherwise put the new content under the
+  // old name of a picture that moved away, or over a file that took its name
+  // (Windows and Wine alike; Wine's delete of a shared file would even wait
+  // for our close and then be undone by the swap). Unix programs under Wine
+  // pass all share modes by: the swap checks the name once more.
+  h.file.Reset(CreateFileW(WideText(extended), GENERIC_READ | READ_CONTROL, FILE_SHARE_READ, nullptr,
+                           OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
   if (!h.file.valid()) RaiseOpenError(path, LastError());
   if (GetFileType(h.file.get()) != FILE_TYPE_DISK) RaiseOpenRefused(path, kNotRegularReason);
   if (!GetFileInformationByHandle(h.file.get(), &h.info)) RaiseReadError(path, LastError());
   if (h.info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) RaiseOpenError(path, ERROR_ACCESS_DENIED);
   if (h.info.nNumberOfLinks > 1) RaiseHardLinked(path, h.info.nNumberOfLinks);
+  if (!IdentityOf(h.file.get(), h.identity)) RaiseReadError(path, LastError());
+  // Another run of ours holds the file for reading too (share modes keep
+  // readers apart from writers only): the lock keeps runs apart, on Windows
+  // and under Wine alike, without keeping any reader out.
+  OVERLAPPED lockAt{};
+  lockAt.OffsetHigh = kRunLockOffsetHigh;
+  if (!LockFileEx(h.file.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &lockAt)) {
+    const int error = LastError();
+    if (error == ERROR_LOCK_VIOLATION) RaiseOpenRefused(path, kBusyReason);
+    RaiseOpenError(path, error);
+  }
   // A symbolic link's target is replaced in its own folder, so the link
   // stays a link. Windows names the target here; Wine names the path
   // as given, whose rename would replace the link itself.
@@ -257,6 +474,21 @@ struct ReplacementFile::Handle {
 };
 
 namespace {
+// The file held is as it was read and the name still names it.
+bool StillTheFileRead(const SourceFile::Handle& original) {
+  BY_HANDLE_FILE_INFORMATION now{};
+  if (!GetFileInformationByHandle(original.file.get(), &now) || now.nFileSizeHigh != original.info.nFileSizeHigh ||
+      now.nFileSizeLow != original.info.nFileSizeLow ||
+      CompareFileTime(&now.ftLastWriteTime, &original.info.ftLastWriteTime) != 0) {
+    return false;
+  }
+  OwnedHandle named(CreateFileW(WideText(original.target), FILE_READ_ATTRIBUTES,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0,
+                                nullptr));
+  FileIdentity identity;
+  return named.valid() && IdentityOf(named.get(), identity) && identity == original.identity;
+}
+
 enum class Sectors { Unknown, FitUnit, TooLarge };
 
 // Unbuffered writes are aligned to our unit; a disk whose sectors are larger
@@ -291,12 +523,18 @@ ReplacementFile::ReplacementFile(SourceFile& source) : source_(source), handle_(
   // unbuffered file it would only send the disk cache flushes).
   bool direct = true;
   Sectors sectors = Sectors::Unknown;
+  std::unique_ptr<OwnDescriptor> privateDescriptor;
+  if (!MakePrivateDescriptor(privateDescriptor)) {
+    const int error = LastError();
+    RaiseCreateError(path, error != 0 ? error : ERROR_INVALID_SECURITY_DESCR);
+  }
+  SECURITY_ATTRIBUTES privateOnly{sizeof privateOnly, privateDescriptor->Get(), FALSE};
   for (int attempt = 0;; ++attempt) {
     const std::u16string name = folder + u"\\" + NewScratchFileName();
     // Not shared: the open handle marks the file as a live run's.
-    const DWORD flags = FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN | (direct ? FILE_FLAG_NO_BUFFERING : 0);
+    const DWORD flags = kScratchMark | FILE_FLAG_SEQUENTIAL_SCAN | (direct ? FILE_FLAG_NO_BUFFERING : 0);
     HANDLE file = CreateFileW(WideText(name), GENERIC_WRITE | DELETE | READ_CONTROL | WRITE_DAC | WRITE_OWNER,
-                              0, nullptr, CREATE_NEW, flags, nullptr);
+                              0, &privateOnly, CREATE_NEW, flags, nullptr);
     if (file != INVALID_HANDLE_VALUE) {
       handle_->file.Reset(file);
       handle_->name = name;
@@ -367,8 +605,11 @@ void ReplacementFile::Commit() {
   if (h.flushBehind) {
     if (const int error = h.flushBehind->Stop(); error != 0) fail(error, true);
   }
-  if (const int error = CopySecurity(original.file.get(), h.file.get()); error != 0) fail(error, false);
-  // Attributes and the creation time; the last write time is the change's own.
+  if (const int error = FlushToDisk(h.file.get()); error != 0) fail(error, true);
+
+  // After the flush, so that a run killed while it flushes leaves a scratch
+  // file that still bears our mark: attributes (which clears it) and the
+  // creation time; the last write time is the change's own.
   FILE_BASIC_INFO basic{};
   if (!GetFileInformationByHandleEx(original.file.get(), FileBasicInfo, &basic, sizeof basic)) {
     fail(LastError(), false);
@@ -382,23 +623,30 @@ void ReplacementFile::Commit() {
   if (!SetFileInformationByHandle(h.file.get(), FileBasicInfo, &carried, sizeof carried)) {
     fail(LastError(), false);
   }
-
-  if (const int error = FlushToDisk(h.file.get()); error != 0) fail(error, true);
+  // Then the security, as setting attributes under Wine may add write bits
+  // to the mode.
+  const int securityError = UnderWine() ? CarryModeUnderWine(original.file.get(), h.file.get())
+                                        : CopySecurity(original.file.get(), h.file.get());
+  if (securityError != 0) fail(securityError, false);
 
   if (const int error = RunFileStepHook(FileStep::Swap); error != 0) fail(error, false);
+  // The file held is unchanged and the name still names it. Windows programs
+  // could do neither while it was held; Unix programs under Wine could (a
+  // rename, a delete, a new file at the name, a write in place).
+  if (!StillTheFileRead(original)) {
+    h.Remove();
+    RaiseChangedMeanwhile(path);
+  }
+  // A file that is open without delete sharing cannot be replaced, not even
+  // by its holder: let go of it now, the moment before the rename.
+  original.file.Close();
   if (!RenameByHandle(h.file.get(), original.target)) {
     // One rename that replaces the target: Windows renames in place; Wine
     // does it with a single rename(2), so the name never goes missing. (Not
     // ReplaceFileW: Wine's is two renames, leaving the name empty between.)
     h.file.Close();
     const DWORD flags = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
-    bool moved = MoveFileExW(WideText(h.name), WideText(original.target), flags) != 0;
-    if (!moved && (GetLastError() == ERROR_ACCESS_DENIED || GetLastError() == ERROR_SHARING_VIOLATION)) {
-      // Older systems will not replace a file that is open at all.
-      original.file.Close();
-      moved = MoveFileExW(WideText(h.name), WideText(original.target), flags) != 0;
-    }
-    if (!moved) fail(LastError(), false);
+    if (!MoveFileExW(WideText(h.name), WideText(original.target), flags)) fail(LastError(), false);
   }
   h.committed = true;
   h.file.Close();

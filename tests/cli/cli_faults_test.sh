@@ -305,27 +305,132 @@ if [ "$mode" = native ]; then
     echo "skipped: the disk faults need root (tmpfs mounts)"
   fi
 else
-  # A run killed outright mid-save (the Windows process's Linux pid, found in
-  # this session's prefix only) leaves the picture as it was; the next run in
-  # the folder removes the scratch file it left.
+  # The Linux pid of the run of ours in this session's prefix (other
+  # sessions may run theirs meanwhile).
+  run_pid() {
+    local pid
+    for pid in $(pgrep -x vornik-cli.exe); do
+      if tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX"; then
+        echo "$pid"
+        return
+      fi
+    done
+  }
+  scratch_in() { ls -A "$1" | grep -E '^\.vornik-[0-9a-f]{16}\.tmp$'; }
+  # Starts encrypting the picture and stops the run (SIGSTOP) once its
+  # scratch file holds a first MiB, seconds before a 200 MiB picture is
+  # done; then checks that it was stopped mid-save. Sets run (the shell's
+  # job) and stopped (the Windows program's Linux pid).
+  start_and_stop_mid_save() {
+    local picture=$1 label=$2 dir scratch
+    dir=$(dirname "$picture")
+    printf 'vornik\n' | cli encrypt "$(arg "$picture")" >"$work/out" 2>"$work/err" &
+    run=$!
+    stopped=""
+    for ((tries = 0; tries < 1000 && ${#stopped} == 0; tries++)); do
+      stopped=$(run_pid)
+      [ -n "$stopped" ] || sleep 0.01
+    done
+    wait_mid_save "$dir" 1
+    kill -STOP "$stopped"
+    scratch=$(scratch_in "$dir")
+    check "$label: stopped mid-save" eval '[ -n "$scratch" ] && [ "$(stat -c %s "$dir/$scratch")" -lt "$(stat -c %s "$picture")" ]'
+  }
+
+  # A run killed outright mid-save leaves the picture as it was; the next run
+  # in the folder removes the scratch file it left, and only that: a file of
+  # the user's own with a name of the same form stays.
   mkdir -p "$work/killed"
   big_bmp "$work/killed/big.bmp" 200
   cp "$work/killed/big.bmp" "$work/original.bmp"
-  printf 'vornik\n' | cli encrypt "$(arg "$work/killed/big.bmp")" >"$work/out" 2>"$work/err" &
-  run=$!
-  wait_mid_save "$work/killed" 50
-  for pid in $(pgrep -x vornik-cli.exe); do
-    if tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX"; then
-      kill -KILL "$pid"
-    fi
-  done
+  start_and_stop_mid_save "$work/killed/big.bmp" "killed under Wine"
+  check "killed under Wine: the scratch file is readable by its owner only" \
+    test "$(stat -c %a "$work/killed/$(scratch_in "$work/killed")")" = 600
+  kill -KILL "$stopped"
   wait "$run" 2>/dev/null
   check "killed under Wine: the picture is unchanged" same "$work/killed/big.bmp" "$work/original.bmp"
-  check "killed under Wine: a scratch file of ours was left" eval 'ls -A "$work/killed" | grep -qE "^\.vornik-[0-9a-f]{16}\.tmp$"'
+  check "killed under Wine: a scratch file of ours was left" eval '[ -n "$(scratch_in "$work/killed")" ]'
+  printf 'my own notes' >"$work/killed/.vornik-0123456789abcdef.tmp"
   cp "$fixtures/photo.png" "$work/killed/small.png"
   encrypt "$(arg "$work/killed/small.png")"
-  check "killed under Wine: the next run removed the stale scratch file" only "$work/killed" big.bmp small.png
-  rm -f "$work/original.bmp"
+  check "killed under Wine: the next run removed the stale scratch file, not the user's" \
+    only "$work/killed" big.bmp small.png .vornik-0123456789abcdef.tmp
+  rm -rf "$work/killed"
+
+  # Another program at work on the picture while a run is stopped mid-save.
+  # Linux programs are stopped by nothing under Wine: the swap must see what
+  # they did, refuse, and leave their files as they made them. Windows
+  # programs (and a second run of ours) are kept off the held picture.
+  mid_save_cases=(renamed replaced "written in place" "renamed by cmd move" "deleted by cmd del"
+                  "encrypted twice")
+  mkdir -p "$work/midsave"
+  big_bmp "$work/original.bmp" 200
+  cp "$work/original.bmp" "$work/encrypted.bmp"
+  encrypt "$(arg "$work/encrypted.bmp")"
+  printf 'THEIRS' >"$work/block"
+  cp "$work/original.bmp" "$work/written.bmp"
+  dd if="$work/block" of="$work/written.bmp" bs=6 seek=100000 conv=notrunc status=none
+  windows() { "$here/../wine/wine-run.sh" "$@" >"$work/other.out" 2>&1; }
+  for name in "${mid_save_cases[@]}"; do
+    dir="$work/midsave/$name"
+    mkdir -p "$dir"
+    cp "$work/original.bmp" "$dir/big.bmp"
+    start_and_stop_mid_save "$dir/big.bmp" "$name"
+    case $name in
+      renamed) mv "$dir/big.bmp" "$dir/moved.bmp" ;;
+      replaced) rm "$dir/big.bmp" && cp "$work/block" "$dir/big.bmp" ;;
+      "written in place") dd if="$work/block" of="$dir/big.bmp" bs=6 seek=100000 conv=notrunc status=none ;;
+      "renamed by cmd move") windows cmd /c move "$(arg "$dir/big.bmp")" "$(arg "$dir/moved.bmp")" ;;
+      "deleted by cmd del") windows cmd /c del "$(arg "$dir/big.bmp")" ;;
+      "encrypted twice")
+        printf 'vornik\n' | cli encrypt "$(arg "$dir/big.bmp")" >"$work/out2" 2>"$work/err2"
+        second=$?
+        ;;
+    esac
+    kill -CONT "$stopped"
+    wait "$run"
+    status=$?
+    case $name in
+      renamed | replaced | "written in place")
+        check "$name: refused with exit 1" test $status -eq 1
+        check "$name: said why" grep -q "另一个程序修改了它" "$work/err"
+        ;;
+      *)
+        check "$name: the run went on" test $status -eq 0
+        check "$name: said so" grep -q "已加密" "$work/out"
+        ;;
+    esac
+    case $name in
+      "renamed by cmd move" | "deleted by cmd del")
+        check "$name: the Windows program was told it could not" test -s "$work/other.out" ;;
+      "encrypted twice")
+        check "$name: the second run was refused with exit 1" test "$second" -eq 1
+        check "$name: the second run said why" grep -q "另一次运行正在修改它" "$work/err2"
+        ;;
+    esac
+    case $name in
+      renamed) check "$name: the moved picture is unchanged, nothing at its old name" \
+        eval 'same "$dir/moved.bmp" "$work/original.bmp" && only "$dir" moved.bmp' ;;
+      replaced) check "$name: the other file is kept" eval 'same "$dir/big.bmp" "$work/block" && only "$dir" big.bmp' ;;
+      "written in place") check "$name: the other program's write is kept" \
+        eval 'same "$dir/big.bmp" "$work/written.bmp" && only "$dir" big.bmp' ;;
+      *) check "$name: the picture is encrypted under its name, nothing beside it" \
+        eval 'same "$dir/big.bmp" "$work/encrypted.bmp" && only "$dir" big.bmp' ;;
+    esac
+    rm -rf "$dir"
+  done
+  rm -f "$work/original.bmp" "$work/encrypted.bmp" "$work/written.bmp"
+
+  # Under Wine a file's security is a view of its Unix mode: a picture is
+  # readable by no more users after a run than before.
+  mkdir -p "$work/modes"
+  for bits in 600 644; do
+    cp "$fixtures/photo.bmp" "$work/modes/m$bits.bmp"
+    chmod "$bits" "$work/modes/m$bits.bmp"
+    encrypt "$(arg "$work/modes/m$bits.bmp")"
+    check "mode $bits: encrypted" same "$work/modes/m$bits.bmp" "$fixtures/photo-vornik.bmp"
+    check "mode $bits: kept" test "$(stat -c %a "$work/modes/m$bits.bmp")" = "$bits"
+  done
 
   # Folders beyond MAX_PATH, as Windows counts them (Z:\...).
   for length in 248 249 270 300 1000; do

@@ -84,6 +84,55 @@ class StepHook {
   FileStepHook previous_;
 };
 
+#ifdef _WIN32
+// What a killed run leaves on Windows: a scratch file nobody holds, with the
+// system attribute every scratch file is made with and the swap clears.
+void MakeStaleScratchFile(const std::filesystem::path& path) {
+  WriteBytes(path, kContent);
+  SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_SYSTEM);
+}
+#endif
+
+// Another program at work on the picture while the new content is made: it
+// renames it away, or (with content of its own) deletes it and writes a file
+// at its name. Done as the scratch file is flushed: every system checks the
+// picture after that, just before the swap.
+struct Interference {
+  std::filesystem::path picture, moved;
+  Bytes theirs;
+  bool done;
+};
+Interference interference;
+int Interfere(FileStep step) {
+  if (step != FileStep::Flush || interference.done) return 0;
+  std::error_code error;
+  if (interference.theirs.empty()) {
+    std::filesystem::rename(interference.picture, interference.moved, error);
+  } else {
+    std::filesystem::remove(interference.picture, error);
+    // Under Wine a deleted file that is still open keeps its name until it
+    // is closed; the deletion is done all the same.
+    if (!error) {
+      std::ofstream(interference.picture, std::ios::binary)
+          .write(reinterpret_cast<const char*>(interference.theirs.data()),
+                 static_cast<std::streamsize>(interference.theirs.size()));
+    }
+  }
+  interference.done = !error;
+  return 0;
+}
+
+class InterferenceHook {
+ public:
+  explicit InterferenceHook(Interference what) : previous_(SetFileStepHook(Interfere)) {
+    interference = std::move(what);
+  }
+  ~InterferenceHook() { SetFileStepHook(previous_); }
+
+ private:
+  FileStepHook previous_;
+};
+
 TEST(FileExists, TrueOnlyForFiles) {
   TempDir dir;
   WriteBytes(dir / u"a.bmp", kContent);
@@ -255,16 +304,16 @@ TEST(FileReplacement, StaleScratchFilesOfOursAreRemovedOthersKept) {
     EXPECT_FALSE(IsScratchFileName(name));
     WriteBytes(dir / name, kContent);
   }
+  // A file of the user's own that merely has a name of our form stays.
+  std::vector<std::u16string> keptScratchNames = {u".vornik-fedcba9876543210.tmp"};
+  WriteBytes(dir / keptScratchNames[0], kContent);
 #ifdef _WIN32
   const std::u16string stale = u".vornik-0123456789abcdef.tmp";
-  WriteBytes(dir / stale, kContent);
+  MakeStaleScratchFile(dir / stale);
   const bool staleGoes = true;
-  const std::vector<std::u16string> keptScratchNames;
 #else
-  // Natively only what a run of ours made and marked, as our user: a user's
-  // own file of that form of name stays, and, for root, another user's.
-  std::vector<std::u16string> keptScratchNames = {u".vornik-0123456789abcdef.tmp"};
-  WriteBytes(dir / keptScratchNames[0], kContent);
+  // Natively only what a run of ours made and marked, as our user: for root,
+  // another user's stays too.
   if (geteuid() == 0) {
     keptScratchNames.push_back(LeaveScratchFileOfKilledRun(dir / u"theirs.bmp"));
     ASSERT_EQ(chown((dir / keptScratchNames.back()).c_str(), 4321, 4321), 0);
@@ -288,7 +337,73 @@ TEST(FileReplacement, StaleScratchFilesOfOursAreRemovedOthersKept) {
   EXPECT_NE(std::filesystem::exists(dir / stale), staleGoes);
   for (const auto& name : notOurs) EXPECT_TRUE(std::filesystem::exists(dir / name));
   for (const auto& name : keptScratchNames) EXPECT_TRUE(std::filesystem::exists(dir / name));
+  EXPECT_EQ(ReadBytes(dir / keptScratchNames[0]), kContent) << "a file of the user's own was changed";
   EXPECT_EQ(ReadBytes(path), kNewContent);
+}
+
+// Another program renames the picture away, or deletes it and puts a file of
+// its own at its name, while the new content is being made.
+TEST(FileReplacement, APictureRenamedOrReplacedMeanwhileIsNeverSwappedOver) {
+  const Bytes theirs = {'T', 'H', 'E', 'I', 'R', 'S', 0, 0, 1};
+  for (const bool replace : {false, true}) {
+    SCOPED_TRACE(replace ? "deleted and replaced" : "renamed");
+    TempDir dir;
+    const auto path = dir / u"moving.jpg";
+    const auto moved = dir / u"moved.jpg";
+    WriteBytes(path, kContent);
+    bool threw = false;
+    {
+      InterferenceHook hook(Interference{path, moved, replace ? theirs : Bytes{}, false});
+      try {
+        Replace(U16(path), kNewContent);
+      } catch (const EFCreateError& error) {
+        threw = true;
+        EXPECT_NE(error.Message().find(u"另一个程序修改了它"), std::u16string::npos);
+      }
+    }
+#ifdef _WIN32
+    // Windows and Wine: the picture is held so that no other program can
+    // rename or delete it; the run goes ahead.
+    EXPECT_FALSE(interference.done) << "another program renamed or deleted the picture while it was held";
+    EXPECT_FALSE(threw);
+    EXPECT_EQ(ReadBytes(path), kNewContent);
+    EXPECT_EQ(dir.Entries().size(), 1u) << "a scratch file was left behind";
+#else
+    // Natively nothing stops the other program: the swap must see it.
+    ASSERT_TRUE(interference.done);
+    EXPECT_TRUE(threw) << "swapped over a picture that another program moved away";
+    if (replace) {
+      EXPECT_EQ(ReadBytes(path), theirs);
+      EXPECT_EQ(dir.Entries().size(), 1u) << "a scratch file was left behind";
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(path)) << "the picture came back under its old name";
+      EXPECT_EQ(ReadBytes(moved), kContent);
+      EXPECT_EQ(dir.Entries(), std::vector<std::u16string>{u"moved.jpg"}) << "a scratch file was left behind";
+    }
+#endif
+  }
+}
+
+TEST(FileReplacement, ASecondRunIsRefusedAndTheFirstFinishes) {
+  TempDir dir;
+  const auto path = dir / u"twice.png";
+  WriteBytes(path, kContent);
+  {
+    SourceFile first(U16(path));
+    try {
+      SourceFile second(U16(path));
+      ADD_FAILURE() << "a second run got in";
+    } catch (const EFOpenError& error) {
+      EXPECT_NE(error.Message().find(kBusyReason), std::u16string::npos);
+    }
+    ReplacementFile replacement(first);
+    replacement.Write(kNewContent.data(), kNewContent.size());
+    replacement.Commit();
+  }
+  EXPECT_EQ(ReadBytes(path), kNewContent);
+  EXPECT_EQ(dir.Entries().size(), 1u);
+  Replace(U16(path), kContent);  // and the next run, once it is done, gets in
+  EXPECT_EQ(ReadBytes(path), kContent);
 }
 
 #ifdef _WIN32
@@ -341,6 +456,7 @@ TEST(FileReplacement, ReplacingKeepsAttributesAndCreationTime) {
   const bool keepsCreationTimes = creationTime() == ((uint64_t{created.dwHighDateTime} << 32) | created.dwLowDateTime);
   Replace(U16(path), kNewContent);
   EXPECT_TRUE(GetFileAttributesW(path.c_str()) & FILE_ATTRIBUTE_HIDDEN);
+  EXPECT_FALSE(GetFileAttributesW(path.c_str()) & FILE_ATTRIBUTE_SYSTEM) << "the scratch file's mark stayed";
   if (keepsCreationTimes) {
     EXPECT_EQ(creationTime(), (uint64_t{created.dwHighDateTime} << 32) | created.dwLowDateTime);
   }
