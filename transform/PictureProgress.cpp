@@ -1,6 +1,7 @@
 #include "transform/PictureProgress.h"
 
 #include "transform/PictureErrors.h"
+#include "transform/ProgressScale.h"
 #include "transform/PictureTransform.h"
 
 bool TransformPictureWithProgress(const std::u16string& path, bool encrypt, const std::u16string& password,
@@ -13,7 +14,7 @@ bool TransformPictureWithProgress(const std::u16string& path, bool encrypt, cons
   // trailer come with the last one.
   if (progress.advanced) {
     options.progress = [&](int64_t done, int64_t total) {
-      progress.advanced(total > 0 ? done * fileSize / total : fileSize);
+      progress.advanced(total > 0 ? ScaleProgress(done, total, fileSize) : fileSize);
     };
   }
   try {
