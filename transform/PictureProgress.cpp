@@ -1,8 +1,8 @@
 #include "transform/PictureProgress.h"
 
 #include "transform/PictureErrors.h"
-#include "transform/ProgressScale.h"
 #include "transform/PictureTransform.h"
+#include "transform/ProgressScale.h"
 
 bool TransformPictureWithProgress(const std::u16string& path, bool encrypt, const std::u16string& password,
                                   int64_t fileSize, const PieceProgress& progress) {

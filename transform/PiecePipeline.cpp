@@ -1,11 +1,8 @@
 #include "transform/PiecePipeline.h"
 
-#include <algorithm>
 #include <array>
 #include <condition_variable>
-#include <cstring>
 #include <exception>
-#include <memory>
 #include <mutex>
 #include <stdexcept>
 

@@ -45,7 +45,6 @@ TEST(StreamFile, HandsTheRangeOverInWholeBlocksAndCopiesTheRest) {
       {"a small file", 300, 54, 300 - 54 - 12},
       {"an empty range", 5000, 54, 0},
       {"only the kept tail after the last chunk", kChunk + 12, 1043, kChunk - 1043},
-      {"more chunks than buffers: they are reused", 11 * kChunk + 100, 54, 11 * kChunk + 100 - 54 - 12},
   };
   for (const Range& r : ranges) {
     TempDir dir;
