@@ -5,6 +5,7 @@
 #include "platform/runtime/Console.h"
 #include "platform/runtime/FileReplacement.h"
 #include "transform/PictureBatch.h"
+#include "transform/ProgressScale.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -76,7 +77,7 @@ class CliObserver : public BatchObserver {
   }
   void ShowProgress(int64_t bytesDone) {
     if (!progress_) return;
-    const int64_t percent = totalBytes_ > 0 ? bytesDone * 100 / totalBytes_ : 0;
+    const int64_t percent = ScaleProgress(bytesDone, totalBytes_, 100);
     WriteProgress(u"[" + Number(static_cast<int64_t>(index_) + 1) + u"/" + Number(static_cast<int64_t>(files_.size())) +
                   u"] " + Number(percent) + u"% " + path_);
   }

@@ -1,5 +1,7 @@
 #include "transform/PictureBatch.h"
 
+#include <algorithm>
+#include <exception>
 #include <filesystem>
 #include <new>
 #include <system_error>
@@ -18,6 +20,18 @@ int64_t SizeOf(const std::u16string& path) {
 std::u16string Number(size_t value) {
   const std::string digits = std::to_string(value);
   return std::u16string(digits.begin(), digits.end());
+}
+
+// A failure from below our own code (a thread that could not start, ...):
+// its text is the library's, shown only when it is plain ASCII.
+std::u16string UnexpectedFailureReason(const std::exception& error) {
+  std::u16string reason = u"出现意外错误，未作改动";
+  const std::string detail = error.what();
+  const bool ascii = !detail.empty() && std::all_of(detail.begin(), detail.end(), [](char c) {
+    return c >= 0x20 && c < 0x7F;
+  });
+  if (ascii) reason += u"（" + std::u16string(detail.begin(), detail.end()) + u"）";
+  return reason;
 }
 }  // namespace
 
@@ -48,8 +62,10 @@ BatchSummary TransformPictures(const std::vector<std::u16string>& files, bool en
           [&](int64_t bytes) { observer.Advanced(finishedBytes + bytes); },
           observer.CancelFlag(),
           [&](Suspicion suspicion) {
-            refused = suspicion;
-            return observer.WriteSuspicious(suspicion);
+            const bool write = observer.WriteSuspicious(suspicion);
+            // A question a cancel ended leaves the file among the cancelled.
+            if (!write && !observer.CancelRequested()) refused = suspicion;
+            return write;
           }};
       try {
         transformed = TransformPictureWithProgress(path, encrypt, password, sizes[i], progress);
@@ -59,6 +75,8 @@ BatchSummary TransformPictures(const std::vector<std::u16string>& files, bool en
         reason = error.Message();
       } catch (const std::bad_alloc&) {
         reason = u"内存不足";
+      } catch (const std::exception& error) {
+        reason = UnexpectedFailureReason(error);
       }
     }
     finishedBytes += sizes[i];

@@ -2,6 +2,7 @@
 
 #include "transform/PictureErrors.h"
 #include "transform/PictureTransform.h"
+#include "transform/ProgressScale.h"
 
 bool TransformPictureWithProgress(const std::u16string& path, bool encrypt, const std::u16string& password,
                                   int64_t fileSize, const PieceProgress& progress) {
@@ -13,7 +14,7 @@ bool TransformPictureWithProgress(const std::u16string& path, bool encrypt, cons
   // trailer come with the last one.
   if (progress.advanced) {
     options.progress = [&](int64_t done, int64_t total) {
-      progress.advanced(total > 0 ? done * fileSize / total : fileSize);
+      progress.advanced(total > 0 ? ScaleProgress(done, total, fileSize) : fileSize);
     };
   }
   try {

@@ -1,18 +1,16 @@
 #include "transform/PiecePipeline.h"
 
-#include <algorithm>
 #include <array>
 #include <condition_variable>
-#include <cstring>
 #include <exception>
-#include <memory>
 #include <mutex>
 #include <stdexcept>
-#include <thread>
 
 #include "platform/runtime/AlignedAppender.h"
 #include "platform/runtime/AlignedMemory.h"
 #include "platform/runtime/FileReplacement.h"
+#include "transform/BlockJoiner.h"
+#include "transform/JoinedThreads.h"
 
 namespace {
 // Enough to keep reader, transform and writer busy while the transform
@@ -23,13 +21,8 @@ constexpr size_t kBufferCount = 8;
 // that are done and follow each other in memory as in the file are written
 // together.
 constexpr size_t kChunksPerWrite = 4;
-constexpr size_t kMaxBlockSize = 64;
 
-struct Piece {
-  uint8_t* data = nullptr;
-  size_t length = 0;
-  int64_t offset = 0;
-};
+using Piece = StreamChunk;
 
 // A queue that never holds more than all the buffers, so it needs no memory
 // of its own after construction.
@@ -93,6 +86,9 @@ class Stream {
       std::lock_guard<std::mutex> lock(mutex_);
       if (!failure_) failure_ = failure;
     }
+    Abort();
+  }
+  void Abort() {
     free.Abort();
     read.Abort();
     done.Abort();
@@ -114,7 +110,7 @@ void StreamFile(SourceFile& source, ReplacementFile& out, int64_t from, int64_t 
   const int64_t until = from + length;
   if (from < 0 || length < 0 || until > size) throw std::invalid_argument("range outside the file");
   if (size == 0) return;
-  if (blockSize == 0 || blockSize > kMaxBlockSize) throw std::invalid_argument("block size");
+  if (blockSize == 0 || blockSize > BlockJoiner::kMaxBlockSize) throw std::invalid_argument("block size");
   const int64_t chunks = (size + static_cast<int64_t>(kStreamChunkSize) - 1) / static_cast<int64_t>(kStreamChunkSize);
   const size_t buffers = chunks < static_cast<int64_t>(kBufferCount) ? static_cast<size_t>(chunks) : kBufferCount;
   const size_t unit = AlignedAppender::kUnit;
@@ -126,7 +122,9 @@ void StreamFile(SourceFile& source, ReplacementFile& out, int64_t from, int64_t 
   Stream stream;
   for (size_t i = 0; i < buffers; ++i) stream.free.Push({memory.get() + i * bufferSize, 0, 0});
 
-  std::thread reader([&] {
+  // Threads that cannot all start stop those that did.
+  JoinedThreads threads(2, [&stream] { stream.Abort(); });
+  threads.Start([&] {
     try {
       Piece piece;
       for (int64_t at = 0; at < size; at += static_cast<int64_t>(kStreamChunkSize)) {
@@ -142,7 +140,7 @@ void StreamFile(SourceFile& source, ReplacementFile& out, int64_t from, int64_t 
       stream.Fail(std::current_exception());
     }
   });
-  std::thread writer([&] {
+  threads.Start([&] {
     try {
       Piece first;
       while (stream.done.Pop(first)) {
@@ -160,48 +158,14 @@ void StreamFile(SourceFile& source, ReplacementFile& out, int64_t from, int64_t 
     }
   });
   try {
-    // The chunk size is a whole number of blocks but the range need not
-    // start on one: a block may begin in one chunk and end in the next. That
-    // chunk is held back until the block, put together in a copy, is done.
-    Piece held;
-    size_t carried = 0;  // the range's bytes at the end of held, short of a block
-    uint8_t block[kMaxBlockSize];
-    auto within = [](int64_t at, const Piece& piece) {
-      return static_cast<size_t>(std::clamp<int64_t>(at - piece.offset, 0, static_cast<int64_t>(piece.length)));
-    };
+    BlockJoiner joiner(from, until, blockSize, transform, [&stream](const Piece& done) { stream.done.Push(done); });
     Piece piece;
-    while (stream.read.Pop(piece)) {
-      size_t at = within(from, piece);
-      const size_t stop = within(until, piece);
-      if (carried > 0) {
-        uint8_t* heldPart = held.data + held.length - carried;
-        const size_t take = std::min(blockSize - carried, stop - at);
-        std::memcpy(block, heldPart, carried);
-        std::memcpy(block + carried, piece.data + at, take);
-        transform(held.offset + static_cast<int64_t>(held.length - carried), block, carried + take);
-        std::memcpy(heldPart, block, carried);
-        std::memcpy(piece.data + at, block + carried, take);
-        at += take;
-        carried = 0;
-        stream.done.Push(held);
-      }
-      size_t whole = stop - at;
-      if (piece.offset + static_cast<int64_t>(piece.length) < until) whole -= whole % blockSize;
-      if (whole > 0) transform(piece.offset + static_cast<int64_t>(at), piece.data + at, whole);
-      carried = stop - at - whole;
-      if (carried > 0) {
-        held = piece;
-      } else {
-        stream.done.Push(piece);
-      }
-    }
-    // Only a stop leaves a block unfinished: the range ends within the file.
-    if (carried > 0) throw std::logic_error("stream ended inside a block");
+    while (stream.read.Pop(piece)) joiner.Take(piece);
+    joiner.Finish();
     stream.done.Finish();
   } catch (...) {
     stream.Fail(std::current_exception());
   }
-  reader.join();
-  writer.join();
+  threads.JoinAll();
   stream.RaiseFailure();
 }

@@ -8,6 +8,7 @@
 
 #include "platform/controls/Application.h"
 #include "transform/PictureTransform.h"
+#include "transform/ProgressScale.h"
 #include "ui/PictureSelection.h"
 #include "ui/SuspicionQuestion.h"
 #include "ui/UnitPass.h"
@@ -125,7 +126,7 @@ void BatchWindow::Update() {
   }
   if (state.totalBytes > 0) {
     form_.pbProgress->SetPosition(
-        static_cast<int>(state.bytesDone * form_.pbProgress->Max() / state.totalBytes));
+        static_cast<int>(ScaleProgress(state.bytesDone, state.totalBytes, form_.pbProgress->Max())));
   }
   if (!run_->CancelRequested() && !state.current.empty()) {
     form_.lblProgress->SetCaption((Encrypting() ? u"正在加密（" : u"正在解密（") + Number(state.index + 1) +

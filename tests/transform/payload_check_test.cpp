@@ -6,6 +6,7 @@
 #include "crypto/TextEntryPoints.h"
 #include "platform/runtime/AnsiText.h"
 #include "tests/support/TestFiles.h"
+#include "transform/Crc32.h"
 #include "transform/PayloadCheck.h"
 #include "transform/PictureTransform.h"
 
@@ -92,6 +93,41 @@ Bytes Noise(size_t size, uint32_t seed) {
   return bytes;
 }
 
+// The BMP's pixels replaced by size bytes of noise.
+void NoisePixels(Bytes& b, size_t size) {
+  const Bytes noise = Noise(size, 11);
+  b.resize(54);
+  b.insert(b.end(), noise.begin(), noise.end());
+}
+
+// The PNG's first IDAT chunk (length at 104, data from 112) made length
+// bytes long, a zlib header and noise, its CRC right or wrong, then IEND.
+void LongFirstChunk(Bytes& b, size_t length, bool crcRight) {
+  const Bytes zlibHeader(b.begin() + 112, b.begin() + 114);
+  const Bytes iend(b.end() - 12, b.end());
+  Bytes data = Noise(length, 13);
+  std::copy(zlibHeader.begin(), zlibHeader.end(), data.begin());
+  b.resize(104);
+  for (const int shift : {24, 16, 8, 0}) b.push_back(static_cast<uint8_t>(length >> shift));
+  const uint8_t type[] = {'I', 'D', 'A', 'T'};
+  b.insert(b.end(), std::begin(type), std::end(type));
+  b.insert(b.end(), data.begin(), data.end());
+  const uint32_t crc = Crc32Update(Crc32Update(0, type, 4), data.data(), data.size()) ^ (crcRight ? 0 : 1);
+  for (const int shift : {24, 16, 8, 0}) b.push_back(static_cast<uint8_t>(crc >> shift));
+  b.insert(b.end(), iend.begin(), iend.end());
+}
+
+// A segment in the baseline JPEG's entropy-coded data, after 4,200 bytes of
+// it, whose length reaches the region's end (the end-of-image marker) or
+// beyond it by `past` bytes.
+void SegmentToTheEnd(Bytes& b, size_t past) {
+  const size_t at = 623 + 4200, data = 600;
+  b.erase(b.begin() + at + 4 + data, b.end() - 2);
+  const size_t length = 2 + data + past;
+  b[at] = 0xFF, b[at + 1] = 0xC4, b[at + 2] = static_cast<uint8_t>(length >> 8);
+  b[at + 3] = static_cast<uint8_t>(length);
+}
+
 struct Damage {
   const char* what;
   const char16_t* fixture;
@@ -133,6 +169,20 @@ const Damage kDamages[] = {
      },
      PayloadLook::Scrambled},
     {"BMP under 4 KiB", u"check-rgb24.bmp", [](Bytes& b) { b.resize(54 + 4000); }, PayloadLook::Unknown},
+    {"BMP of noise, 4 KiB exactly", u"check-rgb24.bmp", [](Bytes& b) { NoisePixels(b, 4096); },
+     PayloadLook::Scrambled},
+    {"BMP of noise, a byte short of 4 KiB", u"check-rgb24.bmp", [](Bytes& b) { NoisePixels(b, 4095); },
+     PayloadLook::Unknown},
+    {"PNG whose first chunk ends at 1 MiB", u"check-idat4.png",
+     [](Bytes& b) { LongFirstChunk(b, PayloadInspector::kExaminedBytes - 4, true); }, PayloadLook::Plain},
+    {"PNG whose first chunk ends at 1 MiB, CRC wrong", u"check-idat4.png",
+     [](Bytes& b) { LongFirstChunk(b, PayloadInspector::kExaminedBytes - 4, false); }, PayloadLook::Scrambled},
+    {"PNG whose first chunk ends a byte after 1 MiB", u"check-idat4.png",
+     [](Bytes& b) { LongFirstChunk(b, PayloadInspector::kExaminedBytes - 3, true); }, PayloadLook::Unknown},
+    {"JPEG segment ending where the region ends", u"check-baseline.jpg",
+     [](Bytes& b) { SegmentToTheEnd(b, 0); }, PayloadLook::Plain},
+    {"JPEG segment ending a byte after the region", u"check-baseline.jpg",
+     [](Bytes& b) { SegmentToTheEnd(b, 1); }, PayloadLook::Scrambled},
     {"BMP palette with alpha bytes set", u"check-pal8.bmp",
      [](Bytes& b) {
        for (size_t i = 54 + 3; i < 1062; i += 4) b[i] = 0x80;

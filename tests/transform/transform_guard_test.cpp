@@ -146,4 +146,32 @@ TEST(TransformGuard, StreamedPiecesGiveTheSameDecision) {
     EXPECT_EQ(again.Assess(), Suspicion::LooksEncrypted);
   }
 }
+// A short region is decrypted again to its last byte, the last block shorter
+// than the others (XORed rather than ciphered) included: a change anywhere
+// in what would be written is refused.
+TEST(TransformGuard, TheVerificationReachesTheLastByteOfAShortRegion) {
+  Bytes plain = ReadBytes(Fixture(u"photo.bmp"));
+  plain.resize(54 + 62 * 16 + 13);
+  const Bytes cipher = TodaysBytes(plain, u"bmp", u"vornik", true);
+  std::string keyText;
+  DeriveKeyText(u"vornik", 3, true, keyText);
+  const std::pair<const char*, size_t> changes[] = {
+      {"the first byte", 54},
+      {"a byte in the middle", 54 + 500},
+      {"the first byte of the short last block", 54 + 62 * 16},
+      {"the last byte", plain.size() - 1},
+  };
+  auto verify = [&](const Bytes& written) {
+    TransformGuard guard(true, u"bmp", plain.size(), {54, 0}, plain.data(), nullptr);
+    guard.OnInput(plain.data() + 54, plain.size() - 54);
+    guard.OnOutput(written.data() + 54, written.size() - 54);
+    guard.VerifyDecryptsBack(keyText);
+  };
+  EXPECT_NO_THROW(verify(cipher));
+  for (const auto& [what, at] : changes) {
+    Bytes written = cipher;
+    written[at] ^= 0x01;
+    EXPECT_THROW(verify(written), EPasswordCannotProtect) << what;
+  }
+}
 }  // namespace

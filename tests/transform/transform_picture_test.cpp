@@ -11,6 +11,7 @@
 #include "tests/support/TestFiles.h"
 #include "transform/PictureTransform.h"
 #include "transform/PieceObserver.h"
+#include "transform/PictureProgress.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -277,9 +278,10 @@ TEST(TransformPicture, AnObserverSeesEveryPieceAndCanStopTheSwap) {
   EXPECT_EQ(watching.after, Bytes(encrypted.begin() + 54, encrypted.end()));
 }
 
-// Beyond 2 GiB and 4 GiB the offsets are 64-bit. Sparse: only the new
-// content takes disk space.
-TEST(TransformPicture, A4GiBPictureRoundTrips) {
+// Beyond 2 GiB and 4 GiB the offsets are 64-bit, and the progress in bytes
+// of the file (done * size passes 2^63 from about 3 GB on) neither goes back
+// nor leaves the file's size. Sparse: only the new content takes disk space.
+TEST(TransformPicture, A4GiBPictureRoundTripsWithItsProgress) {
   TempDir dir;
   const auto path = dir / u"huge.png";
   const uint64_t size = (uint64_t{4} << 30) + 4097;
@@ -307,7 +309,16 @@ TEST(TransformPicture, A4GiBPictureRoundTrips) {
   }
   std::vector<Bytes> before;
   for (const uint64_t at : probes) before.push_back(window(at, 28));
-  TransformPicture(U16(path), true, kPassword, {});
+  std::vector<int64_t> progress;
+  PieceProgress watching;
+  watching.advanced = [&](int64_t bytesDone) { progress.push_back(bytesDone); };
+  EXPECT_TRUE(TransformPictureWithProgress(U16(path), true, kPassword, static_cast<int64_t>(size), watching));
+  ASSERT_GT(progress.size(), 4000u);
+  for (size_t i = 0; i < progress.size(); ++i) {
+    ASSERT_GE(progress[i], i > 0 ? progress[i - 1] : 0) << "step " << i;
+    ASSERT_LE(progress[i], static_cast<int64_t>(size)) << "step " << i;
+  }
+  EXPECT_EQ(progress.back(), static_cast<int64_t>(size));
   EXPECT_EQ(std::filesystem::file_size(path), size);
   for (size_t i = 0; i < std::size(probes); ++i) EXPECT_NE(window(probes[i], 28), before[i]) << i;
   EXPECT_EQ(window(size - iend.size(), iend.size()), iend);

@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/runtime/Utf.h"
+#include "tests/support/TestFiles.h"
+#include "tests/transform/OneMoreThread.h"
+#include "transform/PictureBatch.h"
+
+using testfiles::Bytes;
+using testfiles::Fixture;
+using testfiles::ReadBytes;
+using testfiles::TempDir;
+using testfiles::U16;
+
+namespace {
+constexpr char16_t kMissing[] = u"missing.bmp";
+
+// A front end that cancels during a chosen file's pieces or while asked,
+// declines every suspicious result, and watches the progress.
+class FakeFrontEnd : public BatchObserver {
+ public:
+  void FileStarting(size_t index, const std::u16string&, int64_t totalBytes) override {
+    index_ = static_cast<int>(index);
+    totalBytes_ = totalBytes;
+  }
+  void Advanced(int64_t bytesDone) override {
+    EXPECT_GE(bytesDone, lastAdvanced_);
+    EXPECT_LE(bytesDone, totalBytes_);
+    lastAdvanced_ = bytesDone;
+    if (index_ == cancelDuring) cancel_ = true;
+  }
+  void FileFailed(const BatchFailure& failure) override {
+    failed.push_back(failure);
+#ifndef _WIN32
+    threadLimit.reset();
+#endif
+  }
+  bool CancelRequested() override { return cancel_; }
+  const std::atomic<bool>* CancelFlag() override { return &cancel_; }
+  bool WriteSuspicious(Suspicion) override {
+    if (cancelWhenAsked) cancel_ = true;
+    return false;
+  }
+
+  int cancelDuring = -1;
+  bool cancelWhenAsked = false;
+  std::vector<BatchFailure> failed;
+#ifndef _WIN32
+  std::optional<OneMoreThread> threadLimit;  // lifted at the first failure
+#endif
+
+ private:
+  std::atomic<bool> cancel_{false};
+  int index_ = -1;
+  int64_t totalBytes_ = 0;
+  int64_t lastAdvanced_ = 0;
+};
+
+struct BatchCase {
+  const char* what;
+  std::vector<const char16_t*> files;  // fixtures copied in, or kMissing
+  int cancelDuring;
+  bool cancelWhenAsked;
+  size_t done, failed, suspicious, notDone;
+  const char16_t* text;
+  const char* written;  // per file: 'w' written, 'k' kept as it was
+};
+
+const BatchCase kCases[] = {
+    {"every file done", {u"photo.bmp", u"photo.png"}, -1, false, 2, 0, 0, 0, u"2 个文件已加密，0 个失败", "ww"},
+    {"a missing file fails, the rest go on", {u"photo.bmp", kMissing, u"photo.png"}, -1, false, 2, 1, 0, 0,
+     u"2 个文件已加密，1 个失败", "wkw"},
+    {"a suspicious file declined", {u"photo-vornik.png", u"photo.bmp"}, -1, false, 1, 1, 1, 0,
+     u"1 个文件已加密，1 个失败", "kw"},
+    {"a cancel during the first of two", {u"photo.bmp", u"photo.png"}, 0, false, 0, 0, 0, 2,
+     u"0 个文件已加密，0 个失败，2 个已取消", "kk"},
+    {"a cancel during the second of three", {u"photo.bmp", u"photo.png", u"photo.jpg"}, 1, false, 1, 0, 0, 2,
+     u"1 个文件已加密，0 个失败，2 个已取消", "wkk"},
+    {"a cancel while asked about the first of two", {u"photo-vornik.png", u"photo.bmp"}, -1, true, 0, 0, 0, 2,
+     u"0 个文件已加密，0 个失败，2 个已取消", "kk"},
+    {"a failure, then a cancel", {kMissing, u"photo.bmp", u"photo.png"}, 1, false, 0, 1, 0, 2,
+     u"0 个文件已加密，1 个失败，2 个已取消", "kkk"},
+};
+
+TEST(TransformPictures, CountsWhatWasDoneFailedAndLeftAlone) {
+  for (const BatchCase& c : kCases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    std::vector<std::u16string> paths;
+    std::vector<Bytes> before;
+    for (size_t i = 0; i < c.files.size(); ++i) {
+      // Distinct names: a file may be listed twice as a fixture.
+      const std::u16string name = std::u16string(1, static_cast<char16_t>(u'a' + i)) + u"-" + c.files[i];
+      paths.push_back(U16(dir / name));
+      if (std::u16string(c.files[i]) != kMissing) std::filesystem::copy_file(Fixture(c.files[i]), dir / name);
+      before.push_back(std::u16string(c.files[i]) != kMissing ? ReadBytes(dir / name) : Bytes{});
+    }
+    FakeFrontEnd frontEnd;
+    frontEnd.cancelDuring = c.cancelDuring;
+    frontEnd.cancelWhenAsked = c.cancelWhenAsked;
+    const BatchSummary summary = TransformPictures(paths, true, u"vornik", frontEnd);
+
+    EXPECT_EQ(summary.done, c.done);
+    EXPECT_EQ(summary.failures.size(), c.failed);
+    size_t suspicious = 0;
+    for (const BatchFailure& failure : summary.failures) suspicious += failure.suspicious ? 1 : 0;
+    EXPECT_EQ(suspicious, c.suspicious);
+    EXPECT_EQ(summary.cancelled, c.notDone > 0);
+    EXPECT_EQ(summary.notDone, c.notDone);
+    EXPECT_EQ(frontEnd.failed.size(), c.failed);
+    EXPECT_EQ(Utf16ToUtf8(BatchSummaryText(summary, true)), Utf16ToUtf8(c.text));
+    for (size_t i = 0; i < paths.size(); ++i) {
+      if (std::u16string(c.files[i]) == kMissing) continue;
+      EXPECT_EQ(ReadBytes(paths[i]) != before[i], c.written[i] == 'w') << "file " << i;
+    }
+  }
+}
+
+#ifndef _WIN32
+// A failure that is not one of ours (here the system refusing a thread the
+// transformation needs) fails that file with a reason and no change; the
+// batch goes on with the next.
+TEST(TransformPictures, AFailureFromBelowOurCodeFailsOnlyItsFile) {
+  TempDir dir;
+  const std::vector<std::u16string> paths = {U16(dir / u"a.bmp"), U16(dir / u"b.png")};
+  std::filesystem::copy_file(Fixture(u"photo.bmp"), dir / u"a.bmp");
+  std::filesystem::copy_file(Fixture(u"photo.png"), dir / u"b.png");
+  FakeFrontEnd frontEnd;
+  frontEnd.threadLimit.emplace();
+  BatchSummary summary;
+  EXPECT_NO_THROW(summary = TransformPictures(paths, true, u"vornik", frontEnd));
+  frontEnd.threadLimit.reset();
+  ASSERT_EQ(summary.failures.size(), 1u);
+  EXPECT_EQ(summary.failures[0].path, paths[0]);
+  const std::u16string reason = summary.failures[0].reason;
+  EXPECT_EQ(reason.rfind(u"出现意外错误，未作改动", 0), 0u) << Utf16ToUtf8(reason);
+  EXPECT_EQ(ReadBytes(dir / u"a.bmp"), ReadBytes(Fixture(u"photo.bmp")));
+  EXPECT_EQ(summary.done, 1u);
+  EXPECT_EQ(ReadBytes(dir / u"b.png"), ReadBytes(Fixture(u"photo-vornik.png")));
+  EXPECT_EQ(dir.Entries().size(), 2u);
+}
+#endif
+}  // namespace
