@@ -56,16 +56,22 @@ class CliObserver : public BatchObserver {
     done_ = bytesDone;
     ShowProgress(bytesDone);
   }
-  void FileFailed(const BatchFailure& failure) override {
-    Report(ConsoleStream::Error,
-           failure.path + u": " + failure.reason + (failure.suspicious ? u"（--force 可强制写入）" : u""));
-  }
-  void FileDone(const std::u16string& path) override {
-    if (!settings_.quiet) Report(ConsoleStream::Output, (settings_.encrypt ? u"已加密：" : u"已解密：") + path);
+  void FileFinished(size_t, const std::u16string& path, const PictureOutcome& outcome) override {
+    switch (outcome.result) {
+      case PictureResult::Written:
+        if (!settings_.quiet) Report(ConsoleStream::Output, (settings_.encrypt ? u"已加密：" : u"已解密：") + path);
+        break;
+      case PictureResult::Declined:
+        Report(ConsoleStream::Error, path + u": " + outcome.reason + u"（--force 可强制写入）");
+        break;
+      case PictureResult::Failed:
+        Report(ConsoleStream::Error, path + u": " + outcome.reason);
+        break;
+      case PictureResult::Cancelled:
+        break;  // said once the batch has stopped
+    }
   }
   bool WriteSuspicious(Suspicion) override { return settings_.force; }
-  const std::atomic<bool>* CancelFlag() override { return settings_.cancel; }
-  bool CancelRequested() override { return settings_.cancel != nullptr && settings_.cancel->load(); }
   void Finish() {
     if (progress_) WriteProgress(u"");
   }
@@ -137,7 +143,7 @@ bool RunCliBatch(const std::vector<std::u16string>& files, const CliBatchSetting
     }
   }
   CliObserver observer(usable, settings);
-  BatchSummary summary = TransformPictures(usable, settings.encrypt, password, observer);
+  BatchSummary summary = TransformPictures(usable, settings.encrypt, password, observer, settings.cancel);
   observer.Finish();
   // Said even for one picture, where no summary follows, and under --quiet:
   // it is why the exit code tells of a failure.

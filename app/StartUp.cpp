@@ -52,9 +52,9 @@ int RunProgram() {
   if (ParamCount() >= 1) {
     // In full from here on: the window that works on it may be another
     // instance's, started in another folder.
-    PictureSelection selection{{FullPath(ParamStr(1))}, ParamStr(2)};
+    PictureSelection selection{{FullPath(ParamStr(1))}, IsEncryptMode(ParamStr(2))};
     std::unique_ptr<SelectionFeed> feed;
-    if (!JoinSelection(selection.files.front(), IsEncryptMode(selection.modeDigit), feed)) return 0;
+    if (!JoinSelection(selection.files.front(), selection.encrypt, feed)) return 0;
     SetPictureSelection(std::move(selection), std::move(feed));
     TakeSelectionArrivals(false);
   }

@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
   const std::u16string path = Utf8ToUtf16(file.string());
   bool encrypt = true;
   const double wholeFileMs = MedianMs(6, [&] {
-    if (!TransformPicture(path, encrypt ? u"0" : u"1", u"bench")) std::abort();
+    if (!TransformPicture(path, encrypt, u"bench").IsWritten()) std::abort();
     encrypt = !encrypt;
   });
   std::filesystem::remove(file);

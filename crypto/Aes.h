@@ -16,7 +16,8 @@ struct AesContextData {
   uint8_t chainingVector[16];      // running CBC vector
 };
 
-// The single process-wide context; every field is zero at start-up.
+// The single process-wide context; every field is zero at start-up. Only
+// one transformation may run at a time: crypto/CipherContextLock.h.
 extern AesContextData AesContext;
 
 // Round count 0, both round-key tables zero, both vectors 16 bytes of 0xFF.

@@ -13,7 +13,8 @@ struct Md5ContextData {
   uint8_t digest[16];     // last finalised digest: A, B, C, D, each LSB first
 };
 
-// The single process-wide context; every field is zero at start-up.
+// The single process-wide context; every field is zero at start-up. Only
+// one transformation may run at a time: crypto/CipherContextLock.h.
 extern Md5ContextData Md5Context;
 
 // Zeroes the bit count, the fill, the block buffer and the state; not the digest.

@@ -1,14 +1,10 @@
 #include "transform/PictureBatch.h"
 
-#include <algorithm>
-#include <exception>
 #include <filesystem>
-#include <new>
 #include <system_error>
 
-#include "platform/runtime/Exceptions.h"
-#include "transform/PictureProgress.h"
 #include "transform/PictureTransform.h"
+#include "transform/ProgressScale.h"
 
 namespace {
 int64_t SizeOf(const std::u16string& path) {
@@ -22,21 +18,12 @@ std::u16string Number(size_t value) {
   return std::u16string(digits.begin(), digits.end());
 }
 
-// A failure from below our own code (a thread that could not start, ...):
-// its text is the library's, shown only when it is plain ASCII.
-std::u16string UnexpectedFailureReason(const std::exception& error) {
-  std::u16string reason = u"出现意外错误，未作改动";
-  const std::string detail = error.what();
-  const bool ascii = !detail.empty() && std::all_of(detail.begin(), detail.end(), [](char c) {
-    return c >= 0x20 && c < 0x7F;
-  });
-  if (ascii) reason += u"（" + std::u16string(detail.begin(), detail.end()) + u"）";
-  return reason;
-}
+bool Set(const std::atomic<bool>* cancel) { return cancel != nullptr && cancel->load(); }
 }  // namespace
 
 BatchSummary TransformPictures(const std::vector<std::u16string>& files, bool encrypt,
-                               const std::u16string& password, BatchObserver& observer) {
+                               const std::u16string& password, BatchObserver& observer,
+                               const std::atomic<bool>* cancel) {
   std::vector<int64_t> sizes;
   int64_t totalBytes = 0;
   for (const std::u16string& file : files) {
@@ -47,50 +34,36 @@ BatchSummary TransformPictures(const std::vector<std::u16string>& files, bool en
   int64_t finishedBytes = 0;
   for (size_t i = 0; i < files.size(); ++i) {
     const std::u16string& path = files[i];
-    if (observer.CancelRequested()) {
+    if (Set(cancel)) {
       summary.cancelled = true;
       summary.notDone = files.size() - i;
       break;
     }
     observer.FileStarting(i, path, totalBytes);
-    std::u16string reason = CheckListedPictureFile(path);
-    bool transformed = false;
-    bool suspicious = false;
-    if (reason.empty()) {
-      Suspicion refused = Suspicion::None;
-      const PieceProgress progress{
-          [&](int64_t bytes) { observer.Advanced(finishedBytes + bytes); },
-          observer.CancelFlag(),
-          [&](Suspicion suspicion) {
-            const bool write = observer.WriteSuspicious(suspicion);
-            // A question a cancel ended leaves the file among the cancelled.
-            if (!write && !observer.CancelRequested()) refused = suspicion;
-            return write;
-          }};
-      try {
-        transformed = TransformPictureWithProgress(path, encrypt, password, sizes[i], progress);
-        suspicious = !transformed && refused != Suspicion::None;
-        if (suspicious) reason = SuspicionText(refused) + u"，未改动";
-      } catch (const Exception& error) {
-        reason = error.Message();
-      } catch (const std::bad_alloc&) {
-        reason = u"内存不足";
-      } catch (const std::exception& error) {
-        reason = UnexpectedFailureReason(error);
-      }
-    }
+    TransformOptions options;
+    options.cancel = cancel;
+    // The payload's pieces count towards the file's bytes; the header and
+    // trailer come with the last one.
+    options.progress = [&](int64_t done, int64_t total) {
+      observer.Advanced(finishedBytes + (total > 0 ? ScaleProgress(done, total, sizes[i]) : sizes[i]));
+    };
+    options.answer = [&](Suspicion suspicion) { return observer.WriteSuspicious(suspicion); };
+    const PictureOutcome outcome = TransformListedPicture(path, encrypt, password, options);
     finishedBytes += sizes[i];
     observer.Advanced(finishedBytes);
-    if (!reason.empty()) {
-      summary.failures.push_back({path, reason, suspicious});
-      observer.FileFailed(summary.failures.back());
-    } else if (transformed) {
-      ++summary.done;
-      observer.FileDone(path);
-    } else {
-      summary.cancelled = true;
-      summary.notDone = files.size() - i;
-      break;
+    observer.FileFinished(i, path, outcome);
+    switch (outcome.result) {
+      case PictureResult::Written:
+        ++summary.done;
+        break;
+      case PictureResult::Declined:
+      case PictureResult::Failed:
+        summary.failures.push_back({path, outcome.reason, outcome.result == PictureResult::Declined});
+        break;
+      case PictureResult::Cancelled:
+        summary.cancelled = true;
+        summary.notDone = files.size() - i;
+        return summary;
     }
   }
   return summary;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "transform/PictureOutcome.h"
 #include "transform/Suspicion.h"
 
 struct BatchFailure {
@@ -15,6 +16,7 @@ struct BatchFailure {
   bool suspicious = false;  // left unchanged on the payload check's doubt
 };
 
+// Counted from the files' outcomes.
 struct BatchSummary {
   size_t done = 0;
   std::vector<BatchFailure> failures;
@@ -30,18 +32,17 @@ class BatchObserver {
   virtual void FileStarting(size_t /*index*/, const std::u16string& /*path*/, int64_t /*totalBytes*/) {}
   // Bytes done over the whole batch.
   virtual void Advanced(int64_t /*bytesDone*/) {}
-  virtual void FileFailed(const BatchFailure& /*failure*/) {}
-  virtual void FileDone(const std::u16string& /*path*/) {}
-  virtual bool CancelRequested() { return false; }
-  // The flag the transformation checks between pieces, or null.
-  virtual const std::atomic<bool>* CancelFlag() { return nullptr; }
+  // What became of the file; a Cancelled one is the last the batch reports.
+  virtual void FileFinished(size_t /*index*/, const std::u16string& /*path*/, const PictureOutcome& /*outcome*/) {}
   // Whether to write a result the payload check finds suspicious; a file
-  // not written is a failure with the suspicion as its reason.
+  // not written is Declined, a failure with the suspicion as its reason.
   virtual bool WriteSuspicious(Suspicion /*suspicion*/) { return false; }
 };
 
+// cancel: checked before each file and between pieces, or null.
 BatchSummary TransformPictures(const std::vector<std::u16string>& files, bool encrypt,
-                               const std::u16string& password, BatchObserver& observer);
+                               const std::u16string& password, BatchObserver& observer,
+                               const std::atomic<bool>* cancel = nullptr);
 
 // "N 个文件已加密，M 个失败", with the files left alone after a cancel.
 std::u16string BatchSummaryText(const BatchSummary& summary, bool encrypt);

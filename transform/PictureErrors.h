@@ -6,7 +6,3 @@ class EInvalidPicture : public Exception {
   using Exception::Exception;
 };
 
-// A transformation was stopped on request; the file was left as it was.
-class ETransformCancelled : public Exception {
-  using Exception::Exception;
-};

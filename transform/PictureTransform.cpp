@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <mutex>
 #include <system_error>
 
+#include "crypto/CipherContextLock.h"
 #include "crypto/CipherStream.h"
 #include "crypto/SecureZero.h"
 #include "crypto/TextEntryPoints.h"
@@ -11,26 +13,36 @@
 #include "platform/runtime/FileSystem.h"
 #include "platform/runtime/ScopeExit.h"
 #include "transform/PictureErrors.h"
-#include "transform/PieceObserver.h"
 #include "transform/PiecePipeline.h"
 #include "transform/TransformGuard.h"
 
 bool IsEncryptMode(const std::u16string& modeDigit) { return modeDigit == u"0"; }
 
-std::u16string CheckPictureFile(const std::u16string& path) {
-  if (!FileExists(path)) return kFileMissingMessage;
-  if (IsUnsupportedType(TypeKeyOf(path))) return kUnsupportedTypeMessage;
-  return {};
+namespace {
+// The first failing check's message, or the picture's kind.
+struct FileCheck {
+  std::u16string problem;
+  const PictureKind* kind = nullptr;
+};
+
+FileCheck CheckFile(const std::u16string& path, bool listed) {
+  if (listed) {
+    std::error_code error;
+    if (std::filesystem::is_directory(std::filesystem::path(path), error)) return {kFolderMessage};
+  }
+  if (!FileExists(path)) return {kFileMissingMessage};
+  const PictureKind* kind = FindPictureKindByTypeKey(TypeKeyOf(path));
+  if (kind == nullptr) return {kUnsupportedTypeMessage};
+  return {{}, kind};
 }
 
-std::u16string CheckListedPictureFile(const std::u16string& path) {
-  std::error_code error;
-  if (std::filesystem::is_directory(std::filesystem::path(path), error)) return kFolderMessage;
-  return CheckPictureFile(path);
-}
+bool Set(const std::atomic<bool>* cancel) { return cancel != nullptr && cancel->load(); }
 
-bool TransformPicture(const std::u16string& path, bool encrypt, const std::u16string& password,
-                      const TransformOptions& options) {
+// kind: null for a type of no kind, whose whole file is the payload.
+PictureOutcome TransformKind(const std::u16string& path, const PictureKind* kind, bool encrypt,
+                             const std::u16string& password, const TransformOptions& options) {
+  std::lock_guard<std::mutex> contexts(CipherContextLock());
+  if (Set(options.cancel)) return PictureOutcome::Cancelled();
   std::string keyText;
   ScopeExit wipe([&keyText]() noexcept { SecureWipe(keyText); });
   DeriveKeyText(password, 3, true, keyText);
@@ -40,8 +52,9 @@ bool TransformPicture(const std::u16string& path, bool encrypt, const std::u16st
   uint8_t head[kRegionHeadSize];
   const size_t headSize = static_cast<size_t>(std::min<int64_t>(size, kRegionHeadSize));
   source.ReadAt(0, head, headSize);
-  const std::u16string typeKey = TypeKeyOf(path);
-  const PayloadRegion region = FindPayloadRegion(head, static_cast<int64_t>(headSize), typeKey);
+  const std::u16string typeKey = kind != nullptr ? std::u16string(kind->typeKey) : std::u16string();
+  const PayloadRegion region =
+      kind != nullptr ? kind->findRegion(head, static_cast<int64_t>(headSize)) : PayloadRegion{};
   const int64_t length = size - region.start - region.keptTail;
   if (length < 0) {
     throw EInvalidPicture(u"文件“" + path + u"”太短，不是这种类型的图片，未作改动。");
@@ -50,41 +63,62 @@ bool TransformPicture(const std::u16string& path, bool encrypt, const std::u16st
   source.ReadAt(size - region.keptTail, tail, static_cast<size_t>(region.keptTail));
   // The region starts within the head: its rules look no further.
   TransformGuard guard(encrypt, typeKey, size, region, head, tail);
-  PieceObserver* const observer = options.observer;
-  if (observer != nullptr) observer->Begin(head, headSize, size, region);
 
   ReplacementFile replacement(source);
-  auto cancelled = [&] {
-    if (options.cancel != nullptr && options.cancel->load()) {
-      throw ETransformCancelled(u"The change of file \"" + path + u"\" was cancelled. It was left unchanged.");
-    }
-  };
-  {
+  // Thrown between pieces to stop the stream; it never leaves this function.
+  struct Stop {};
+  bool cancelled = false;
+  try {
     // The key text is ASCII (hexadecimal digits): its own ANSI bytes.
     CipherStream cipher(reinterpret_cast<const uint8_t*>(keyText.data()), keyText.size(), encrypt);
     int64_t done = 0;
     StreamFile(source, replacement, region.start, length, CipherStream::kBlockSize,
-               [&](int64_t offset, uint8_t* data, size_t count) {
-                   cancelled();
-                   guard.OnInput(data, count);
-                   if (observer != nullptr) observer->BeforeCipher(offset, data, count);
-                   cipher.Run(data, count);
-                   guard.OnOutput(data, count);
-                   if (observer != nullptr) observer->AfterCipher(offset, data, count);
-                   done += static_cast<int64_t>(count);
-                   if (options.progress) options.progress(done, length);
-                 });
+               [&](int64_t, uint8_t* data, size_t count) {
+                 if (Set(options.cancel)) throw Stop{};
+                 guard.OnInput(data, count);
+                 cipher.Run(data, count);
+                 guard.OnOutput(data, count);
+                 done += static_cast<int64_t>(count);
+                 if (options.progress) options.progress(done, length);
+               });
+  } catch (const Stop&) {
+    cancelled = true;
   }
-  cancelled();
-  if (!guard.Approve(keyText, options.answer)) return false;
-  if (observer != nullptr && !observer->BeforeSwap()) return false;
+  if (cancelled || Set(options.cancel)) return PictureOutcome::Cancelled();
+  Suspicion declined = Suspicion::None;
+  SuspicionAnswer answer;
+  if (options.answer) {
+    answer = [&](Suspicion suspicion) {
+      const bool write = options.answer(suspicion);
+      if (!write) declined = suspicion;
+      return write;
+    };
+  }
+  if (!guard.Approve(keyText, answer)) {
+    // A question a cancel ended leaves the file among the cancelled.
+    return Set(options.cancel) ? PictureOutcome::Cancelled() : PictureOutcome::Declined(declined);
+  }
   replacement.Commit();
-  return true;
+  return PictureOutcome::Written();
+}
+}  // namespace
+
+std::u16string CheckPictureFile(const std::u16string& path) { return CheckFile(path, false).problem; }
+
+std::u16string CheckListedPictureFile(const std::u16string& path) { return CheckFile(path, true).problem; }
+
+PictureOutcome TransformPicture(const std::u16string& path, bool encrypt, const std::u16string& password,
+                                const TransformOptions& options) {
+  return TransformKind(path, FindPictureKindByTypeKey(TypeKeyOf(path)), encrypt, password, options);
 }
 
-bool TransformPicture(const std::u16string& path, const std::u16string& modeDigit,
-                      const std::u16string& password, const SuspicionAnswer& answer) {
-  TransformOptions options;
-  options.answer = answer;
-  return TransformPicture(path, IsEncryptMode(modeDigit), password, options);
+PictureOutcome TransformListedPicture(const std::u16string& path, bool encrypt, const std::u16string& password,
+                                      const TransformOptions& options) {
+  const FileCheck check = CheckFile(path, true);
+  if (!check.problem.empty()) return PictureOutcome::Failed(check.problem);
+  try {
+    return TransformKind(path, check.kind, encrypt, password, options);
+  } catch (...) {
+    return PictureOutcome::FailedWith(std::current_exception());
+  }
 }

@@ -8,16 +8,17 @@
 #include <string>
 
 #include "transform/PictureKinds.h"
+#include "transform/PictureOutcome.h"
 #include "transform/Suspicion.h"
-
-class PieceObserver;
 
 // Messages of the file checks, shown to the user as they stand.
 inline constexpr char16_t kFileMissingMessage[] = u"文件不存在";
 inline constexpr char16_t kUnsupportedTypeMessage[] = u"不支持该文件";
 inline constexpr char16_t kFolderMessage[] = u"这是一个文件夹，不是图片文件";
 
-// "0" encrypts; every other text, an empty one included, decrypts.
+// "0" encrypts; every other text, an empty one included, decrypts. Read
+// once where a mode digit comes in (the command line); the rest of the
+// program speaks of encrypt as a bool.
 bool IsEncryptMode(const std::u16string& modeDigit);
 
 // The message of the first failing check (a folder, existence, then type),
@@ -31,13 +32,12 @@ std::u16string CheckListedPictureFile(const std::u16string& path);
 struct TransformOptions {
   // Called after each piece with the payload bytes done and their total.
   std::function<void(int64_t done, int64_t total)> progress;
-  // Checked between pieces; once set, the transformation stops, removes its
-  // new content and raises ETransformCancelled. May be set from any thread.
+  // Checked between pieces and before the swap; once set, the
+  // transformation stops, removes its new content and is Cancelled. May be
+  // set from any thread.
   const std::atomic<bool>* cancel = nullptr;
-  // Sees the pieces as they stream and may keep the original at the end.
-  PieceObserver* observer = nullptr;
   // Asked about a suspicious result (transform/TransformGuard.h); an empty
-  // answer writes it.
+  // answer writes it. No with the cancel set counts as Cancelled.
   SuspicionAnswer answer;
 };
 
@@ -46,19 +46,15 @@ struct TransformOptions {
 // has checked the file and that the password is not empty. Before the file is
 // replaced, an encryption that could not be decrypted again is refused with
 // EPasswordCannotProtect, and a suspicious result is written only when
-// options.answer says so. Returns false when the file was left as it was on
-// that answer or the observer's. Failures surface as exceptions (EFOpenError,
-// EFCreateError, EWriteError, EInvalidPicture, EPasswordCannotProtect,
-// ETransformCancelled) and leave the file as it was.
-bool TransformPicture(const std::u16string& path, bool encrypt, const std::u16string& password,
-                      const TransformOptions& options = {});
+// options.answer says so. Returns Written, Declined or Cancelled. Failures
+// surface as exceptions (EFOpenError, EFCreateError, EWriteError,
+// EInvalidPicture, EPasswordCannotProtect) and leave the file as it was.
+// Holds CipherContextLock (crypto/CipherContextLock.h) throughout.
+PictureOutcome TransformPicture(const std::u16string& path, bool encrypt, const std::u16string& password,
+                                const TransformOptions& options = {});
 
-// The same for a mode digit as Explorer's verbs pass it ("0" encrypts) and an answer alone.
-bool TransformPicture(const std::u16string& path, const std::u16string& modeDigit,
-                      const std::u16string& password, const SuspicionAnswer& answer = {});
-// A literal mode ("0") would otherwise pick the bool entry: a pointer converts
-// to bool before it converts to a string.
-inline bool TransformPicture(const std::u16string& path, const char16_t* modeDigit,
-                             const std::u16string& password, const SuspicionAnswer& answer = {}) {
-  return TransformPicture(path, std::u16string(modeDigit), password, answer);
-}
+// A file among many, on its whole trip: the checks of CheckListedPictureFile
+// once, then the transformation; every failure comes back as a Failed
+// outcome with its reason, never as an exception.
+PictureOutcome TransformListedPicture(const std::u16string& path, bool encrypt, const std::u16string& password,
+                                      const TransformOptions& options);

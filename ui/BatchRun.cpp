@@ -49,7 +49,7 @@ BatchRun::State BatchRun::Snapshot() const {
 }
 
 void BatchRun::Work() {
-  BatchSummary summary = TransformPictures(files_, encrypt_, password_, *this);
+  BatchSummary summary = TransformPictures(files_, encrypt_, password_, *this, &cancel_);
   SecureWipe(password_);
   std::lock_guard<std::mutex> lock(mutex_);
   state_.summary = std::move(summary);

@@ -31,8 +31,7 @@ class BatchRun : private BatchObserver {
   BatchRun& operator=(const BatchRun&) = delete;
 
   void Cancel();
-  bool CancelRequested() override { return cancel_; }
-  const std::atomic<bool>* CancelFlag() override { return &cancel_; }
+  bool CancelRequested() const { return cancel_; }
   State Snapshot() const;
   // A question the worker waits on: a suspicious result to write or not.
   std::optional<Suspicion> PendingQuestion() const;

@@ -28,7 +28,7 @@ std::u16string Number(size_t value) {
   return std::u16string(digits.begin(), digits.end());
 }
 
-bool Encrypting() { return IsEncryptMode(CurrentPictureSelection().modeDigit); }
+bool Encrypting() { return CurrentPictureSelection().encrypt; }
 }  // namespace
 
 BatchWindow::BatchWindow(TFormPass& form) : form_(form) {}

@@ -9,10 +9,11 @@
 #include "platform/runtime/CommandLine.h"
 #include "platform/runtime/FullPath.h"
 #include "platform/runtime/WideText.h"
+#include "transform/PictureTransform.h"
 
 namespace {
 struct Stored {
-  PictureSelection selection{{FullPath(ParamStr(1))}, ParamStr(2)};
+  PictureSelection selection{{FullPath(ParamStr(1))}, IsEncryptMode(ParamStr(2))};
   std::unique_ptr<SelectionFeed> feed;
 };
 

@@ -1,7 +1,7 @@
 #pragma once
 // The pictures the password window works on, as full paths, and the mode
 // they share. Until start-up sets it, it is the command line's one picture
-// and mode digit.
+// and its mode, read from the mode digit at start-up.
 // While the window waits for the password, more pictures of the same
 // selection may join it through a feed.
 #include <memory>
@@ -10,7 +10,7 @@
 
 struct PictureSelection {
   std::vector<std::u16string> files;
-  std::u16string modeDigit;
+  bool encrypt = false;
 };
 
 class SelectionFeed {

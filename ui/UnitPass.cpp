@@ -46,7 +46,7 @@ bool TFormPass::BindField(std::string_view name, TComponent* component) {
 void TFormPass::FormCreate(TComponent*) {
   const PictureSelection& selection = CurrentPictureSelection();
   const std::u16string& path = selection.files.front();
-  Panel1->SetCaption((IsEncryptMode(selection.modeDigit) ? u"加密：" : u"解密：") + path);
+  Panel1->SetCaption((selection.encrypt ? u"加密：" : u"解密：") + path);
   Panel1->SetHint(path);
   batch_->Prepare();
 }
@@ -83,9 +83,9 @@ void TFormPass::Button1Click(TComponent*) {
     return;
   }
   // "No" to a suspicious result keeps the window open with the entries.
-  if (!TransformPicture(path, selection.modeDigit, password, [](Suspicion s) { return AskToWriteAnyway(s); })) {
-    return;
-  }
+  TransformOptions options;
+  options.answer = [](Suspicion s) { return AskToWriteAnyway(s); };
+  if (!TransformPicture(path, selection.encrypt, password, options).IsWritten()) return;
   Close();
 }
 

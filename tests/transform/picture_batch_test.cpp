@@ -2,12 +2,14 @@
 
 #include <atomic>
 #include <filesystem>
+#include <future>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/runtime/Utf.h"
 #include "tests/support/TestFiles.h"
+#include "crypto/CipherContextLock.h"
 #include "tests/transform/OneMoreThread.h"
 #include "transform/PictureBatch.h"
 
@@ -21,7 +23,7 @@ namespace {
 constexpr char16_t kMissing[] = u"missing.bmp";
 
 // A front end that cancels during a chosen file's pieces or while asked,
-// declines every suspicious result, and watches the progress.
+// declines every suspicious result, and watches the progress and outcomes.
 class FakeFrontEnd : public BatchObserver {
  public:
   void FileStarting(size_t index, const std::u16string&, int64_t totalBytes) override {
@@ -34,22 +36,33 @@ class FakeFrontEnd : public BatchObserver {
     lastAdvanced_ = bytesDone;
     if (index_ == cancelDuring) cancel_ = true;
   }
-  void FileFailed(const BatchFailure& failure) override {
-    failed.push_back(failure);
+  void FileFinished(size_t index, const std::u16string&, const PictureOutcome& outcome) override {
+    EXPECT_EQ(static_cast<int>(index), index_);
+    static const char kLetters[] = {'W', 'D', 'C', 'F'};
+    outcomes += kLetters[static_cast<int>(outcome.result)];
+    if (outcome.result == PictureResult::Declined || outcome.result == PictureResult::Failed) {
+      failed.push_back(outcome);
 #ifndef _WIN32
-    threadLimit.reset();
+      threadLimit.reset();
 #endif
+    }
   }
-  bool CancelRequested() override { return cancel_; }
-  const std::atomic<bool>* CancelFlag() override { return &cancel_; }
   bool WriteSuspicious(Suspicion) override {
+    // Asked in the middle of a transformation: the cipher contexts are ours.
+    contextsHeldWhenAsked = !std::async(std::launch::async, [] {
+                               std::unique_lock<std::mutex> lock(CipherContextLock(), std::try_to_lock);
+                               return lock.owns_lock();
+                             }).get();
     if (cancelWhenAsked) cancel_ = true;
     return false;
   }
+  const std::atomic<bool>* Cancel() const { return &cancel_; }
 
   int cancelDuring = -1;
   bool cancelWhenAsked = false;
-  std::vector<BatchFailure> failed;
+  std::vector<PictureOutcome> failed;
+  std::string outcomes;  // a letter per file reported: Written, Declined, Cancelled, Failed
+  bool contextsHeldWhenAsked = false;
 #ifndef _WIN32
   std::optional<OneMoreThread> threadLimit;  // lifted at the first failure
 #endif
@@ -68,23 +81,24 @@ struct BatchCase {
   bool cancelWhenAsked;
   size_t done, failed, suspicious, notDone;
   const char16_t* text;
-  const char* written;  // per file: 'w' written, 'k' kept as it was
+  const char* written;   // per file: 'w' written, 'k' kept as it was
+  const char* outcomes;  // per file reported: 'W'ritten, 'D'eclined, 'C'ancelled, 'F'ailed
 };
 
 const BatchCase kCases[] = {
-    {"every file done", {u"photo.bmp", u"photo.png"}, -1, false, 2, 0, 0, 0, u"2 个文件已加密，0 个失败", "ww"},
+    {"every file done", {u"photo.bmp", u"photo.png"}, -1, false, 2, 0, 0, 0, u"2 个文件已加密，0 个失败", "ww", "WW"},
     {"a missing file fails, the rest go on", {u"photo.bmp", kMissing, u"photo.png"}, -1, false, 2, 1, 0, 0,
-     u"2 个文件已加密，1 个失败", "wkw"},
+     u"2 个文件已加密，1 个失败", "wkw", "WFW"},
     {"a suspicious file declined", {u"photo-vornik.png", u"photo.bmp"}, -1, false, 1, 1, 1, 0,
-     u"1 个文件已加密，1 个失败", "kw"},
+     u"1 个文件已加密，1 个失败", "kw", "DW"},
     {"a cancel during the first of two", {u"photo.bmp", u"photo.png"}, 0, false, 0, 0, 0, 2,
-     u"0 个文件已加密，0 个失败，2 个已取消", "kk"},
+     u"0 个文件已加密，0 个失败，2 个已取消", "kk", "C"},
     {"a cancel during the second of three", {u"photo.bmp", u"photo.png", u"photo.jpg"}, 1, false, 1, 0, 0, 2,
-     u"1 个文件已加密，0 个失败，2 个已取消", "wkk"},
+     u"1 个文件已加密，0 个失败，2 个已取消", "wkk", "WC"},
     {"a cancel while asked about the first of two", {u"photo-vornik.png", u"photo.bmp"}, -1, true, 0, 0, 0, 2,
-     u"0 个文件已加密，0 个失败，2 个已取消", "kk"},
+     u"0 个文件已加密，0 个失败，2 个已取消", "kk", "C"},
     {"a failure, then a cancel", {kMissing, u"photo.bmp", u"photo.png"}, 1, false, 0, 1, 0, 2,
-     u"0 个文件已加密，1 个失败，2 个已取消", "kkk"},
+     u"0 个文件已加密，1 个失败，2 个已取消", "kkk", "FC"},
 };
 
 TEST(TransformPictures, CountsWhatWasDoneFailedAndLeftAlone) {
@@ -103,7 +117,7 @@ TEST(TransformPictures, CountsWhatWasDoneFailedAndLeftAlone) {
     FakeFrontEnd frontEnd;
     frontEnd.cancelDuring = c.cancelDuring;
     frontEnd.cancelWhenAsked = c.cancelWhenAsked;
-    const BatchSummary summary = TransformPictures(paths, true, u"vornik", frontEnd);
+    const BatchSummary summary = TransformPictures(paths, true, u"vornik", frontEnd, frontEnd.Cancel());
 
     EXPECT_EQ(summary.done, c.done);
     EXPECT_EQ(summary.failures.size(), c.failed);
@@ -113,6 +127,15 @@ TEST(TransformPictures, CountsWhatWasDoneFailedAndLeftAlone) {
     EXPECT_EQ(summary.cancelled, c.notDone > 0);
     EXPECT_EQ(summary.notDone, c.notDone);
     EXPECT_EQ(frontEnd.failed.size(), c.failed);
+    EXPECT_EQ(frontEnd.outcomes, c.outcomes);
+    for (size_t i = 0; i < frontEnd.failed.size() && i < summary.failures.size(); ++i) {
+      EXPECT_EQ(summary.failures[i].reason, frontEnd.failed[i].reason);
+      EXPECT_EQ(summary.failures[i].suspicious, frontEnd.failed[i].result == PictureResult::Declined);
+      if (frontEnd.failed[i].result == PictureResult::Declined) {
+        EXPECT_EQ(frontEnd.failed[i].suspicion, Suspicion::LooksEncrypted);
+      }
+    }
+    EXPECT_EQ(frontEnd.contextsHeldWhenAsked, c.suspicious > 0 || c.cancelWhenAsked);
     EXPECT_EQ(Utf16ToUtf8(BatchSummaryText(summary, true)), Utf16ToUtf8(c.text));
     for (size_t i = 0; i < paths.size(); ++i) {
       if (std::u16string(c.files[i]) == kMissing) continue;
@@ -133,7 +156,7 @@ TEST(TransformPictures, AFailureFromBelowOurCodeFailsOnlyItsFile) {
   FakeFrontEnd frontEnd;
   frontEnd.threadLimit.emplace();
   BatchSummary summary;
-  EXPECT_NO_THROW(summary = TransformPictures(paths, true, u"vornik", frontEnd));
+  EXPECT_NO_THROW(summary = TransformPictures(paths, true, u"vornik", frontEnd, frontEnd.Cancel()));
   frontEnd.threadLimit.reset();
   ASSERT_EQ(summary.failures.size(), 1u);
   EXPECT_EQ(summary.failures[0].path, paths[0]);

@@ -24,6 +24,12 @@ namespace {
 // 609-711 of the ciphertext, where decryption would look for the scan tag.
 constexpr char16_t kTagInWindowPassword[] = u"tag-55256";
 
+TransformOptions Answering(SuspicionAnswer answer) {
+  TransformOptions options;
+  options.answer = std::move(answer);
+  return options;
+}
+
 // What the program writes without any check: the region as found, the cipher.
 Bytes TodaysBytes(Bytes image, const std::u16string& typeKey, const std::u16string& password,
                   bool encrypt) {
@@ -68,8 +74,10 @@ TEST(TransformGuard, AsksAboutSuspiciousResultsAndWritesOnlyOnYes) {
     for (const bool yes : {false, true}) {
       WriteBytes(path, before);
       std::vector<Suspicion> asked;
-      const bool written = TransformPicture(U16(path), f.encrypt ? u"0" : u"1", f.password,
-                                            [&](Suspicion s) { asked.push_back(s); return yes; });
+      const bool written = TransformPicture(U16(path), f.encrypt, f.password, Answering([&](Suspicion s) {
+                             asked.push_back(s);
+                             return yes;
+                           })).IsWritten();
       if (f.expected == Suspicion::None) {
         EXPECT_TRUE(asked.empty());
       } else {
@@ -88,10 +96,10 @@ TEST(TransformGuard, EncryptingTwiceAJpegFromByteZeroIsAskedAbout) {
   const auto path = dir / u"p.jpg";
   WriteBytes(path, TodaysBytes(ReadBytes(Fixture(u"check-progressive.jpg")), u"jpg", u"vornik", true));
   std::vector<Suspicion> asked;
-  EXPECT_FALSE(TransformPicture(U16(path), u"0", u"vornik", [&](Suspicion s) {
-    asked.push_back(s);
-    return false;
-  }));
+  EXPECT_FALSE(TransformPicture(U16(path), true, u"vornik", Answering([&](Suspicion s) {
+                 asked.push_back(s);
+                 return false;
+               })).IsWritten());
   EXPECT_EQ(asked, std::vector<Suspicion>{Suspicion::LooksEncrypted});
 }
 
@@ -108,7 +116,7 @@ TEST(TransformGuard, RefusesAnEncryptionThatWouldNotDecryptBack) {
 
   bool asked = false;
   try {
-    TransformPicture(U16(path), u"0", kTagInWindowPassword, [&](Suspicion) { return asked = true; });
+    TransformPicture(U16(path), true, kTagInWindowPassword, Answering([&](Suspicion) { return asked = true; }));
     ADD_FAILURE() << "the encryption was written";
   } catch (const EPasswordCannotProtect& error) {
     EXPECT_EQ(error.Message(), kPasswordCannotProtectMessage);

@@ -10,8 +10,7 @@
 #include "transform/PictureErrors.h"
 #include "tests/support/TestFiles.h"
 #include "transform/PictureTransform.h"
-#include "transform/PieceObserver.h"
-#include "transform/PictureProgress.h"
+#include "transform/PictureBatch.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -59,9 +58,9 @@ TEST_P(TransformKnownPicture, EncryptsToTheKnownBytesAndDecryptsBack) {
   TempDir dir;
   const auto path = dir / (u"照片 " + p.plain);
   std::filesystem::copy_file(Fixture(p.plain), path);
-  TransformPicture(U16(path), u"0", kPassword);
+  TransformPicture(U16(path), true, kPassword);
   EXPECT_EQ(ReadBytes(path), ReadBytes(Fixture(p.encrypted)));
-  TransformPicture(U16(path), u"1", kPassword);
+  TransformPicture(U16(path), false, kPassword);
   EXPECT_EQ(ReadBytes(path), ReadBytes(Fixture(p.plain)));
   EXPECT_EQ(dir.Entries().size(), 1u);
 }
@@ -101,10 +100,10 @@ TEST(TransformPicture, TheExtensionDecidesTheRegion) {
     const auto path = dir / c.name;
     std::filesystem::copy_file(Fixture(c.fixture), path);
     const Bytes before = ReadBytes(path);
-    TransformPicture(U16(path), u"0", kPassword);
+    TransformPicture(U16(path), true, kPassword);
     const size_t to = before.size() - c.tailKept;
     EXPECT_GT(ChangedOnlyWithin(before, ReadBytes(path), c.from, to), (to - c.from) * 9 / 10);
-    TransformPicture(U16(path), u"1", kPassword);
+    TransformPicture(U16(path), false, kPassword);
     EXPECT_EQ(ReadBytes(path), before);
   }
 }
@@ -118,9 +117,9 @@ TEST(TransformPicture, JpegWithItsScanHeaderOutsideTheWindowIsTransformedFromByt
   jpeg.insert(jpeg.begin() + 6, 0x64, 'x');
   const auto path = dir / u"late.jpg";
   WriteBytes(path, jpeg);
-  TransformPicture(U16(path), u"0", kPassword);
+  TransformPicture(U16(path), true, kPassword);
   EXPECT_GT(ChangedOnlyWithin(jpeg, ReadBytes(path), 0, jpeg.size() - 2), jpeg.size() * 9 / 10);
-  TransformPicture(U16(path), u"1", kPassword);
+  TransformPicture(U16(path), false, kPassword);
   EXPECT_EQ(ReadBytes(path), jpeg);
 }
 
@@ -128,7 +127,7 @@ TEST(TransformPicture, EmptyRegionRewritesTheFileUnchanged) {
   TempDir dir;
   const Bytes header(54, 0x42);
   WriteBytes(dir / u"header-only.bmp", header);
-  TransformPicture(U16(dir / u"header-only.bmp"), u"0", kPassword);
+  TransformPicture(U16(dir / u"header-only.bmp"), true, kPassword);
   EXPECT_EQ(ReadBytes(dir / u"header-only.bmp"), header);
 }
 
@@ -145,7 +144,7 @@ TEST(TransformPicture, FilesTooShortForTheirTypeAreRefusedAndKept) {
   for (const auto& [name, content] : cases) {
     SCOPED_TRACE(std::string(name.begin(), name.end()));
     WriteBytes(dir / name, content);
-    EXPECT_THROW(TransformPicture(U16(dir / name), u"0", kPassword), EInvalidPicture);
+    EXPECT_THROW(TransformPicture(U16(dir / name), true, kPassword), EInvalidPicture);
     EXPECT_EQ(ReadBytes(dir / name), content);
   }
   EXPECT_EQ(dir.Entries().size(), std::size(cases));
@@ -160,9 +159,9 @@ TEST(TransformPicture, UnwritableOrVanishedFilesFailWithoutChange) {
 #else
   chmod(readOnly.c_str(), 0444);
 #endif
-  EXPECT_THROW(TransformPicture(U16(readOnly), u"0", kPassword), EFCreateError);
+  EXPECT_THROW(TransformPicture(U16(readOnly), true, kPassword), EFCreateError);
   EXPECT_EQ(ReadBytes(readOnly), ReadBytes(Fixture(u"photo.bmp")));
-  EXPECT_THROW(TransformPicture(U16(dir / u"vanished.bmp"), u"0", kPassword), EFOpenError);
+  EXPECT_THROW(TransformPicture(U16(dir / u"vanished.bmp"), true, kPassword), EFOpenError);
   EXPECT_EQ(dir.Entries().size(), 1u);
 }
 
@@ -217,66 +216,50 @@ TEST(TransformPicture, ProgressCountsThePayloadAndCancelKeepsTheFile) {
   std::atomic<bool> cancel{false};
   options.cancel = &cancel;
   options.progress = [&](int64_t, int64_t) { cancel = true; };
-  EXPECT_THROW(TransformPicture(U16(path), false, kPassword, options), ETransformCancelled);
+  EXPECT_EQ(TransformPicture(U16(path), false, kPassword, options).result, PictureResult::Cancelled);
   EXPECT_EQ(ReadBytes(path), encrypted);
   EXPECT_EQ(dir.Entries().size(), 1u) << "a cancelled run left its scratch file";
 }
 
-// Sees every piece as it streams and vetoes the swap when told to.
-class RecordingObserver : public PieceObserver {
- public:
-  explicit RecordingObserver(bool veto) : veto_(veto) {}
-  void Begin(const uint8_t*, size_t headSize, int64_t fileSize, const PayloadRegion& region) override {
-    headSize_ = headSize;
-    fileSize_ = fileSize;
-    start_ = region.start;
-  }
-  void BeforeCipher(int64_t offset, const uint8_t* data, size_t length) override {
-    Place(before, offset, data, length);
-  }
-  void AfterCipher(int64_t offset, const uint8_t* data, size_t length) override {
-    Place(after, offset, data, length);
-  }
-  bool BeforeSwap() override {
-    swapAsked = true;
-    return !veto_;
-  }
-  Bytes before, after;
-  bool swapAsked = false;
-  size_t headSize_ = 0;
-  int64_t fileSize_ = 0;
-  int32_t start_ = 0;
-
- private:
-  void Place(Bytes& into, int64_t offset, const uint8_t* data, size_t length) {
-    EXPECT_EQ(static_cast<size_t>(offset), start_ + into.size()) << "pieces out of order";
-    into.insert(into.end(), data, data + length);
-  }
-  bool veto_;
-};
-
+// Every piece reaches the caller in order, and a cancel that comes with
+// the last piece still keeps the file: the swap is the last step it stops.
 TEST(TransformPicture, AnObserverSeesEveryPieceAndCanStopTheSwap) {
   TempDir dir;
   const auto path = dir / u"watched.bmp";
   const Bytes plain = LargeBmp();
   WriteBytes(path, plain);
-  RecordingObserver vetoing(true);
+  const int64_t payload = static_cast<int64_t>(plain.size()) - 54;
+  std::atomic<bool> cancel{false};
   TransformOptions options;
-  options.observer = &vetoing;
-  EXPECT_FALSE(TransformPicture(U16(path), true, kPassword, options));
-  EXPECT_TRUE(vetoing.swapAsked);
+  options.cancel = &cancel;
+  options.progress = [&](int64_t done, int64_t total) {
+    if (done == total) cancel = true;
+  };
+  EXPECT_EQ(TransformPicture(U16(path), true, kPassword, options).result, PictureResult::Cancelled);
+  EXPECT_TRUE(cancel);
   EXPECT_EQ(ReadBytes(path), plain);
   EXPECT_EQ(dir.Entries().size(), 1u);
 
-  RecordingObserver watching(false);
-  options.observer = &watching;
-  TransformPicture(U16(path), true, kPassword, options);
-  const Bytes encrypted = ReadBytes(path);
-  EXPECT_EQ(watching.headSize_, 1043u);
-  EXPECT_EQ(watching.fileSize_, static_cast<int64_t>(plain.size()));
-  EXPECT_EQ(watching.before, Bytes(plain.begin() + 54, plain.end()));
-  EXPECT_EQ(watching.after, Bytes(encrypted.begin() + 54, encrypted.end()));
+  int64_t seen = 0;
+  options.cancel = nullptr;
+  options.progress = [&](int64_t done, int64_t total) {
+    EXPECT_GT(done, seen) << "pieces out of order";
+    EXPECT_EQ(total, payload);
+    seen = done;
+  };
+  EXPECT_TRUE(TransformPicture(U16(path), true, kPassword, options).IsWritten());
+  EXPECT_EQ(seen, payload);
+  EXPECT_EQ(ReadBytes(path), BufferCipherReference(plain, true));
 }
+
+// Hears the batch's progress for one file, and writes whatever the payload
+// check thinks of it.
+class ProgressRecorder : public BatchObserver {
+ public:
+  void Advanced(int64_t bytesDone) override { progress.push_back(bytesDone); }
+  bool WriteSuspicious(Suspicion) override { return true; }
+  std::vector<int64_t> progress;
+};
 
 // Beyond 2 GiB and 4 GiB the offsets are 64-bit, and the progress in bytes
 // of the file (done * size passes 2^63 from about 3 GB on) neither goes back
@@ -309,10 +292,9 @@ TEST(TransformPicture, A4GiBPictureRoundTripsWithItsProgress) {
   }
   std::vector<Bytes> before;
   for (const uint64_t at : probes) before.push_back(window(at, 28));
-  std::vector<int64_t> progress;
-  PieceProgress watching;
-  watching.advanced = [&](int64_t bytesDone) { progress.push_back(bytesDone); };
-  EXPECT_TRUE(TransformPictureWithProgress(U16(path), true, kPassword, static_cast<int64_t>(size), watching));
+  ProgressRecorder watching;
+  EXPECT_EQ(TransformPictures({U16(path)}, true, kPassword, watching).done, 1u);
+  const std::vector<int64_t>& progress = watching.progress;
   ASSERT_GT(progress.size(), 4000u);
   for (size_t i = 0; i < progress.size(); ++i) {
     ASSERT_GE(progress[i], i > 0 ? progress[i - 1] : 0) << "step " << i;

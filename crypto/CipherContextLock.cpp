@@ -1,0 +1,6 @@
+#include "crypto/CipherContextLock.h"
+
+std::mutex& CipherContextLock() {
+  static std::mutex lock;
+  return lock;
+}

@@ -1,0 +1,36 @@
+#include "transform/PictureOutcome.h"
+
+#include <algorithm>
+#include <new>
+
+#include "platform/runtime/Exceptions.h"
+
+namespace {
+// A failure from below our own code (a thread that could not start, ...):
+// its text is the library's, shown only when it is plain ASCII.
+std::u16string UnexpectedFailureReason(const std::exception& error) {
+  std::u16string reason = u"出现意外错误，未作改动";
+  const std::string detail = error.what();
+  const bool ascii = !detail.empty() && std::all_of(detail.begin(), detail.end(), [](char c) {
+    return c >= 0x20 && c < 0x7F;
+  });
+  if (ascii) reason += u"（" + std::u16string(detail.begin(), detail.end()) + u"）";
+  return reason;
+}
+}  // namespace
+
+PictureOutcome PictureOutcome::Declined(Suspicion suspicion) {
+  return {PictureResult::Declined, suspicion, SuspicionText(suspicion) + u"，未改动"};
+}
+
+PictureOutcome PictureOutcome::FailedWith(std::exception_ptr error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const Exception& failure) {
+    return Failed(failure.Message());
+  } catch (const std::bad_alloc&) {
+    return Failed(u"内存不足");
+  } catch (const std::exception& failure) {
+    return Failed(UnexpectedFailureReason(failure));
+  }
+}

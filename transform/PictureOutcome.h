@@ -1,0 +1,32 @@
+#pragma once
+// What became of one picture's transformation: the one answer every caller
+// of the transformation reads, instead of a bool and a reason kept aside.
+#include <exception>
+#include <string>
+
+#include "transform/Suspicion.h"
+
+enum class PictureResult {
+  Written,    // the new content took the picture's place
+  Declined,   // a suspicious result the caller chose not to write
+  Cancelled,  // stopped on request; the picture was left as it was
+  Failed,     // a check or the transformation failed; the picture was left as it was
+};
+
+struct PictureOutcome {
+  PictureResult result = PictureResult::Written;
+  Suspicion suspicion = Suspicion::None;  // Declined: what looked wrong
+  std::u16string reason;                  // Declined, Failed: what the user is told
+
+  static PictureOutcome Written() { return {}; }
+  static PictureOutcome Cancelled() { return {PictureResult::Cancelled, Suspicion::None, {}}; }
+  static PictureOutcome Declined(Suspicion suspicion);
+  static PictureOutcome Failed(std::u16string reason) {
+    return {PictureResult::Failed, Suspicion::None, std::move(reason)};
+  }
+  // The reason of the failure in flight: our own exceptions' messages, the
+  // rest as an unexpected failure.
+  static PictureOutcome FailedWith(std::exception_ptr error);
+
+  bool IsWritten() const { return result == PictureResult::Written; }
+};
