@@ -1,8 +1,9 @@
 #pragma once
-// What became of one picture's transformation: the one answer every caller
-// of the transformation reads, instead of a bool and a reason kept aside.
+// What became of one picture's transformation: one answer that says whether
+// it was written and, when it was not, why.
 #include <exception>
 #include <string>
+#include <utility>
 
 #include "transform/Suspicion.h"
 
