@@ -18,7 +18,7 @@ std::u16string Number(size_t value) {
   return std::u16string(digits.begin(), digits.end());
 }
 
-bool Set(const std::atomic<bool>* cancel) { return cancel != nullptr && cancel->load(); }
+bool CancelRequested(const std::atomic<bool>* cancel) { return cancel != nullptr && cancel->load(); }
 }  // namespace
 
 BatchSummary TransformPictures(const std::vector<std::u16string>& files, bool encrypt,
@@ -34,7 +34,7 @@ BatchSummary TransformPictures(const std::vector<std::u16string>& files, bool en
   int64_t finishedBytes = 0;
   for (size_t i = 0; i < files.size(); ++i) {
     const std::u16string& path = files[i];
-    if (Set(cancel)) {
+    if (CancelRequested(cancel)) {
       summary.cancelled = true;
       summary.notDone = files.size() - i;
       break;

@@ -36,13 +36,13 @@ FileCheck CheckFile(const std::u16string& path, bool listed) {
   return {{}, kind};
 }
 
-bool Set(const std::atomic<bool>* cancel) { return cancel != nullptr && cancel->load(); }
+bool CancelRequested(const std::atomic<bool>* cancel) { return cancel != nullptr && cancel->load(); }
 
 // kind: null for a type of no kind, whose whole file is the payload.
 PictureOutcome TransformKind(const std::u16string& path, const PictureKind* kind, bool encrypt,
                              const std::u16string& password, const TransformOptions& options) {
   std::lock_guard<std::mutex> contexts(CipherContextLock());
-  if (Set(options.cancel)) return PictureOutcome::Cancelled();
+  if (CancelRequested(options.cancel)) return PictureOutcome::Cancelled();
   std::string keyText;
   ScopeExit wipe([&keyText]() noexcept { SecureWipe(keyText); });
   DeriveKeyText(password, 3, true, keyText);
@@ -74,7 +74,7 @@ PictureOutcome TransformKind(const std::u16string& path, const PictureKind* kind
     int64_t done = 0;
     StreamFile(source, replacement, region.start, length, CipherStream::kBlockSize,
                [&](int64_t, uint8_t* data, size_t count) {
-                 if (Set(options.cancel)) throw Stop{};
+                 if (CancelRequested(options.cancel)) throw Stop{};
                  guard.OnInput(data, count);
                  cipher.Run(data, count);
                  guard.OnOutput(data, count);
@@ -84,7 +84,7 @@ PictureOutcome TransformKind(const std::u16string& path, const PictureKind* kind
   } catch (const Stop&) {
     cancelled = true;
   }
-  if (cancelled || Set(options.cancel)) return PictureOutcome::Cancelled();
+  if (cancelled || CancelRequested(options.cancel)) return PictureOutcome::Cancelled();
   Suspicion declined = Suspicion::None;
   SuspicionAnswer answer;
   if (options.answer) {
@@ -96,7 +96,7 @@ PictureOutcome TransformKind(const std::u16string& path, const PictureKind* kind
   }
   if (!guard.Approve(keyText, answer)) {
     // A question a cancel ended leaves the file among the cancelled.
-    return Set(options.cancel) ? PictureOutcome::Cancelled() : PictureOutcome::Declined(declined);
+    return CancelRequested(options.cancel) ? PictureOutcome::Cancelled() : PictureOutcome::Declined(declined);
   }
   replacement.Commit();
   return PictureOutcome::Written();
