@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/runtime/Console.h"
+#include "platform/runtime/DecimalText.h"
 #include "platform/runtime/FileReplacement.h"
 #include "transform/PictureBatch.h"
 #include "transform/ProgressScale.h"
@@ -15,11 +16,6 @@
 #endif
 
 namespace {
-std::u16string Number(int64_t value) {
-  const std::string digits = std::to_string(value);
-  return std::u16string(digits.begin(), digits.end());
-}
-
 #ifdef _WIN32
 std::vector<std::u16string> Matches(const std::u16string& pattern) {
   const size_t slash = pattern.find_last_of(u"\\/:");
@@ -84,8 +80,8 @@ class CliObserver : public BatchObserver {
   void ShowProgress(int64_t bytesDone) {
     if (!progress_) return;
     const int64_t percent = ScaleProgress(bytesDone, totalBytes_, 100);
-    WriteProgress(u"[" + Number(static_cast<int64_t>(index_) + 1) + u"/" + Number(static_cast<int64_t>(files_.size())) +
-                  u"] " + Number(percent) + u"% " + path_);
+    WriteProgress(u"[" + DecimalText(index_ + 1) + u"/" + DecimalText(files_.size()) + u"] " + DecimalText(percent) +
+                  u"% " + path_);
   }
 
   const std::vector<std::u16string>& files_;

@@ -11,6 +11,7 @@
 #include "crypto/SecureZero.h"
 #include "platform/runtime/AnsiText.h"
 #include "platform/runtime/Console.h"
+#include "platform/runtime/DecimalText.h"
 #include "platform/runtime/Exceptions.h"
 #include "platform/runtime/FileReplacement.h"
 #include "platform/runtime/FullPath.h"
@@ -26,15 +27,10 @@
 namespace {
 enum ExitCode { kAllDone = 0, kSomeFailed = 1, kUsage = 2 };
 
-std::u16string Number(uint32_t value) {
-  const std::string digits = std::to_string(value);
-  return std::u16string(digits.begin(), digits.end());
-}
-
 std::u16string NotTextMessage() {
   const uint32_t codePage = StdinCodePage();
   if (codePage == kUtf8CodePage) return u"从标准输入读到的密码不是有效的 UTF-8";
-  return u"从标准输入读到的密码不是代码页 " + Number(codePage) +
+  return u"从标准输入读到的密码不是代码页 " + DecimalText(codePage) +
          u"（控制台的输入代码页；没有控制台时为 ANSI 代码页）中的有效文本；"
          u"请用该代码页给出，或在字节顺序标记后用 UTF-8 给出";
 }
@@ -80,7 +76,7 @@ std::u16string ReadPassword(std::u16string& message) {
 std::u16string CodePageProblem(const std::u16string& password) {
   const uint32_t codePage = AnsiCodePage();
   if (IsRepresentableInCodePage(password, codePage)) return {};
-  return u"代码页 " + Number(codePage) +
+  return u"代码页 " + DecimalText(codePage) +
          u" 无法表示密码中的每个字符：它们会变成“?”或形近的字符，别的密码也会得到同一个密钥。"
          u"请换一个密码，或加 --force 仍用这个密码";
 }
@@ -106,7 +102,7 @@ int Run(const std::vector<std::u16string>& args, const std::set<std::u16string>&
   if (options.codePage != 0) {
     if (!IsAnsiCodePageAvailable(options.codePage)) {
       WriteLine(ConsoleStream::Error,
-                u"vornik-cli: 代码页 " + Number(options.codePage) + u" 在这里不可用");
+                u"vornik-cli: 代码页 " + DecimalText(options.codePage) + u" 在这里不可用");
       return kUsage;
     }
     SetAnsiCodePage(options.codePage);

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/runtime/DecimalText.h"
 #include "transform/PictureTransform.h"
 #include "transform/ProgressScale.h"
 
@@ -11,11 +12,6 @@ int64_t SizeOf(const std::u16string& path) {
   std::error_code error;
   const auto size = std::filesystem::file_size(std::filesystem::path(path), error);
   return error ? 0 : static_cast<int64_t>(size);
-}
-
-std::u16string Number(size_t value) {
-  const std::string digits = std::to_string(value);
-  return std::u16string(digits.begin(), digits.end());
 }
 
 bool CancelRequested(const std::atomic<bool>* cancel) { return cancel != nullptr && cancel->load(); }
@@ -70,8 +66,8 @@ BatchSummary TransformPictures(const std::vector<std::u16string>& files, bool en
 }
 
 std::u16string BatchSummaryText(const BatchSummary& summary, bool encrypt) {
-  std::u16string text = Number(summary.done) + (encrypt ? u" 个文件已加密，" : u" 个文件已解密，") +
-                        Number(summary.failures.size()) + u" 个失败";
-  if (summary.cancelled) text += u"，" + Number(summary.notDone) + u" 个已取消";
+  std::u16string text = DecimalText(summary.done) + (encrypt ? u" 个文件已加密，" : u" 个文件已解密，") +
+                        DecimalText(summary.failures.size()) + u" 个失败";
+  if (summary.cancelled) text += u"，" + DecimalText(summary.notDone) + u" 个已取消";
   return text;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/controls/Application.h"
+#include "platform/runtime/DecimalText.h"
 #include "transform/PictureTransform.h"
 #include "transform/ProgressScale.h"
 #include "ui/PictureSelection.h"
@@ -22,11 +23,6 @@ constexpr std::uintmax_t kLargePicture = 32u << 20;
 // Client heights at 96 DPI: the progress line and bar, then the file list.
 constexpr int kHeightWithProgress = 296;
 constexpr int kHeightWithList = 458;
-
-std::u16string Number(size_t value) {
-  const std::string digits = std::to_string(value);
-  return std::u16string(digits.begin(), digits.end());
-}
 
 bool Encrypting() { return CurrentPictureSelection().encrypt; }
 }  // namespace
@@ -59,7 +55,7 @@ void BatchWindow::Layout() {
     largeSingle_ = std::filesystem::file_size(std::filesystem::path(files.front()), error) >= kLargePicture && !error;
     return;
   }
-  form_.Panel1->SetCaption((Encrypting() ? u"加密：" : u"解密：") + Number(files.size()) + u" 个文件");
+  form_.Panel1->SetCaption((Encrypting() ? u"加密：" : u"解密：") + DecimalText(files.size()) + u" 个文件");
   form_.Panel1->SetHint(u"");
   form_.memFiles->SetLines(files);
   ShowWorkControls(true);
@@ -129,8 +125,8 @@ void BatchWindow::Update() {
         static_cast<int>(ScaleProgress(state.bytesDone, state.totalBytes, form_.pbProgress->Max())));
   }
   if (!run_->CancelRequested() && !state.current.empty()) {
-    form_.lblProgress->SetCaption((Encrypting() ? u"正在加密（" : u"正在解密（") + Number(state.index + 1) +
-                                  u"/" + Number(run_->FileCount()) + u"）：" + state.current);
+    form_.lblProgress->SetCaption((Encrypting() ? u"正在加密（" : u"正在解密（") + DecimalText(state.index + 1) +
+                                  u"/" + DecimalText(run_->FileCount()) + u"）：" + state.current);
   }
 }
 

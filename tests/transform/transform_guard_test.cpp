@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <vector>
 
-#include "crypto/CipherBuffer.h"
 #include "crypto/TextEntryPoints.h"
 #include "platform/runtime/AnsiText.h"
+#include "tests/support/ReferenceCipher.h"
 #include "tests/support/TestFiles.h"
 #include "transform/PictureTransform.h"
 #include "transform/TransformGuard.h"
@@ -13,6 +13,7 @@
 using testfiles::Bytes;
 using testfiles::Fixture;
 using testfiles::ReadBytes;
+using testfiles::ReferenceCipher;
 using testfiles::TempDir;
 using testfiles::U16;
 using testfiles::WriteBytes;
@@ -33,12 +34,10 @@ TransformOptions Answering(SuspicionAnswer answer) {
 // What the program writes without any check: the region as found, the cipher.
 Bytes TodaysBytes(Bytes image, const std::u16string& typeKey, const std::u16string& password,
                   bool encrypt) {
-  std::string keyText;
-  DeriveKeyText(password, 3, true, keyText);
   const PayloadRegion region = FindPayloadRegion(image.data(), image.size(), typeKey);
   const int64_t length = static_cast<int64_t>(image.size()) - region.start - region.keptTail;
-  CipherBuffer(image.data() + region.start, static_cast<uint32_t>(length), keyText, encrypt);
-  return image;
+  return ReferenceCipher(std::move(image), static_cast<size_t>(region.start), static_cast<size_t>(length),
+                         password, encrypt);
 }
 
 struct Flow {

@@ -4,10 +4,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "crypto/CipherBuffer.h"
-#include "crypto/TextEntryPoints.h"
 #include "platform/runtime/Exceptions.h"
 #include "transform/PictureErrors.h"
+#include "tests/support/ReferenceCipher.h"
 #include "tests/support/TestFiles.h"
 #include "transform/PictureTransform.h"
 #include "transform/PictureBatch.h"
@@ -21,6 +20,7 @@
 using testfiles::Bytes;
 using testfiles::Fixture;
 using testfiles::ReadBytes;
+using testfiles::ReferenceCipher;
 using testfiles::TempDir;
 using testfiles::U16;
 using testfiles::WriteBytes;
@@ -174,11 +174,7 @@ Bytes LargeBmp() {
 }
 
 Bytes BufferCipherReference(Bytes bytes, bool encrypt) {
-  std::string keyText;
-  DeriveKeyText(kPassword, 3, true, keyText);
-  CipherBuffer(bytes.data() + 54, static_cast<uint32_t>(bytes.size() - 54),
-               keyText, encrypt);
-  return bytes;
+  return ReferenceCipher(bytes, 54, bytes.size() - 54, kPassword, encrypt);
 }
 
 TEST(TransformPicture, StreamedPiecesGiveTheBytesOfOnePass) {
