@@ -4,13 +4,13 @@
 
 #include "platform/runtime/Console.h"
 #include "platform/runtime/DecimalText.h"
+#include "platform/runtime/ExplorerOrder.h"
 #include "platform/runtime/FileReplacement.h"
 #include "transform/PictureBatch.h"
 #include "transform/ProgressScale.h"
 
 #ifdef _WIN32
 #include <windows.h>
-#include <shlwapi.h>
 
 #include "platform/runtime/WideText.h"
 #endif
@@ -29,9 +29,7 @@ std::vector<std::u16string> Matches(const std::u16string& pattern) {
     found.push_back(folder + FromWide(data.cFileName));
   } while (FindNextFileW(search, &data));
   FindClose(search);
-  std::sort(found.begin(), found.end(), [](const std::u16string& a, const std::u16string& b) {
-    return StrCmpLogicalW(WideText(a), WideText(b)) < 0;
-  });
+  std::sort(found.begin(), found.end(), ExplorerOrderLess);
   return found;
 }
 #endif

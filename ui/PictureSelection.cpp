@@ -1,14 +1,11 @@
 #include "ui/PictureSelection.h"
 
-#include <windows.h>
-#include <shlwapi.h>
-
 #include <algorithm>
 #include <utility>
 
 #include "platform/runtime/CommandLine.h"
+#include "platform/runtime/ExplorerOrder.h"
 #include "platform/runtime/FullPath.h"
-#include "platform/runtime/WideText.h"
 #include "transform/PictureTransform.h"
 
 namespace {
@@ -40,8 +37,6 @@ bool TakeSelectionArrivals(bool last) {
   files.insert(files.end(), arrivals.begin(), arrivals.end());
   // The instances arrive in no particular order: the list follows the order
   // Explorer shows names in ("2" before "10").
-  std::stable_sort(files.begin(), files.end(), [](const std::u16string& a, const std::u16string& b) {
-    return StrCmpLogicalW(WideText(a), WideText(b)) < 0;
-  });
+  std::stable_sort(files.begin(), files.end(), ExplorerOrderLess);
   return true;
 }
