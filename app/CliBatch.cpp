@@ -4,36 +4,12 @@
 
 #include "platform/runtime/Console.h"
 #include "platform/runtime/DecimalText.h"
-#include "platform/runtime/ExplorerOrder.h"
 #include "platform/runtime/FileReplacement.h"
+#include "platform/runtime/FileWildcards.h"
 #include "transform/PictureBatch.h"
 #include "transform/ProgressScale.h"
 
-#ifdef _WIN32
-#include <windows.h>
-
-#include "platform/runtime/WideText.h"
-#endif
-
 namespace {
-#ifdef _WIN32
-std::vector<std::u16string> Matches(const std::u16string& pattern) {
-  const size_t slash = pattern.find_last_of(u"\\/:");
-  const std::u16string folder = slash == std::u16string::npos ? u"" : pattern.substr(0, slash + 1);
-  std::vector<std::u16string> found;
-  WIN32_FIND_DATAW data;
-  HANDLE search = FindFirstFileW(WideText(pattern), &data);
-  if (search == INVALID_HANDLE_VALUE) return found;
-  do {
-    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-    found.push_back(folder + FromWide(data.cFileName));
-  } while (FindNextFileW(search, &data));
-  FindClose(search);
-  std::sort(found.begin(), found.end(), ExplorerOrderLess);
-  return found;
-}
-#endif
-
 // A line per file and the progress on standard error.
 class CliObserver : public BatchObserver {
  public:
@@ -93,13 +69,12 @@ class CliObserver : public BatchObserver {
 }  // namespace
 
 std::vector<std::u16string> ExpandFileArguments(const std::vector<std::u16string>& args) {
-#ifdef _WIN32
   std::vector<std::u16string> files;
   for (const std::u16string& arg : args) {
     const size_t slash = arg.find_last_of(u"\\/:");
     const std::u16string last = slash == std::u16string::npos ? arg : arg.substr(slash + 1);
     const std::vector<std::u16string> found =
-        last.find_first_of(u"*?") == std::u16string::npos ? std::vector<std::u16string>{} : Matches(arg);
+        last.find_first_of(u"*?") == std::u16string::npos ? std::vector<std::u16string>{} : FilesMatching(arg);
     if (found.empty()) {
       files.push_back(arg);
     } else {
@@ -107,9 +82,6 @@ std::vector<std::u16string> ExpandFileArguments(const std::vector<std::u16string
     }
   }
   return files;
-#else
-  return args;
-#endif
 }
 
 std::vector<std::u16string> WithoutRepeats(const std::vector<std::u16string>& files) {
