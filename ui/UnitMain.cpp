@@ -7,7 +7,7 @@
 #include "transform/PictureKinds.h"
 #include "ui/ErrorBoxes.h"
 #include "ui/UnitAbout.h"
-#include "ui/VerbRegistration.h"
+#include "shell/VerbRegistration.h"
 
 TFormMain* FormMain = nullptr;
 

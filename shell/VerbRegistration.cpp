@@ -1,4 +1,4 @@
-#include "ui/VerbRegistration.h"
+#include "shell/VerbRegistration.h"
 
 #include <shlobj.h>
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/VerbRegistration.h"
+#include "shell/VerbRegistration.h"
 #include "platform/runtime/WideText.h"
 
 namespace {
