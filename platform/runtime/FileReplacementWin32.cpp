@@ -9,6 +9,7 @@
 #include "platform/runtime/FileErrors.h"
 #include "platform/runtime/FileReplacement.h"
 #include "platform/runtime/FlushBehind.h"
+#include "platform/runtime/FullPath.h"
 #include "platform/runtime/ScratchNames.h"
 #include "platform/runtime/WideText.h"
 
@@ -79,22 +80,10 @@ class OwnedHandle {
   HANDLE handle_;
 };
 
-// The absolute path in the \\?\ form, which lifts the MAX_PATH limit; sized
-// by asking first, so no length is too long.
+// The absolute path in the \\?\ form, which lifts the MAX_PATH limit.
 std::u16string ExtendedPath(const std::u16string& path) {
   if (path.rfind(u"\\\\?\\", 0) == 0) return path;
-  DWORD size = GetFullPathNameW(WideText(path), 0, nullptr, nullptr);
-  std::u16string full;
-  while (size > 0) {
-    full.assign(size, u'\0');
-    const DWORD got =
-        GetFullPathNameW(WideText(path), size, WideBuffer(full), nullptr);
-    if (got < size) {
-      full.resize(got);
-      break;
-    }
-    size = got;  // grew meanwhile (the current folder changed)
-  }
+  const std::u16string full = FullPath(path);
   if (full.empty()) return path;
   if (full.rfind(u"\\\\?\\", 0) == 0 || full.rfind(u"\\\\.\\", 0) == 0) return full;
   if (full.rfind(u"\\\\", 0) == 0) return u"\\\\?\\UNC\\" + full.substr(2);
