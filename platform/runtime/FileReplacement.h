@@ -57,9 +57,10 @@ class SourceFile {
 
 // Pictures below this size are written through the cache and flushed at the
 // end; larger ones unbuffered. Measured with bench/unbuffered_threshold.sh
-// (ext4 on a virtual disk, two cores): at 256 KiB and below the cache and one
-// flush were faster, from 1 MiB on unbuffered writes were, by more the larger
-// the file; between the two they were even.
+// (40 files a turn, ext4 on a virtual disk, two busy cores; per-turn
+// medians of unbuffered over cached): 64 KiB 1.04, 256 KiB 1.23 (the cache
+// faster), 512 KiB 0.90, 1 MiB 0.89 (unbuffered faster), 2 and 4 MiB 1.04
+// and 1.06 (even, within a spread of 10-25%).
 inline constexpr int64_t kUnbufferedFromSize = int64_t{512} << 10;
 
 // The folders whose scratch files left by killed runs were already removed

@@ -122,7 +122,7 @@ TEST(TransformPictures, ABatchKilledAtAnyStepLeavesEveryPictureOldOrNew) {
     const long stop = anyStep(random);
     SCOPED_TRACE("seed " + std::to_string(seed) + ", stopped at step " + std::to_string(stop) + " of " +
                  std::to_string(steps));
-    const std::vector<std::u16string> paths = Lay(pictures, dir / (u"round" + std::u16string(1, u'a' + round)));
+    const std::vector<std::u16string> paths = Lay(pictures, dir / (u"round" + std::u16string(1, static_cast<char16_t>(u'a' + round))));
     int told[2];
     ASSERT_EQ(pipe(told), 0);
     const pid_t run = fork();
@@ -156,7 +156,9 @@ TEST(TransformPictures, ABatchKilledAtAnyStepLeavesEveryPictureOldOrNew) {
       const Bytes now = ReadBytes(paths[i]);
       const bool isOld = now == pictures[i].old, isNew = now == changed[i];
       EXPECT_TRUE(isOld || isNew) << "picture " << i << " is neither old nor new";
-      if (done.count(i) != 0 || !stopped) EXPECT_TRUE(isNew) << "picture " << i << " told done, not new";
+      if (done.count(i) != 0 || !stopped) {
+        EXPECT_TRUE(isNew) << "picture " << i << " told done, not new";
+      }
       oldSeen += isOld ? 1 : 0;
       newSeen += isNew ? 1 : 0;
     }
