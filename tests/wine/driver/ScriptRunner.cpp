@@ -673,7 +673,7 @@ std::wstring ScriptRunner::ExpectColour(const Step& step) {
   const uint32_t wanted = static_cast<uint32_t>(std::wcstoul(step.text.c_str() + 1, nullptr, 16));
   const HWND form = CurrentForm();
   std::wstring got = L"no picture";
-  const auto near = [&] {
+  const auto matches = [&] {
     LetProgramPaint();
     const ClientPixels client = ReadClientPixels(form);
     const RECT box = PictureBox(client);
@@ -693,6 +693,6 @@ std::wstring ScriptRunner::ExpectColour(const Step& step) {
     }
     return true;
   };
-  if (!PollUntil(TimeoutOf(step), near)) throw StepFailure(Expected(step.text, got));
+  if (!PollUntil(TimeoutOf(step), matches)) throw StepFailure(Expected(step.text, got));
   return got;
 }

@@ -17,13 +17,14 @@ e2e_work_folder
 export VIEW
 VIEW=$(winpath "$1")
 
-# encrypt PASSWORD FILE...: with the program's own command line.
+# encrypt PASSWORD FILE...: with the program's own command line, the password
+# in UTF-8 after a byte order mark.
 encrypt() {
   local password=$1
   shift
   local file
   for file in "$@"; do
-    printf '%s\n' "$password" | "$here/../wine-run.sh" "$cli" encrypt "$(winpath "$file")" >"$WORK/cli.out" 2>&1 ||
+    printf '\xEF\xBB\xBF%s\n' "$password" | "$here/../wine-run.sh" "$cli" encrypt "$(winpath "$file")" >"$WORK/cli.out" 2>&1 ||
       { echo "cannot encrypt $file:"; cat "$WORK/cli.out"; exit 1; }
   done
 }
@@ -34,7 +35,8 @@ for name in view-quads.jpg view-orient3.jpg view-orient6.jpg view-orient8.jpg vi
   cp "$fixtures/$name" "$WORK/shown/$name"
 done
 encrypt 照片 "$WORK"/shown/view-*
-cp "$fixtures/view-quads.jpg" "$WORK/shown/plain.jpg"
+# A PNG, whose plain structure the payload check recognises at any size.
+cp "$fixtures/view-alpha.png" "$WORK/shown/plain.png"
 head -c 300 "$fixtures/view-quads.jpg" >"$WORK/shown/cut.jpg"
 cp "$fixtures/photo-vornik.png" "$WORK/shown/other.png"
 cp "$fixtures/view-rgb24.bmp" "$WORK/walk/1.bmp"
@@ -89,10 +91,10 @@ SCRIPT
 # A plain picture is shown as it is; a wrong password and a cut picture
 # show nothing.
 run_script plain-wrong-cut <<'SCRIPT'
-start "${VIEW}" "${W}\shown\plain.jpg" 照片
+start "${VIEW}" "${W}\shown\plain.png" 照片
 window FormViewer
 expectcolour 25 25 #E02020
-expectcolour 75 75 #E0E020
+expectcolour 75 75 #989898
 presskey escape
 exit 0
 start "${VIEW}" "${W}\shown\other.png" 照片
@@ -109,8 +111,8 @@ expectcolour 75 75 #989898
 presskey right
 awaittext lblNotice 这张图片的密码不同
 presskey right
-expecttext lblNotice ""
 expectcolour 25 25 #E02020
+expecttext lblNotice ""
 presskey home
 expectcolour 25 25 #00C0C0
 presskey end
