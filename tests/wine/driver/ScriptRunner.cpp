@@ -132,6 +132,7 @@ std::wstring ScriptRunner::RunStep(const Step& step) {
     case Command::AccessKey: return AccessKey(step);
     case Command::PressKey: return PressKey(step);
     case Command::ExpectColour: return ExpectColour(step);
+    case Command::ExpectTitle: return ExpectTitle(step);
     case Command::Folder:
       startFolder_ = step.text;
       return {};
@@ -695,4 +696,17 @@ std::wstring ScriptRunner::ExpectColour(const Step& step) {
   };
   if (!PollUntil(TimeoutOf(step), matches)) throw StepFailure(Expected(step.text, got));
   return got;
+}
+
+std::wstring ScriptRunner::ExpectTitle(const Step& step) {
+  // Awaited, as a title may follow a key still on its way.
+  const HWND form = CurrentForm();
+  std::wstring got;
+  if (!PollUntil(TimeoutOf(step), [&] {
+        got = WindowText(form, timeoutMs_);
+        return got == step.text;
+      })) {
+    throw StepFailure(L"title " + Expected(Quoted(step.text), Quoted(got)));
+  }
+  return {};
 }

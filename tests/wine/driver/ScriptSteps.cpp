@@ -190,6 +190,7 @@ const Grammar kGrammar[] = {
        step.text = colour;
        OptionalTimeout(line, step);
      }},
+    {L"expecttitle", Command::ExpectTitle, [](ScriptLine& line, Step& step) { step.text = line.Text(L"title"); }},
     {L"folder", Command::Folder, [](ScriptLine& line, Step& step) { step.text = line.Text(L"folder"); }},
     {L"run", Command::Run,
      [](ScriptLine& line, Step& step) {

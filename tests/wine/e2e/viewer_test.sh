@@ -1,11 +1,12 @@
 #!/bin/bash
-# The viewer under Wine, started on a picture as Explorer starts it: the
-# window's client area, read back from the screen, shows the plain picture
-# (each quarter's colour, so the right way up), for JPEG, PNG with alpha,
-# 24-bit and 8-bit BMP and JPEGs that EXIF turns; the arrows walk the
-# folder with one password; nothing plain is written anywhere, the pictures
-# stay as they were.
-#   viewer_test.sh VIEWPICTURE DRIVER VORNIK_CLI ARTIFACTS
+# The viewer under Wine, started on a picture as Explorer starts it
+# (--view), the password typed into the password window: the viewer's client
+# area, read back from the screen, shows the plain picture (each quarter's
+# colour, so the right way up), for JPEG, PNG with alpha, 24-bit and 8-bit
+# BMP and JPEGs that EXIF turns; a wrong password keeps the password window;
+# the arrows walk the folder with one password; nothing plain is written
+# anywhere, the pictures stay as they were.
+#   viewer_test.sh VORNIK_EXE DRIVER VORNIK_CLI ARTIFACTS
 set -uo pipefail
 export VORNIK_DRIVER=$2
 cli=$3
@@ -14,8 +15,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 fixtures="$here/../../fixtures"
 source "$here/common.sh"
 e2e_work_folder
-export VIEW
-VIEW=$(winpath "$1")
+export EXE
+EXE=$(winpath "$1")
 
 # encrypt PASSWORD FILE...: with the program's own command line, the password
 # in UTF-8 after a byte order mark.
@@ -54,14 +55,23 @@ quads='expectcolour 25 25 #E02020
 expectcolour 75 25 #20C020
 expectcolour 25 75 #2040E0
 expectcolour 75 75 #E0E020'
-{
+# open_with NAME PASSWORD: the password window for the picture, the password
+# typed and Enter pressed, as a user does. The scripts reach run_script by
+# process substitution, so that its counts stay in this shell.
+open_with() {
+  printf 'start "${EXE}" --view "${W}\\%s"\nwindow FormPass\nexpectfocus lbePass\ntypetext %s\npresskey enter\n' "$1" "$2"
+}
+run_script jpeg < <(
   for name in view-quads.jpg view-orient3.jpg view-orient6.jpg view-orient8.jpg; do
-    printf 'start "${VIEW}" "${W}\\shown\\%s" 照片\nwindow FormViewer\n%s\npresskey escape\nexit 0\n' "$name" "$quads"
+    open_with "shown\\$name" 照片
+    printf 'window FormViewer\nexpectgone FormPass\nexpecttitle %s - Vornik精灵\n%s\npresskey escape\nexit 0\n' \
+      "$name" "$quads"
   done
-} | run_script jpeg
+)
 
-run_script png-bmp <<'SCRIPT'
-start "${VIEW}" "${W}\shown\view-alpha.png" 照片
+run_script png-bmp < <(
+  open_with 'shown\view-alpha.png' 照片
+  cat <<'SCRIPT'
 window FormViewer
 expectcolour 25 25 #E02020
 expectcolour 75 25 #20C020
@@ -70,7 +80,9 @@ expectcolour 25 75 #2040E0
 expectcolour 75 75 #989898
 presskey escape
 exit 0
-start "${VIEW}" "${W}\shown\view-rgb24.bmp" 照片
+SCRIPT
+  open_with 'shown\view-rgb24.bmp' 照片
+  cat <<'SCRIPT'
 window FormViewer
 expectcolour 25 25 #00C0C0
 expectcolour 75 25 #C000C0
@@ -78,7 +90,9 @@ expectcolour 25 75 #FFFFFF
 expectcolour 75 75 #000000
 presskey escape
 exit 0
-start "${VIEW}" "${W}\shown\view-pal8.bmp" 照片
+SCRIPT
+  open_with 'shown\view-pal8.bmp' 照片
+  cat <<'SCRIPT'
 window FormViewer
 expectcolour 25 25 #FF8000
 expectcolour 75 25 #8000FF
@@ -87,25 +101,39 @@ expectcolour 75 75 #00FF80
 presskey escape
 exit 0
 SCRIPT
+)
 
-# A plain picture is shown as it is; a wrong password and a cut picture
-# show nothing.
-run_script plain-wrong-cut <<'SCRIPT'
-start "${VIEW}" "${W}\shown\plain.png" 照片
+# A plain picture is shown as it is; a wrong password keeps the password
+# window and its entry; a cut picture is a message.
+run_script plain-wrong-cut < <(
+  open_with 'shown\plain.png' 照片
+  cat <<'SCRIPT'
 window FormViewer
+expecttitle plain.png（未加密） - Vornik精灵
 expectcolour 25 25 #E02020
 expectcolour 75 75 #989898
 presskey escape
 exit 0
-start "${VIEW}" "${W}\shown\other.png" 照片
-exit 3
-start "${VIEW}" "${W}\shown\cut.jpg" 照片
-exit 4
 SCRIPT
+  open_with 'shown\other.png' 照片
+  cat <<'SCRIPT'
+box 密码似乎不对
+expectvisible FormPass
+expecttext lbePass 照片
+click Button2
+exit 0
+SCRIPT
+  open_with 'shown\cut.jpg' 照片
+  cat <<'SCRIPT'
+box 无法显示这张图片：图片已损坏，或者不是 BMP、JPEG、PNG 图片。
+exit 0
+SCRIPT
+)
 
 # Explorer's order: 1.bmp 2.png 3.bmp 10.jpg; 3.bmp has another password.
-run_script walk <<'SCRIPT'
-start "${VIEW}" "${W}\walk\2.png" 同一个
+run_script walk < <(
+  open_with 'walk\2.png' 同一个
+  cat <<'SCRIPT'
 window FormViewer
 expectcolour 75 75 #989898
 presskey right
@@ -123,9 +151,11 @@ presskey pageup
 expectcolour 75 75 #989898
 presskey pagedown
 awaittext lblNotice 这张图片的密码不同
+expecttitle 3.bmp - Vornik精灵
 presskey escape
 exit 0
 SCRIPT
+)
 
 check "the pictures are unchanged" diff -r "$WORK/before/shown" "$WORK/shown"
 check "the walked pictures are unchanged" diff -r "$WORK/before/walk" "$WORK/walk"
