@@ -68,13 +68,14 @@ int JpegExifOrientation(const uint8_t* jpeg, size_t size) {
 
 bool OrientationSwapsSides(int orientation) { return orientation >= 5 && orientation <= 8; }
 
-void OrientPixels(const uint32_t* pixels, uint32_t width, uint32_t height, int orientation, uint32_t* out) {
+void OrientPixels(const uint8_t* pixels, uint32_t width, uint32_t height, size_t pixelBytes, size_t stride,
+                  int orientation, uint8_t* out, size_t outStride) {
   const size_t w = width, h = height;
   const size_t outWidth = OrientationSwapsSides(orientation) ? h : w;
   const size_t outHeight = OrientationSwapsSides(orientation) ? w : h;
   // For each pixel seen at (x, y), the stored one it shows.
   for (size_t y = 0; y < outHeight; ++y) {
-    uint32_t* row = out + y * outWidth;
+    uint8_t* row = out + y * outStride;
     for (size_t x = 0; x < outWidth; ++x) {
       size_t sx = x, sy = y;
       switch (orientation) {
@@ -87,7 +88,7 @@ void OrientPixels(const uint32_t* pixels, uint32_t width, uint32_t height, int o
         case 8: sx = w - 1 - y; sy = x; break;               // to be turned anticlockwise
         default: break;
       }
-      row[x] = pixels[sy * w + sx];
+      std::memcpy(row + x * pixelBytes, pixels + sy * stride + sx * pixelBytes, pixelBytes);
     }
   }
 }

@@ -12,7 +12,9 @@ int JpegExifOrientation(const uint8_t* jpeg, size_t size);
 // True when the orientation swaps width and height (5 to 8).
 bool OrientationSwapsSides(int orientation);
 
-// Writes the width x height pixels (32 bits each, rows top down) as they are
-// meant to be seen into out, which holds as many; its width is height when
-// the orientation swaps the sides. 1 and unknown values copy.
-void OrientPixels(const uint32_t* pixels, uint32_t width, uint32_t height, int orientation, uint32_t* out);
+// Writes the width x height pixels (pixelBytes each, rows top down and
+// stride bytes apart) as they are meant to be seen into out, whose rows are
+// outStride bytes apart; its width is height when the orientation swaps the
+// sides. 1 and unknown values copy.
+void OrientPixels(const uint8_t* pixels, uint32_t width, uint32_t height, size_t pixelBytes, size_t stride,
+                  int orientation, uint8_t* out, size_t outStride);

@@ -52,6 +52,8 @@ int OrientationOf(IWICBitmapFrameDecode* frame, const LockedBuffer& bytes, const
   return JpegExifOrientation(bytes.Data(), bytes.Size());
 }
 
+size_t StrideOf(uint32_t width, uint16_t bits) { return (size_t{width} * bits / 8 + 3) / 4 * 4; }
+
 // Premultiplied pixels over the background, which leaves them opaque.
 void OverBackground(uint8_t* pixels, size_t count) {
   const uint32_t back[3] = {kViewBackground & 0xFF, (kViewBackground >> 8) & 0xFF, (kViewBackground >> 16) & 0xFF};
@@ -86,28 +88,41 @@ DecodedPicture Decode(const LockedBuffer& bytes) {
   UINT width = 0, height = 0;
   if (FAILED(frame->GetSize(&width, &height)) || width == 0 || height == 0) return Problem(kUndecodableMessage);
   if (uint64_t{width} * height > kMaxDecodedPixels) return Problem(kViewTooLargeMessage);
+  // A JPEG has no transparency: its decoder's own 24 bits a pixel are kept,
+  // a quarter less memory than 32 and no conversion. The other kinds may
+  // be transparent and are laid over the background.
+  const bool opaque = container == GUID_ContainerFormatJpeg;
+  const uint16_t bits = opaque ? 24 : 32;
   ComRef<IWICBitmapSource> converted;
-  if (FAILED(WICConvertBitmapSource(GUID_WICPixelFormat32bppPBGRA, frame.get(), converted.out()))) {
+  if (FAILED(WICConvertBitmapSource(opaque ? GUID_WICPixelFormat24bppBGR : GUID_WICPixelFormat32bppPBGRA,
+                                    frame.get(), converted.out()))) {
     return Problem(kUndecodableMessage);
   }
-  const size_t count = size_t{width} * height;
+  const size_t stride = StrideOf(width, bits);
+  const size_t pixelBytes = stride * height;
+  if (pixelBytes > MAXUINT) return Problem(kViewTooLargeMessage);
   DecodedPicture picture;
-  picture.pixels = LockedBuffer(count * 4);
-  if (FAILED(converted->CopyPixels(nullptr, width * 4, static_cast<UINT>(count * 4), picture.pixels.Data()))) {
+  picture.pixels = LockedBuffer(pixelBytes);
+  if (FAILED(converted->CopyPixels(nullptr, static_cast<UINT>(stride), static_cast<UINT>(pixelBytes),
+                                   picture.pixels.Data()))) {
     return Problem(kUndecodableMessage);
   }
-  OverBackground(picture.pixels.Data(), count);
+  if (!opaque) OverBackground(picture.pixels.Data(), size_t{width} * height);
   const int orientation = OrientationOf(frame.get(), bytes, container);
   picture.width = width;
   picture.height = height;
+  picture.bitsPerPixel = bits;
+  picture.stride = stride;
   if (orientation != 1) {
     // Turned here rather than by WIC's flip-rotator, which Wine 8 does not
     // implement for quarter turns (E_NOTIMPL); Windows would give the same.
-    LockedBuffer turned(count * 4);
-    OrientPixels(reinterpret_cast<const uint32_t*>(picture.pixels.Data()), width, height, orientation,
-                 reinterpret_cast<uint32_t*>(turned.Data()));
+    const bool swaps = OrientationSwapsSides(orientation);
+    const size_t turnedStride = StrideOf(swaps ? height : width, bits);
+    LockedBuffer turned(turnedStride * (swaps ? width : height));
+    OrientPixels(picture.pixels.Data(), width, height, bits / 8, stride, orientation, turned.Data(), turnedStride);
     picture.pixels = std::move(turned);
-    if (OrientationSwapsSides(orientation)) std::swap(picture.width, picture.height);
+    picture.stride = turnedStride;
+    if (swaps) std::swap(picture.width, picture.height);
   }
   return picture;
 }

@@ -17,8 +17,12 @@ inline constexpr uint64_t kMaxDecodedPixels = uint64_t{1} << 28;
 struct DecodedPicture {
   uint32_t width = 0;
   uint32_t height = 0;
-  // width x height pixels of 32 bits (blue, green, red, unused), rows top
-  // down; empty when the picture cannot be shown.
+  // Blue, green, red (24) or blue, green, red, unused (32).
+  uint16_t bitsPerPixel = 32;
+  // Bytes from one row to the next, a whole number of 32-bit words as
+  // bitmaps want them.
+  size_t stride = 0;
+  // The rows top down; empty when the picture cannot be shown.
   LockedBuffer pixels;
   // Why not, for the user.
   std::u16string problem;

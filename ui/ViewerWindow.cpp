@@ -320,7 +320,7 @@ void Viewer::Paint(HDC target) {
       source.bmiHeader.biWidth = static_cast<LONG>(picture.width);
       source.bmiHeader.biHeight = -static_cast<LONG>(picture.height);
       source.bmiHeader.biPlanes = 1;
-      source.bmiHeader.biBitCount = 32;
+      source.bmiHeader.biBitCount = picture.bitsPerPixel;
       source.bmiHeader.biCompression = BI_RGB;
       // Halftone averages the pixels a reduction merges; an enlargement
       // shows them as squares.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "transform/PictureOrientation.h"
@@ -112,9 +114,25 @@ TEST(OrientPixels, AllEightOrientations) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.orientation);
     std::vector<uint32_t> seen(6, 99);
-    OrientPixels(stored, 3, 2, c.orientation, seen.data());
+    OrientPixels(reinterpret_cast<const uint8_t*>(stored), 3, 2, 4, 12, c.orientation,
+                 reinterpret_cast<uint8_t*>(seen.data()), OrientationSwapsSides(c.orientation) ? 8 : 12);
     EXPECT_EQ(seen, c.seen);
     EXPECT_EQ(OrientationSwapsSides(c.orientation), c.orientation >= 5);
   }
+}
+
+// Three-byte pixels in rows padded to whole words, as 24-bit bitmaps keep
+// them: the padding is neither read as a pixel nor written over.
+TEST(OrientPixels, PaddedRowsOfThreeBytePixels) {
+  // Stored 3 x 2, pixel n being the bytes n, n, n; rows of 12 bytes.
+  const uint8_t stored[24] = {0, 0, 0, 1, 1, 1, 2, 2, 2, 0xEE, 0xEE, 0xEE,
+                              3, 3, 3, 4, 4, 4, 5, 5, 5, 0xEE, 0xEE, 0xEE};
+  // Orientation 6: seen 2 x 3 (3 0 / 4 1 / 5 2), rows of 8 bytes.
+  uint8_t seen[24];
+  std::fill(std::begin(seen), std::end(seen), uint8_t{0x77});
+  OrientPixels(stored, 3, 2, 3, 12, 6, seen, 8);
+  const uint8_t expected[24] = {3, 3, 3, 0, 0, 0, 0x77, 0x77, 4, 4, 4, 1, 1, 1, 0x77, 0x77,
+                                5, 5, 5, 2, 2, 2, 0x77, 0x77};
+  EXPECT_TRUE(std::equal(std::begin(seen), std::end(seen), std::begin(expected)));
 }
 }  // namespace
