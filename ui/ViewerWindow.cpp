@@ -23,6 +23,8 @@ constexpr wchar_t kNoticeName[] = L"lblNotice";
 constexpr double kZoomStep = 1.25;
 // Per notch of a wheel.
 constexpr double kWheelZoomStep = 1.1;
+// Pixels at 96 DPI.
+constexpr int kNoticeTextSize = 20;
 
 std::u16string FileNameOf(const std::u16string& path) {
   const size_t slash = path.find_last_of(u"\\/");
@@ -55,6 +57,8 @@ class Viewer {
   void Layout();
   void OnKey(WPARAM key);
   void OnChar(wchar_t character);
+  // The notice's text at the window's DPI.
+  void SetNoticeFont(int dpi);
 
   std::unique_ptr<ViewKey> key_;
   FolderPictureList folder_;
@@ -92,9 +96,9 @@ bool Viewer::Create() {
   notice_ = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | SS_CENTER | SS_NOPREFIX, 0, 0, 0, 0, window_, nullptr,
                             instance, nullptr);
   NameWindow(notice_, kNoticeName);
-  font_ = CreateFontW(-20, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                      CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH, L"Microsoft YaHei UI");
-  SendMessageW(notice_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+  const HDC screen = GetDC(window_);
+  SetNoticeFont(GetDeviceCaps(screen, LOGPIXELSY));
+  ReleaseDC(window_, screen);
   Refresh();
   ShowWindow(window_, SW_SHOWNORMAL);
   SetForegroundWindow(window_);
@@ -170,6 +174,7 @@ LRESULT Viewer::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       if (message == WM_LBUTTONUP) ReleaseCapture();
       return 0;
     case WM_DPICHANGED: {
+      SetNoticeFont(HIWORD(wParam));
       const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
       SetWindowPos(window_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
                    suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
@@ -188,6 +193,15 @@ LRESULT Viewer::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       break;
   }
   return DefWindowProcW(window_, message, wParam, lParam);
+}
+
+void Viewer::SetNoticeFont(int dpi) {
+  const HFONT font = CreateFontW(-MulDiv(kNoticeTextSize, dpi, 96), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                                 DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY,
+                                 DEFAULT_PITCH, L"Microsoft YaHei UI");
+  SendMessageW(notice_, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+  if (font_ != nullptr) DeleteObject(font_);
+  font_ = font;
 }
 
 void Viewer::OnKey(WPARAM key) {
