@@ -40,6 +40,15 @@ encrypt 照片 "$WORK"/shown/view-*
 cp "$fixtures/view-alpha.png" "$WORK/shown/plain.png"
 head -c 300 "$fixtures/view-quads.jpg" >"$WORK/shown/cut.jpg"
 cp "$fixtures/photo-vornik.png" "$WORK/shown/other.png"
+# A well-formed PNG whose header claims 100 000 x 100 000 pixels.
+/usr/bin/python3 - "$WORK/shown/huge.png" <<'PY'
+import struct, sys, zlib
+def chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+header = struct.pack(">IIBBBBB", 100000, 100000, 8, 2, 0, 0, 0)
+open(sys.argv[1], "wb").write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
+                              chunk(b"IDAT", zlib.compress(b"\0" * 301)) + chunk(b"IEND", b""))
+PY
 cp "$fixtures/view-rgb24.bmp" "$WORK/walk/1.bmp"
 cp "$fixtures/view-alpha.png" "$WORK/walk/2.png"
 cp "$fixtures/view-pal8.bmp" "$WORK/walk/3.bmp"
@@ -104,7 +113,8 @@ SCRIPT
 )
 
 # A plain picture is shown as it is; a wrong password keeps the password
-# window and its entry; a cut picture is a message.
+# window and its entry; a cut picture and one too large are messages, never
+# a crash.
 run_script plain-wrong-cut < <(
   open_with 'shown\plain.png' 照片
   cat <<'SCRIPT'
@@ -124,6 +134,14 @@ click Button2
 exit 0
 SCRIPT
   open_with 'shown\cut.jpg' 照片
+  cat <<'SCRIPT'
+box 无法显示这张图片：图片已损坏，或者不是 BMP、JPEG、PNG 图片。
+exit 0
+SCRIPT
+  # Wine's PNG decoder refuses a picture this large as it opens it, before
+  # its size can be asked (seen with Wine 8); where a decoder tells the
+  # size, the viewer says the picture is too large instead.
+  open_with 'shown\huge.png' 照片
   cat <<'SCRIPT'
 box 无法显示这张图片：图片已损坏，或者不是 BMP、JPEG、PNG 图片。
 exit 0
