@@ -329,10 +329,14 @@ void Viewer::Paint(HDC target) {
       const int destTop = static_cast<int>(std::lround(place.top + sourceTop * scale));
       const int destRight = static_cast<int>(std::lround(place.left + sourceRight * scale));
       const int destBottom = static_cast<int>(std::lround(place.top + sourceBottom * scale));
+      // The rows shown are passed as a bitmap of their own, starting at its
+      // first row: the source rectangle then needs no row offset, whose
+      // direction in a top-down bitmap the documentation leaves unsaid.
+      const int rows = sourceBottom - sourceTop;
       BITMAPINFO source{};
       source.bmiHeader.biSize = sizeof source.bmiHeader;
       source.bmiHeader.biWidth = static_cast<LONG>(picture.width);
-      source.bmiHeader.biHeight = -static_cast<LONG>(picture.height);
+      source.bmiHeader.biHeight = -rows;
       source.bmiHeader.biPlanes = 1;
       source.bmiHeader.biBitCount = picture.bitsPerPixel;
       source.bmiHeader.biCompression = BI_RGB;
@@ -340,11 +344,9 @@ void Viewer::Paint(HDC target) {
       // shows them as squares.
       SetStretchBltMode(dc, scale < 1 ? HALFTONE : COLORONCOLOR);
       SetBrushOrgEx(dc, 0, 0, nullptr);
-      // A top-down picture's source rectangle is measured from its top, on
-      // Windows and in Wine alike; the rows passed are all of them.
-      StretchDIBits(dc, destLeft, destTop, destRight - destLeft, destBottom - destTop, sourceLeft, sourceTop,
-                    sourceRight - sourceLeft, sourceBottom - sourceTop, picture.pixels.Data(), &source,
-                    DIB_RGB_COLORS, SRCCOPY);
+      StretchDIBits(dc, destLeft, destTop, destRight - destLeft, destBottom - destTop, sourceLeft, 0,
+                    sourceRight - sourceLeft, rows, picture.pixels.Data() + size_t(sourceTop) * picture.stride,
+                    &source, DIB_RGB_COLORS, SRCCOPY);
     }
   }
   BitBlt(target, 0, 0, width, height, dc, 0, 0, SRCCOPY);
