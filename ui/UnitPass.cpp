@@ -2,8 +2,10 @@
 
 #include <utility>
 
+#include "crypto/SecureZero.h"
 #include "formstore/myUnitPass.h"
 #include "platform/runtime/AnsiText.h"
+#include "platform/runtime/ScopeExit.h"
 #include "platform/runtime/Shell.h"
 #include "transform/PasswordPair.h"
 #include "transform/PictureTransform.h"
@@ -17,6 +19,10 @@ const TComponentClass TFormPass::Class{"TFormPass", &TForm::Class, nullptr};
 
 TFormPass::TFormPass(TComponent* owner, GrowingSelection selection)
     : TForm(owner), selection_(std::make_unique<GrowingSelection>(std::move(selection))) {
+  BuildFormFromDescription(this, *this, myUnitPass.Description());
+}
+
+TFormPass::TFormPass(TComponent* owner, ViewRequest* view) : TForm(owner), view_(view) {
   BuildFormFromDescription(this, *this, myUnitPass.Description());
 }
 
@@ -44,6 +50,14 @@ bool TFormPass::BindField(std::string_view name, TComponent* component) {
 }
 
 void TFormPass::FormCreate(TComponent*) {
+  if (view_ != nullptr) {
+    // Nothing is written, so there is nothing to confirm.
+    lbePass2->SetVisible(false);
+    lbePass2->EditLabel()->SetVisible(false);
+    Panel1->SetCaption(u"查看：" + view_->path);
+    Panel1->SetHint(view_->path);
+    return;
+  }
   BatchControls controls;
   controls.caption = Panel1;
   controls.progress = lblProgress;
@@ -65,6 +79,10 @@ void TFormPass::cbPassClick(TComponent*) {
 }
 
 void TFormPass::Button1Click(TComponent*) {
+  if (view_ != nullptr) {
+    ViewWithPassword();
+    return;
+  }
   const PictureSelection& selection = batch_->Selection();
   // Many pictures are checked one by one as the work reaches them.
   const std::u16string problem = selection.files.size() == 1 ? CheckPictureFile(selection.files.front()) : u"";
@@ -84,6 +102,42 @@ void TFormPass::Button1Click(TComponent*) {
     return;  // the entries stay, to be changed
   }
   batch_->Start(password);
+}
+
+void TFormPass::ViewWithPassword() {
+  const std::u16string problem = CheckPictureFile(view_->path);
+  if (!problem.empty()) {
+    ShowErrorBox(problem);
+    Close();
+    return;
+  }
+  std::u16string password = lbePass->Text();
+  ScopeExit wipe([&password]() noexcept { SecureWipe(password); });
+  const std::u16string refusal = CheckPasswordPair(password, password);
+  if (!refusal.empty()) {
+    ShowErrorBox(refusal);
+    return;
+  }
+  if (!IsRepresentableInCodePage(password, AnsiCodePage()) &&
+      !AskToUsePasswordOutsideCodePage(AnsiCodePage())) {
+    return;
+  }
+  auto key = std::make_unique<ViewKey>(password);
+  PictureOnScreen first = LoadPictureOnScreen(view_->path, *key);
+  if (first.content == ViewedContent::WrongPassword) {
+    ShowErrorBox(kViewWrongPasswordMessage);
+    return;  // the entry stays, to be corrected
+  }
+  // The entry's copy of the password goes before the window does.
+  lbePass->SetText(u"");
+  if (first.decoded.pixels.Empty()) {
+    ShowErrorBox(first.problem);
+    Close();
+    return;
+  }
+  view_->key = std::move(key);
+  view_->first = std::move(first);
+  Close();
 }
 
 void TFormPass::Button2Click(TComponent*) {
