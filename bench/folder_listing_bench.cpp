@@ -4,6 +4,7 @@
 // first from a fresh tree and then again, and the memory the listing holds.
 //   folder_listing_bench [pictures=10000] [folder=/tmp]
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
