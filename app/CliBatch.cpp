@@ -6,7 +6,6 @@
 #include "platform/runtime/DecimalText.h"
 #include "platform/runtime/FileReplacement.h"
 #include "platform/runtime/FileWildcards.h"
-#include "transform/FolderPictures.h"
 #include "transform/PictureBatch.h"
 #include "transform/ProgressScale.h"
 
@@ -106,28 +105,12 @@ std::vector<std::u16string> WithoutRepeats(const std::vector<std::u16string>& fi
   return unique;
 }
 
-CliFiles ExpandFolders(const std::vector<std::u16string>& files, bool recursive) {
-  CliFiles listed;
-  for (const std::u16string& file : files) {
-    if (!IsFolder(file)) {
-      listed.files.push_back(file);
-      continue;
-    }
-    FolderListing pictures = ListFolderPictures(file, recursive);
-    if (pictures.files.empty() && pictures.unreadable.empty()) listed.withoutPictures.push_back(file);
-    listed.fromFolders.insert(pictures.files.begin(), pictures.files.end());
-    listed.files.insert(listed.files.end(), pictures.files.begin(), pictures.files.end());
-    listed.unreadable.insert(listed.unreadable.end(), pictures.unreadable.begin(), pictures.unreadable.end());
-  }
-  return listed;
-}
-
-bool RunCliBatch(const CliFiles& listed, const CliBatchSettings& settings,
+bool RunCliBatch(const ExpandedSelection& listed, const CliBatchSettings& settings,
                  const std::u16string& password, const std::set<std::u16string>& unusable,
                  const std::u16string& unusableReason) {
   const std::vector<std::u16string>& files = listed.files;
   for (const std::u16string& folder : listed.withoutPictures) {
-    if (!settings.quiet) WriteLine(ConsoleStream::Output, folder + u": 这个文件夹里没有图片");
+    if (!settings.quiet) WriteLine(ConsoleStream::Output, folder + u": " + kFolderWithoutPicturesMessage);
   }
   for (const UnreadableFolder& folder : listed.unreadable) {
     WriteLine(ConsoleStream::Error, folder.path + u": " + folder.reason);

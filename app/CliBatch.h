@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/runtime/FolderListing.h"
+#include "transform/FolderPictures.h"
 
 // The files the arguments name. On Windows a last path part with * or ?
 // becomes the matching files, in name order; a pattern that matches nothing
@@ -16,19 +16,6 @@ std::vector<std::u16string> ExpandFileArguments(const std::vector<std::u16string
 
 // The files in order, each only the first time it is named.
 std::vector<std::u16string> WithoutRepeats(const std::vector<std::u16string>& files);
-
-// The files to work on once the folders among them stand for their pictures.
-struct CliFiles {
-  std::vector<std::u16string> files;
-  // Listed from a folder: a picture that already is what was asked for is
-  // skipped rather than refused.
-  std::set<std::u16string> fromFolders;
-  std::vector<UnreadableFolder> unreadable;
-  std::vector<std::u16string> withoutPictures;  // folders where none was found
-};
-// Each folder among the files becomes its pictures in Explorer's order (its
-// sub-folders' too when recursive, never through a link).
-CliFiles ExpandFolders(const std::vector<std::u16string>& files, bool recursive);
 
 struct CliBatchSettings {
   bool encrypt = false;
@@ -40,6 +27,6 @@ struct CliBatchSettings {
 
 // True when every file was done or skipped and every folder read. `unusable`
 // names files to report without touching them, with the reason.
-bool RunCliBatch(const CliFiles& listed, const CliBatchSettings& settings,
+bool RunCliBatch(const ExpandedSelection& listed, const CliBatchSettings& settings,
                  const std::u16string& password, const std::set<std::u16string>& unusable,
                  const std::u16string& unusableReason);

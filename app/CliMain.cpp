@@ -116,7 +116,7 @@ int Run(const std::vector<std::u16string>& args, const std::set<std::u16string>&
     return kUsage;
   }
   // A file named twice (or by a link and its target) is changed once.
-  CliFiles listed = ExpandFolders(CommandLineFiles(ExpandFileArguments(options.files)), options.recursive);
+  ExpandedSelection listed = ExpandFolders(CommandLineFiles(ExpandFileArguments(options.files)), options.recursive);
   listed.files = WithoutRepeats(listed.files);
   const bool allDone =
       RunCliBatch(listed, {options.encrypt, options.force, options.quiet, StopOnInterruption()}, password, notUtf8,
