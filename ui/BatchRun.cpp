@@ -5,8 +5,12 @@
 #include "crypto/SecureZero.h"
 
 BatchRun::BatchRun(std::vector<std::u16string> files, bool encrypt, std::u16string password,
-                   std::function<void()> wake)
-    : files_(std::move(files)), encrypt_(encrypt), password_(std::move(password)), wake_(std::move(wake)) {
+                   std::function<void()> wake, std::set<std::u16string> unasked)
+    : files_(std::move(files)),
+      encrypt_(encrypt),
+      password_(std::move(password)),
+      wake_(std::move(wake)),
+      unasked_(std::move(unasked)) {
   thread_ = std::thread([this] { Work(); });
 }
 
@@ -30,6 +34,11 @@ void BatchRun::Answer(bool write) {
   std::lock_guard<std::mutex> lock(mutex_);
   answer_ = write;
   answered_.notify_all();
+}
+
+DoubtDecision BatchRun::DecideDoubt(size_t index, const std::u16string& path, Suspicion suspicion) {
+  if (unasked_.count(path) != 0) return DecideDoubtUnasked(suspicion, false);
+  return BatchObserver::DecideDoubt(index, path, suspicion);
 }
 
 bool BatchRun::WriteSuspicious(Suspicion suspicion) {
