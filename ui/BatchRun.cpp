@@ -30,15 +30,24 @@ std::optional<Suspicion> BatchRun::PendingQuestion() const {
   return answer_ ? std::nullopt : question_;
 }
 
-void BatchRun::Answer(bool write) {
+void BatchRun::Answer(bool write, bool forTheRest) {
   std::lock_guard<std::mutex> lock(mutex_);
   answer_ = write;
+  forTheRest_ = forTheRest;
   answered_.notify_all();
 }
 
 DoubtDecision BatchRun::DecideDoubt(size_t index, const std::u16string& path, Suspicion suspicion) {
   if (unasked_.count(path) != 0) return DecideDoubtUnasked(suspicion, false);
-  return BatchObserver::DecideDoubt(index, path, suspicion);
+  const bool write = WriteSuspicious(suspicion);
+  bool forTheRest = false;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    forTheRest = forTheRest_ && !cancel_;
+    forTheRest_ = false;
+  }
+  if (write) return {DoubtAnswer::Write, forTheRest};
+  return {files_.size() > 1 ? DoubtAnswer::Skip : DoubtAnswer::Refuse, forTheRest};
 }
 
 bool BatchRun::WriteSuspicious(Suspicion suspicion) {

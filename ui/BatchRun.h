@@ -41,7 +41,10 @@ class BatchRun : private BatchObserver {
   State Snapshot() const;
   // A question the worker waits on: a suspicious result to write or not.
   std::optional<Suspicion> PendingQuestion() const;
-  void Answer(bool write);
+  // Among many pictures a No skips the picture, and an answer for the rest
+  // holds for the later pictures with the same doubt; one picture alone is
+  // refused on a No, so that its window offers the password again.
+  void Answer(bool write, bool forTheRest = false);
   size_t FileCount() const { return files_.size(); }
 
  private:
@@ -62,5 +65,6 @@ class BatchRun : private BatchObserver {
   std::condition_variable answered_;
   std::optional<Suspicion> question_;
   std::optional<bool> answer_;
+  bool forTheRest_ = false;
   std::thread thread_;
 };

@@ -149,11 +149,18 @@ void BatchWindow::Update() {
   if (const std::optional<Suspicion> question = run_->PendingQuestion()) {
     // The timer goes on inside the box's message loop.
     asking_ = true;
-    // One picture is named by the window already.
-    const bool one = OnePicture();
-    const bool write = AskToWriteAnyway(*question, one ? std::u16string() : run_->Snapshot().current);
+    // One picture is named by the window already; with more to come the
+    // answer may hold for the rest.
+    const BatchRun::State state = run_->Snapshot();
+    if (OnePicture() || state.index + 1 >= run_->FileCount()) {
+      const bool write = AskToWriteAnyway(*question, OnePicture() ? std::u16string() : state.current);
+      asking_ = false;
+      run_->Answer(write);
+      return;
+    }
+    const WriteAnswer answer = AskToWriteAnywayForTheRest(*question, state.current);
     asking_ = false;
-    run_->Answer(write);
+    run_->Answer(answer.write, answer.forTheRest);
     return;
   }
   const BatchRun::State state = run_->Snapshot();
@@ -189,24 +196,13 @@ void BatchWindow::Finish(const BatchRun::State& state) {
     return;
   }
   controls_.bar->SetPosition(summary.cancelled ? controls_.bar->Position() : controls_.bar->Max());
-  if (folderMode_) {
-    FinishFolders(summary);
-    return;
-  }
-  controls_.progress->SetCaption(BatchSummaryText(summary, Encrypting()));
-  // The list turns into the failures and their reasons.
-  if (!largeSingle_ && !summary.failures.empty()) {
-    std::vector<std::u16string> lines;
-    for (const BatchFailure& failure : summary.failures) lines.push_back(failure.path + u"：" + failure.reason);
-    controls_.files->SetLines(lines);
-  }
-  controls_.cancel->SetCaption(u"关闭(&C)");
-  SetFocus(controls_.cancel->Handle());
+  FinishList(summary);
 }
 
-void BatchWindow::FinishFolders(BatchSummary summary) {
-  // Every file with what became of it, so that after a cancel the user sees
-  // which changed; an unreadable folder counts as a failure.
+void BatchWindow::FinishList(BatchSummary summary) {
+  // The list turns into every file with what became of it, so that after a
+  // cancel the user sees which changed; an unreadable folder counts as a
+  // failure. A large picture alone keeps its progress and no list.
   std::vector<std::u16string> lines;
   for (const BatchFileOutcome& outcome : summary.outcomes) {
     lines.push_back(outcome.path + u"：" + BatchFileOutcomeText(outcome, Encrypting()));
@@ -217,7 +213,7 @@ void BatchWindow::FinishFolders(BatchSummary summary) {
     summary.failures.push_back({folder.path, folder.reason, false});
   }
   controls_.progress->SetCaption(BatchSummaryText(summary, Encrypting()));
-  controls_.files->SetLines(lines);
+  if (!largeSingle_) controls_.files->SetLines(lines);
   controls_.cancel->SetCaption(u"关闭(&C)");
   SetFocus(controls_.cancel->Handle());
 }

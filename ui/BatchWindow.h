@@ -71,7 +71,7 @@ class BatchWindow {
   void ShowProgress();
   void Finish(const BatchRun::State& state);
   void FinishOne(const BatchSummary& summary);
-  void FinishFolders(BatchSummary summary);
+  void FinishList(BatchSummary summary);
   void ShowWorkControls(bool showList);
   void EnableEntry(bool enabled);
 
