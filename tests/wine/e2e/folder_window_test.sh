@@ -98,6 +98,30 @@ click Button2
 exit 0
 SCRIPT
 
+# A folder and a picture selected together, one process each as Explorer
+# starts them, are one batch: the folder stands for its pictures.
+mkdir -p "$WORK/mix/i1.bmp"
+cp "$fixtures/photo.png" "$WORK/mix/i1.bmp/a.png"
+cp "$fixtures/photo.bmp" "$WORK/mix/i2.bmp"
+run_script folder-and-picture <<'SCRIPT'
+timeout 30000
+startmany 2 "${EXE}" "${W}\mix\i{n}.bmp" 0
+attach FormPass
+exitothers 0
+awaittext Panel1 "加密：2 个文件"
+linecount memFiles 2
+settext lbePass vornik
+settext lbePass2 vornik
+click Button1
+awaittext lblProgress "2 个文件已加密，0 个失败"
+expectline memFiles ${W}\mix\i1.bmp\a.png：已加密
+expectline memFiles ${W}\mix\i2.bmp：已加密
+click Button2
+exit 0
+SCRIPT
+check "the folder's picture and the picture beside it were encrypted" \
+  bash -c "cmp -s '$WORK/mix/i1.bmp/a.png' '$fixtures/photo-vornik.png' && cmp -s '$WORK/mix/i2.bmp' '$fixtures/photo-vornik.bmp'"
+
 # A cancel in the middle of a folder: the list says what became of each file
 # and the bytes agree, the one in hand kept as it was.
 black_bmp() {
