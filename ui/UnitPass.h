@@ -3,7 +3,7 @@
 // It takes the password twice and encrypts or decrypts the pictures in place.
 #include <memory>
 
-#include "formstore/FormConstruction.h"
+#include "ui/FormConstruction.h"
 #include "platform/controls/Button.h"
 #include "platform/controls/CheckBox.h"
 #include "platform/controls/Form.h"
