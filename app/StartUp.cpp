@@ -19,6 +19,7 @@
 #include "ui/UnitAbout.h"
 #include "ui/UnitMain.h"
 #include "ui/UnitPass.h"
+#include "shell/VerbRegistration.h"
 #include "ui/ViewRequest.h"
 
 namespace {

@@ -32,6 +32,7 @@ TNotifyEvent TFormPass::FindMethod(std::string_view name) {
   static const std::vector<PublishedMethod<TFormPass>> methods = {
       {"Button1Click", &TFormPass::Button1Click}, {"Button2Click", &TFormPass::Button2Click},
       {"cbPassClick", &TFormPass::cbPassClick},   {"FormCreate", &TFormPass::FormCreate},
+      {"cbSubFoldersClick", &TFormPass::cbSubFoldersClick},
       {"Label7Click", &TFormPass::Label7Click},
   };
   return FindPublishedMethod(this, methods, name);
@@ -44,7 +45,7 @@ bool TFormPass::BindField(std::string_view name, TComponent* component) {
       VORNIK_PUBLISHED_FIELD(TFormPass, Button2),  VORNIK_PUBLISHED_FIELD(TFormPass, Panel1),
       VORNIK_PUBLISHED_FIELD(TFormPass, Label7),   VORNIK_PUBLISHED_FIELD(TFormPass, SkinData1),
       VORNIK_PUBLISHED_FIELD(TFormPass, lblProgress), VORNIK_PUBLISHED_FIELD(TFormPass, pbProgress),
-      VORNIK_PUBLISHED_FIELD(TFormPass, memFiles),
+      VORNIK_PUBLISHED_FIELD(TFormPass, memFiles), VORNIK_PUBLISHED_FIELD(TFormPass, cbSubFolders),
   };
   return BindPublishedField(*this, fields, name, component);
 }
@@ -68,6 +69,7 @@ void TFormPass::FormCreate(TComponent*) {
   controls.entries[0] = lbePass;
   controls.entries[1] = lbePass2;
   controls.entries[2] = cbPass;
+  controls.subFolders = cbSubFolders;
   batch_ = std::make_unique<BatchWindow>(*this, controls, std::move(*selection_));
   selection_.reset();
 }
@@ -78,14 +80,20 @@ void TFormPass::cbPassClick(TComponent*) {
   lbePass2->SetPasswordChar(mask);
 }
 
+void TFormPass::cbSubFoldersClick(TComponent*) {
+  if (batch_ != nullptr) batch_->SubFoldersChanged();
+}
+
 void TFormPass::Button1Click(TComponent*) {
   if (view_ != nullptr) {
     ViewWithPassword();
     return;
   }
   const PictureSelection& selection = batch_->Selection();
-  // Many pictures are checked one by one as the work reaches them.
-  const std::u16string problem = selection.files.size() == 1 ? CheckPictureFile(selection.files.front()) : u"";
+  // Many pictures, and a folder's, are checked one by one as the work
+  // reaches them.
+  const bool one = selection.files.size() == 1 && !batch_->FolderMode();
+  const std::u16string problem = one ? CheckPictureFile(selection.files.front()) : u"";
   if (!problem.empty()) {
     ShowErrorBox(problem);
     Close();

@@ -31,6 +31,8 @@ class TFormPass : private ConstructionLock, public TForm {
   TLabeledEdit* lbePass = nullptr;
   TLabeledEdit* lbePass2 = nullptr;
   TCheckBox* cbPass = nullptr;
+  // Shown for a folder: its sub-folders' pictures too.
+  TCheckBox* cbSubFolders = nullptr;
   TButton* Button1 = nullptr;
   TButton* Button2 = nullptr;
   TPanel* Panel1 = nullptr;
@@ -44,6 +46,7 @@ class TFormPass : private ConstructionLock, public TForm {
   void Button1Click(TComponent* sender);
   void Button2Click(TComponent* sender);
   void cbPassClick(TComponent* sender);
+  void cbSubFoldersClick(TComponent* sender);
   void FormCreate(TComponent* sender);
   void Label7Click(TComponent* sender);
 

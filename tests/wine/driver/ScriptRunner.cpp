@@ -110,7 +110,8 @@ std::wstring ScriptRunner::RunStep(const Step& step) {
     case Command::ExpectChecked: return ExpectChecked(step);
     case Command::ExpectPasswordChar: return ExpectPasswordChar(step);
     case Command::Box: return Box(step);
-    case Command::Answer: return Answer(step);
+    case Command::Answer:
+    case Command::AnswerForTheRest: return Answer(step);
     case Command::NoBox: return NoBox(step);
     case Command::ListCount: return ListCount(step);
     case Command::ListChecked: return ListChecked(step);
@@ -409,6 +410,16 @@ std::wstring ScriptRunner::Answer(const Step& step) {
                           focus.hwndFocus == GetDlgItem(box, IDNO);
   if (!isDefault(IDNO) || isDefault(IDYES) || !noHasFocus) {
     throw StepFailure(L"No is not the default button of the question");
+  }
+  // The check box that applies the answer to the rest: there only when
+  // asked for, ticked only by answerforrest.
+  HWND rest = VerificationCheckBox(box);
+  if (step.command == Command::AnswerForTheRest) {
+    if (rest == nullptr) throw StepFailure(L"the question has no check box for the rest");
+    SendBounded(rest, BM_CLICK, 0, 0, timeoutMs_, L"BM_CLICK");
+    if (SendBounded(rest, BM_GETCHECK, 0, 0, timeoutMs_, L"BM_GETCHECK") != BST_CHECKED) {
+      throw StepFailure(L"the check box for the rest did not tick");
+    }
   }
   PressAndAwaitClose(box, step.flag ? IDYES : IDNO);
   return {};

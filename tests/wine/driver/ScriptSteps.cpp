@@ -80,6 +80,15 @@ const Grammar kGrammar[] = {
        step.hasCaption = line.Take(L'|');
        if (step.hasCaption) step.caption = line.Text(L"message box caption");
      }},
+    {L"answerforrest", Command::AnswerForTheRest,
+     [](ScriptLine& line, Step& step) {
+       const std::wstring button = line.Word(L"yes or no");
+       if (button != L"yes" && button != L"no") throw StepFailure(L"the answer must be yes or no");
+       step.flag = button == L"yes";
+       step.text = line.Text(L"message box first line", L'|');
+       step.hasCaption = line.Take(L'|');
+       if (step.hasCaption) step.caption = line.Text(L"message box caption");
+     }},
     {L"nobox", Command::NoBox, [](ScriptLine& line, Step& step) { step.number = line.Number(L"time in ms"); }},
     {L"listcount", Command::ListCount,
      [](ScriptLine& line, Step& step) {
