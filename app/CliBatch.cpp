@@ -13,8 +13,9 @@ namespace {
 // A line per file and the progress on standard error.
 class CliObserver : public BatchObserver {
  public:
-  CliObserver(const std::vector<std::u16string>& files, const CliBatchSettings& settings)
-      : files_(files), settings_(settings), progress_(!settings.quiet && StderrIsTerminal()) {}
+  CliObserver(const std::vector<std::u16string>& files, const std::set<std::u16string>& fromFolders,
+              const CliBatchSettings& settings)
+      : files_(files), fromFolders_(fromFolders), settings_(settings), progress_(!settings.quiet && StderrIsTerminal()) {}
 
   void FileStarting(size_t index, const std::u16string& path, int64_t totalBytes) override {
     index_ = index;
@@ -37,11 +38,19 @@ class CliObserver : public BatchObserver {
       case PictureResult::Failed:
         Report(ConsoleStream::Error, path + u": " + outcome.reason);
         break;
+      case PictureResult::Skipped:
+        if (!settings_.quiet) Report(ConsoleStream::Output, u"已跳过：" + path + u"（" + outcome.reason + u"）");
+        break;
       case PictureResult::Cancelled:
         break;  // said once the batch has stopped
     }
   }
-  bool WriteSuspicious(Suspicion) override { return settings_.force; }
+  // A folder's pictures follow the batch's unasked rule; a file named on
+  // its own is refused unless forced.
+  DoubtDecision DecideDoubt(size_t, const std::u16string& path, Suspicion suspicion) override {
+    if (fromFolders_.count(path) != 0) return DecideDoubtUnasked(suspicion, settings_.force);
+    return {settings_.force ? DoubtAnswer::Write : DoubtAnswer::Refuse, false};
+  }
   void Finish() {
     if (progress_) WriteProgress(u"");
   }
@@ -59,6 +68,7 @@ class CliObserver : public BatchObserver {
   }
 
   const std::vector<std::u16string>& files_;
+  const std::set<std::u16string>& fromFolders_;
   CliBatchSettings settings_;
   bool progress_;
   size_t index_ = 0;
@@ -95,11 +105,18 @@ std::vector<std::u16string> WithoutRepeats(const std::vector<std::u16string>& fi
   return unique;
 }
 
-bool RunCliBatch(const std::vector<std::u16string>& files, const CliBatchSettings& settings,
+bool RunCliBatch(const ExpandedSelection& listed, const CliBatchSettings& settings,
                  const std::u16string& password, const std::set<std::u16string>& unusable,
                  const std::u16string& unusableReason) {
+  const std::vector<std::u16string>& files = listed.files;
+  for (const std::u16string& folder : listed.withoutPictures) {
+    if (!settings.quiet) WriteLine(ConsoleStream::Output, folder + u": " + kFolderWithoutPicturesMessage);
+  }
+  for (const UnreadableFolder& folder : listed.unreadable) {
+    WriteLine(ConsoleStream::Error, folder.path + u": " + folder.reason);
+  }
   std::vector<std::u16string> usable;
-  size_t refused = 0;
+  size_t refused = listed.unreadable.size();
   for (const std::u16string& file : files) {
     if (unusable.count(file) != 0) {
       WriteLine(ConsoleStream::Error, file + u": " + unusableReason);
@@ -108,7 +125,7 @@ bool RunCliBatch(const std::vector<std::u16string>& files, const CliBatchSetting
       usable.push_back(file);
     }
   }
-  CliObserver observer(usable, settings);
+  CliObserver observer(usable, listed.fromFolders, settings);
   BatchSummary summary = TransformPictures(usable, settings.encrypt, password, observer, settings.cancel);
   observer.Finish();
   // Said even for one picture, where no summary follows, and under --quiet:

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "transform/FolderPictures.h"
+
 // The files the arguments name. On Windows a last path part with * or ?
 // becomes the matching files, in name order; a pattern that matches nothing
 // stays as it is, to be reported. Elsewhere the shell has done this.
@@ -23,8 +25,8 @@ struct CliBatchSettings {
   const std::atomic<bool>* cancel = nullptr;
 };
 
-// True when every file was done. `unusable` names files to report without
-// touching them, with the reason.
-bool RunCliBatch(const std::vector<std::u16string>& files, const CliBatchSettings& settings,
+// True when every file was done or skipped and every folder read. `unusable`
+// names files to report without touching them, with the reason.
+bool RunCliBatch(const ExpandedSelection& listed, const CliBatchSettings& settings,
                  const std::u16string& password, const std::set<std::u16string>& unusable,
                  const std::u16string& unusableReason);

@@ -116,9 +116,10 @@ int Run(const std::vector<std::u16string>& args, const std::set<std::u16string>&
     return kUsage;
   }
   // A file named twice (or by a link and its target) is changed once.
-  const std::vector<std::u16string> files = WithoutRepeats(CommandLineFiles(ExpandFileArguments(options.files)));
+  ExpandedSelection listed = ExpandFolders(CommandLineFiles(ExpandFileArguments(options.files)), options.recursive);
+  listed.files = WithoutRepeats(listed.files);
   const bool allDone =
-      RunCliBatch(files, {options.encrypt, options.force, options.quiet, StopOnInterruption()}, password, notUtf8,
+      RunCliBatch(listed, {options.encrypt, options.force, options.quiet, StopOnInterruption()}, password, notUtf8,
                   u"文件名不是有效的 UTF-8；请重命名后再处理");
   SecureWipe(password);
   return allDone ? kAllDone : kSomeFailed;

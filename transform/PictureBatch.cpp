@@ -44,18 +44,27 @@ class OutcomeReport {
 
  private:
   void Tell(size_t index, const PictureOutcome& outcome) {
-    observer_.FileFinished(index, files_[index], outcome);
+    const std::u16string& path = files_[index];
+    observer_.FileFinished(index, path, outcome);
+    BatchFileOutcome& listed = summary_.outcomes[index];
     switch (outcome.result) {
       case PictureResult::Written:
         ++summary_.done;
+        listed.state = BatchFileState::Done;
         break;
       case PictureResult::Declined:
       case PictureResult::Failed:
-        summary_.failures.push_back({files_[index], outcome.reason, outcome.result == PictureResult::Declined});
+        summary_.failures.push_back({path, outcome.reason, outcome.result == PictureResult::Declined});
+        listed = {path, BatchFileState::Failed, outcome.reason};
+        break;
+      case PictureResult::Skipped:
+        summary_.skipped.push_back({path, outcome.reason, true});
+        listed = {path, BatchFileState::Skipped, outcome.reason};
         break;
       case PictureResult::Cancelled:
         summary_.cancelled = true;
         summary_.notDone = files_.size() - index;
+        listed.state = BatchFileState::Cancelled;
         break;
     }
   }
@@ -77,6 +86,8 @@ BatchSummary TransformPictures(const std::vector<std::u16string>& files, bool en
     totalBytes += sizes.back();
   }
   BatchSummary summary;
+  for (const std::u16string& file : files) summary.outcomes.push_back({file, BatchFileState::NotDone, {}});
+  std::map<Suspicion, DoubtAnswer> decidedForTheRest;
   OutcomeReport report(files, observer, summary);
   // Declared after the report and the run: its thread finishes the
   // pictures handed over before either goes.
@@ -101,9 +112,23 @@ BatchSummary TransformPictures(const std::vector<std::u16string>& files, bool en
       observer.Advanced(finishedBytes + (total > 0 ? ScaleProgress(done, total, sizes[i]) : sizes[i]));
       report.AddFinished(commits, false);
     };
-    options.answer = [&](Suspicion suspicion) { return observer.WriteSuspicious(suspicion); };
+    bool skip = false;
+    options.answer = [&](Suspicion suspicion) {
+      auto decided = decidedForTheRest.find(suspicion);
+      DoubtAnswer answer;
+      if (decided != decidedForTheRest.end()) {
+        answer = decided->second;
+      } else {
+        const DoubtDecision decision = observer.DecideDoubt(i, path, suspicion);
+        answer = decision.answer;
+        if (decision.forTheRest) decidedForTheRest[suspicion] = answer;
+      }
+      skip = answer == DoubtAnswer::Skip;
+      return answer == DoubtAnswer::Write;
+    };
     std::unique_ptr<ReadyReplacement> ready;
-    const PictureOutcome outcome = PrepareListedPicture(path, encrypt, password, options, run, ready);
+    PictureOutcome outcome = PrepareListedPicture(path, encrypt, password, options, run, ready);
+    if (outcome.result == PictureResult::Declined && skip) outcome = PictureOutcome::Skipped(outcome.suspicion);
     finishedBytes += sizes[i];
     observer.Advanced(finishedBytes);
     if (ready) {
@@ -120,9 +145,27 @@ BatchSummary TransformPictures(const std::vector<std::u16string>& files, bool en
   return summary;
 }
 
+DoubtDecision DecideDoubtUnasked(Suspicion suspicion, bool force) {
+  if (force) return {DoubtAnswer::Write, false};
+  const bool alreadyThere = suspicion == Suspicion::LooksEncrypted || suspicion == Suspicion::LooksPlain;
+  return {alreadyThere ? DoubtAnswer::Skip : DoubtAnswer::Refuse, false};
+}
+
 std::u16string BatchSummaryText(const BatchSummary& summary, bool encrypt) {
-  std::u16string text = DecimalText(summary.done) + (encrypt ? u" 个文件已加密，" : u" 个文件已解密，") +
-                        DecimalText(summary.failures.size()) + u" 个失败";
+  std::u16string text = DecimalText(summary.done) + (encrypt ? u" 个文件已加密，" : u" 个文件已解密，");
+  if (!summary.skipped.empty()) text += DecimalText(summary.skipped.size()) + u" 个已跳过，";
+  text += DecimalText(summary.failures.size()) + u" 个失败";
   if (summary.cancelled) text += u"，" + DecimalText(summary.notDone) + u" 个已取消";
   return text;
+}
+
+std::u16string BatchFileOutcomeText(const BatchFileOutcome& outcome, bool encrypt) {
+  switch (outcome.state) {
+    case BatchFileState::Done: return encrypt ? u"已加密" : u"已解密";
+    case BatchFileState::Skipped: return u"已跳过（" + outcome.reason + u"）";
+    case BatchFileState::Failed: return u"失败（" + outcome.reason + u"）";
+    case BatchFileState::Cancelled: return u"已取消";
+    case BatchFileState::NotDone: break;
+  }
+  return u"未处理";
 }

@@ -60,6 +60,9 @@ void TFormMain::FormCreate(TComponent*) {
     item->SetCaption(std::u16string(kind.caption));
     item->SetChecked(true);
   }
+  TListItem* folders = lvType->AddItem();
+  folders->SetCaption(std::u16string(kFolderVerbsCaption));
+  folders->SetChecked(true);
   // The keyboard starts on the first type, with its focus shown.
   if (lvType->HandleAllocated() && lvType->ItemCount() > 0) {
     LVITEMW state{};

@@ -1,22 +1,28 @@
 #include "ui/UnitPass.h"
 
+#include <utility>
+
+#include "crypto/SecureZero.h"
 #include "formstore/myUnitPass.h"
 #include "platform/runtime/AnsiText.h"
-#include "platform/runtime/CommandLine.h"
+#include "platform/runtime/ScopeExit.h"
 #include "platform/runtime/Shell.h"
 #include "transform/PasswordPair.h"
 #include "transform/PictureTransform.h"
 #include "ui/BatchWindow.h"
 #include "ui/ErrorBoxes.h"
 #include "ui/PasswordCodePageQuestion.h"
-#include "ui/PictureSelection.h"
-#include "ui/SuspicionQuestion.h"
 
 TFormPass* FormPass = nullptr;
 
 const TComponentClass TFormPass::Class{"TFormPass", &TForm::Class, nullptr};
 
-TFormPass::TFormPass(TComponent* owner) : TForm(owner), batch_(std::make_unique<BatchWindow>(*this)) {
+TFormPass::TFormPass(TComponent* owner, GrowingSelection selection)
+    : TForm(owner), selection_(std::make_unique<GrowingSelection>(std::move(selection))) {
+  BuildFormFromDescription(this, *this, myUnitPass.Description());
+}
+
+TFormPass::TFormPass(TComponent* owner, ViewRequest* view) : TForm(owner), view_(view) {
   BuildFormFromDescription(this, *this, myUnitPass.Description());
 }
 
@@ -26,6 +32,7 @@ TNotifyEvent TFormPass::FindMethod(std::string_view name) {
   static const std::vector<PublishedMethod<TFormPass>> methods = {
       {"Button1Click", &TFormPass::Button1Click}, {"Button2Click", &TFormPass::Button2Click},
       {"cbPassClick", &TFormPass::cbPassClick},   {"FormCreate", &TFormPass::FormCreate},
+      {"cbSubFoldersClick", &TFormPass::cbSubFoldersClick},
       {"Label7Click", &TFormPass::Label7Click},
   };
   return FindPublishedMethod(this, methods, name);
@@ -38,17 +45,33 @@ bool TFormPass::BindField(std::string_view name, TComponent* component) {
       VORNIK_PUBLISHED_FIELD(TFormPass, Button2),  VORNIK_PUBLISHED_FIELD(TFormPass, Panel1),
       VORNIK_PUBLISHED_FIELD(TFormPass, Label7),   VORNIK_PUBLISHED_FIELD(TFormPass, SkinData1),
       VORNIK_PUBLISHED_FIELD(TFormPass, lblProgress), VORNIK_PUBLISHED_FIELD(TFormPass, pbProgress),
-      VORNIK_PUBLISHED_FIELD(TFormPass, memFiles),
+      VORNIK_PUBLISHED_FIELD(TFormPass, memFiles), VORNIK_PUBLISHED_FIELD(TFormPass, cbSubFolders),
   };
   return BindPublishedField(*this, fields, name, component);
 }
 
 void TFormPass::FormCreate(TComponent*) {
-  const PictureSelection& selection = CurrentPictureSelection();
-  const std::u16string& path = selection.files.front();
-  Panel1->SetCaption((selection.encrypt ? u"加密：" : u"解密：") + path);
-  Panel1->SetHint(path);
-  batch_->Prepare();
+  if (view_ != nullptr) {
+    // Nothing is written, so there is nothing to confirm.
+    lbePass2->SetVisible(false);
+    lbePass2->EditLabel()->SetVisible(false);
+    Panel1->SetCaption(u"查看：" + view_->path);
+    Panel1->SetHint(view_->path);
+    return;
+  }
+  BatchControls controls;
+  controls.caption = Panel1;
+  controls.progress = lblProgress;
+  controls.bar = pbProgress;
+  controls.files = memFiles;
+  controls.ok = Button1;
+  controls.cancel = Button2;
+  controls.entries[0] = lbePass;
+  controls.entries[1] = lbePass2;
+  controls.entries[2] = cbPass;
+  controls.subFolders = cbSubFolders;
+  batch_ = std::make_unique<BatchWindow>(*this, controls, std::move(*selection_));
+  selection_.reset();
 }
 
 void TFormPass::cbPassClick(TComponent*) {
@@ -57,11 +80,20 @@ void TFormPass::cbPassClick(TComponent*) {
   lbePass2->SetPasswordChar(mask);
 }
 
+void TFormPass::cbSubFoldersClick(TComponent*) {
+  if (batch_ != nullptr) batch_->SubFoldersChanged();
+}
+
 void TFormPass::Button1Click(TComponent*) {
-  const PictureSelection& selection = CurrentPictureSelection();
-  const std::u16string& path = selection.files.front();
-  // Many pictures are checked one by one as the work reaches them.
-  const std::u16string problem = selection.files.size() == 1 ? CheckPictureFile(path) : u"";
+  if (view_ != nullptr) {
+    ViewWithPassword();
+    return;
+  }
+  const PictureSelection& selection = batch_->Selection();
+  // Many pictures, and a folder's, are checked one by one as the work
+  // reaches them.
+  const bool one = selection.files.size() == 1 && !batch_->FolderMode();
+  const std::u16string problem = one ? CheckPictureFile(selection.files.front()) : u"";
   if (!problem.empty()) {
     ShowErrorBox(problem);
     Close();
@@ -77,20 +109,47 @@ void TFormPass::Button1Click(TComponent*) {
       !AskToUsePasswordOutsideCodePage(AnsiCodePage())) {
     return;  // the entries stay, to be changed
   }
-  batch_->CloseSelection();
-  if (batch_->UsesWorker()) {
-    batch_->Start(password);
+  batch_->Start(password);
+}
+
+void TFormPass::ViewWithPassword() {
+  const std::u16string problem = CheckPictureFile(view_->path);
+  if (!problem.empty()) {
+    ShowErrorBox(problem);
+    Close();
     return;
   }
-  // "No" to a suspicious result keeps the window open with the entries.
-  TransformOptions options;
-  options.answer = [](Suspicion s) { return AskToWriteAnyway(s); };
-  if (!TransformPicture(path, selection.encrypt, password, options).IsWritten()) return;
+  std::u16string password = lbePass->Text();
+  ScopeExit wipe([&password]() noexcept { SecureWipe(password); });
+  const std::u16string refusal = CheckPasswordPair(password, password);
+  if (!refusal.empty()) {
+    ShowErrorBox(refusal);
+    return;
+  }
+  if (!IsRepresentableInCodePage(password, AnsiCodePage()) &&
+      !AskToUsePasswordOutsideCodePage(AnsiCodePage())) {
+    return;
+  }
+  auto key = std::make_unique<ViewKey>(password);
+  PictureOnScreen first = LoadPictureOnScreen(view_->path, *key);
+  if (first.content == ViewedContent::WrongPassword) {
+    ShowErrorBox(kViewWrongPasswordMessage);
+    return;  // the entry stays, to be corrected
+  }
+  // The entry's copy of the password goes before the window does.
+  lbePass->SetText(u"");
+  if (first.decoded.pixels.Empty()) {
+    ShowErrorBox(first.problem);
+    Close();
+    return;
+  }
+  view_->key = std::move(key);
+  view_->first = std::move(first);
   Close();
 }
 
 void TFormPass::Button2Click(TComponent*) {
-  if (batch_->Running()) {
+  if (batch_ != nullptr && batch_->Running()) {
     batch_->Cancel();
   } else {
     Close();
@@ -100,8 +159,12 @@ void TFormPass::Button2Click(TComponent*) {
 LRESULT TFormPass::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
   // Closing while the worker runs cancels it; the window then shows what
   // was done.
-  if (message == WM_CLOSE && batch_->Running()) {
+  if (message == WM_CLOSE && batch_ != nullptr && batch_->Running()) {
     batch_->Cancel();
+    return 0;
+  }
+  if (message == BatchWindow::kWakeMessage) {
+    if (batch_ != nullptr) batch_->Update();
     return 0;
   }
   return TForm::WndProc(message, wParam, lParam);
