@@ -3,7 +3,7 @@
 # ship (a mingw run-time left dynamic, say): it would not start for a user.
 set -euo pipefail
 build_dir=$1
-allowed='^(kernel32|user32|gdi32|advapi32|shell32|comctl32|comdlg32|ole32|oleaut32|shlwapi|uxtheme|msvcrt|ws2_32|bcrypt|version|imm32|winmm|dwmapi|msimg32|gdiplus)\.dll$'
+allowed='^(kernel32|user32|gdi32|advapi32|shell32|comctl32|comdlg32|ole32|oleaut32|shlwapi|uxtheme|msvcrt|ws2_32|bcrypt|version|imm32|winmm|dwmapi|msimg32|gdiplus|windowscodecs)\.dll$'
 status=0
 count=0
 while IFS= read -r -d '' exe; do
