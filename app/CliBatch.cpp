@@ -7,9 +7,18 @@
 #include "platform/runtime/FileReplacement.h"
 #include "platform/runtime/FileWildcards.h"
 #include "transform/PictureBatch.h"
+#include "transform/PictureLook.h"
 #include "transform/ProgressScale.h"
 
 namespace {
+// What to do about a file left unchanged on the payload check's doubt. A
+// likely wrong password is no case for --force: writing would scramble the
+// picture further, and the right password is what helps.
+std::u16string DeclinedAdvice(Suspicion suspicion) {
+  if (suspicion == Suspicion::ResultScrambled) return u"；请用正确的密码再试";
+  return u"（--force 可强制写入）";
+}
+
 // A line per file and the progress on standard error.
 class CliObserver : public BatchObserver {
  public:
@@ -32,7 +41,7 @@ class CliObserver : public BatchObserver {
         if (!settings_.quiet) Report(ConsoleStream::Output, (settings_.encrypt ? u"已加密：" : u"已解密：") + path);
         break;
       case PictureResult::Declined:
-        Report(ConsoleStream::Error, path + u": " + outcome.reason + u"（--force 可强制写入）");
+        Report(ConsoleStream::Error, path + u": " + outcome.reason + DeclinedAdvice(outcome.suspicion));
         break;
       case PictureResult::Failed:
         Report(ConsoleStream::Error, path + u": " + outcome.reason);
@@ -95,19 +104,34 @@ std::vector<std::u16string> WithoutRepeats(const std::vector<std::u16string>& fi
   return unique;
 }
 
-bool RunCliBatch(const std::vector<std::u16string>& files, const CliBatchSettings& settings,
-                 const std::u16string& password, const std::set<std::u16string>& unusable,
-                 const std::u16string& unusableReason) {
-  std::vector<std::u16string> usable;
-  size_t refused = 0;
+CliPlan SayBeforePassword(const std::vector<std::u16string>& files, const CliBatchSettings& settings,
+                          const std::set<std::u16string>& unusable, const std::u16string& unusableReason) {
+  CliPlan plan;
+  plan.named = files.size();
   for (const std::u16string& file : files) {
     if (unusable.count(file) != 0) {
       WriteLine(ConsoleStream::Error, file + u": " + unusableReason);
-      ++refused;
-    } else {
-      usable.push_back(file);
+      ++plan.refused;
+      continue;
     }
+    const Suspicion suspicion = LookBeforePassword(file, settings.encrypt);
+    if (suspicion != Suspicion::None && !settings.force) {
+      WriteLine(ConsoleStream::Error,
+                file + u": " + PictureOutcome::Declined(suspicion).reason + DeclinedAdvice(suspicion));
+      ++plan.refused;
+      continue;
+    }
+    if (suspicion != Suspicion::None && !settings.quiet) {
+      WriteLine(ConsoleStream::Error, file + u": " + SuspicionText(suspicion) + u"；因 --force，仍会" +
+                                          (settings.encrypt ? u"加密" : u"解密"));
+    }
+    plan.toDo.push_back(file);
   }
+  return plan;
+}
+
+bool RunCliBatch(const CliPlan& plan, const CliBatchSettings& settings, const std::u16string& password) {
+  const std::vector<std::u16string>& usable = plan.toDo;
   CliObserver observer(usable, settings);
   BatchSummary summary = TransformPictures(usable, settings.encrypt, password, observer, settings.cancel);
   observer.Finish();
@@ -116,7 +140,7 @@ bool RunCliBatch(const std::vector<std::u16string>& files, const CliBatchSetting
   if (summary.cancelled && summary.notDone > 0 && summary.notDone <= usable.size()) {
     WriteLine(ConsoleStream::Error, u"已取消：" + usable[usable.size() - summary.notDone]);
   }
-  for (size_t i = 0; i < refused; ++i) summary.failures.push_back({});
-  if (!settings.quiet && files.size() > 1) WriteLine(ConsoleStream::Output, BatchSummaryText(summary, settings.encrypt));
+  for (size_t i = 0; i < plan.refused; ++i) summary.failures.push_back({});
+  if (!settings.quiet && plan.named > 1) WriteLine(ConsoleStream::Output, BatchSummaryText(summary, settings.encrypt));
   return summary.failures.empty() && !summary.cancelled;
 }

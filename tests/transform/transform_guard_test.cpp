@@ -7,6 +7,7 @@
 #include "platform/runtime/AnsiText.h"
 #include "tests/support/ReferenceCipher.h"
 #include "tests/support/TestFiles.h"
+#include "transform/PictureLook.h"
 #include "transform/PictureTransform.h"
 #include "transform/TransformGuard.h"
 
@@ -87,6 +88,68 @@ TEST(TransformGuard, AsksAboutSuspiciousResultsAndWritesOnlyOnYes) {
       EXPECT_EQ(written, shouldWrite);
       EXPECT_EQ(ReadBytes(path), shouldWrite ? today : before) << (yes ? "Yes" : "No");
     }
+  }
+}
+
+// Before any password, the picture itself tells what the guard will ask
+// about it: an encrypted one when encrypting, a plain one when decrypting.
+// A wrong password shows only once it is tried.
+TEST(TransformGuard, LookBeforePasswordForeseesWhatThePictureShows) {
+  std::vector<std::u16string> paths[2];
+  size_t suspicious[2] = {};
+  TempDir dir;
+  for (const Flow& f : kFlows) {
+    SCOPED_TRACE(f.what);
+    const Suspicion foreseen =
+        f.expected == Suspicion::ResultScrambled ? Suspicion::None : f.expected;
+    EXPECT_EQ(LookBeforePassword(U16(Fixture(f.fixture)), f.encrypt), foreseen);
+    paths[f.encrypt].push_back(U16(Fixture(f.fixture)));
+    if (foreseen != Suspicion::None) ++suspicious[f.encrypt];
+  }
+  EXPECT_EQ(LookBeforePassword(U16(dir / u"missing.png"), true), Suspicion::None);
+  WriteBytes(dir / u"short.png", {0x89, 'P', 'N', 'G'});
+  EXPECT_EQ(LookBeforePassword(U16(dir / u"short.png"), false), Suspicion::None);
+
+  // A selection: one line for all of them.
+  const EarlyLook encrypting = LookBeforePassword(paths[1], true);
+  EXPECT_EQ(encrypting.count, suspicious[1]);
+  const std::vector<std::u16string> twice(3, U16(Fixture(u"photo-vornik.png")));
+  EXPECT_EQ(EarlyLookText(LookBeforePassword(twice, true)), u"3 张图片似乎已经加密过");
+  const std::vector<std::u16string> plainOne{U16(Fixture(u"check-pal8.bmp"))};
+  EXPECT_EQ(EarlyLookText(LookBeforePassword(plainOne, false)), u"这张图片似乎没有加密过");
+  EXPECT_EQ(EarlyLookText(LookBeforePassword(std::vector<std::u16string>{U16(Fixture(u"photo.png"))}, true)), u"");
+}
+
+// What the question about a likely wrong password promises: the decryption
+// written anyway is undone by encrypting again with that same password
+// (answering Yes to "似乎已经加密过"), byte for byte, and the right password
+// then restores the picture. It holds for every kind, for a payload found
+// after its tag and for one taken from byte 0 alike; the one exception is a
+// payload from byte 0 whose wrong decryption happens to put a tag into the
+// search window, a few passwords in a million.
+TEST(TransformGuard, AWrongDecryptionIsUndoneByEncryptingAgainWithTheSamePassword) {
+  const struct {
+    const char16_t* plain;
+    const char16_t* name;
+  } pictures[] = {
+      {u"photo.bmp", u"p.bmp"}, {u"photo.jpg", u"p.jpg"}, {u"photo.png", u"p.png"},
+      {u"check-progressive.jpg", u"from-byte-0.jpg"}, {u"check-exif.jpg", u"camera.jpg"},
+  };
+  for (const auto& picture : pictures) {
+    SCOPED_TRACE(std::u16string(picture.name).size());
+    TempDir dir;
+    const auto path = dir / picture.name;
+    const Bytes plain = ReadBytes(Fixture(picture.plain));
+    WriteBytes(path, plain);
+    const auto yes = Answering([](Suspicion) { return true; });
+    ASSERT_TRUE(TransformPicture(U16(path), true, u"vornik", yes).IsWritten());
+    const Bytes encrypted = ReadBytes(path);
+    ASSERT_TRUE(TransformPicture(U16(path), false, u"Vornik", yes).IsWritten());
+    EXPECT_NE(ReadBytes(path), encrypted);
+    ASSERT_TRUE(TransformPicture(U16(path), true, u"Vornik", yes).IsWritten());
+    EXPECT_EQ(ReadBytes(path), encrypted);
+    ASSERT_TRUE(TransformPicture(U16(path), false, u"vornik", yes).IsWritten());
+    EXPECT_EQ(ReadBytes(path), plain);
   }
 }
 
