@@ -143,6 +143,24 @@ TEST_F(ControlInputTest, EnterAndEscapeReachTheDefaultAndCancelButtons) {
   }
 }
 
+// What a window shows about a password follows the entry as it is typed.
+TEST_F(ControlInputTest, EachChangeOfAnEntrysTextFiresOnChangeOnce) {
+  auto* edit = Add<TLabeledEdit>(form_, form_, 220, 30, 90, 21);
+  std::vector<std::u16string> seen;
+  edit->OnChange = [&](TComponent* sender) {
+    EXPECT_EQ(sender, edit);
+    seen.push_back(edit->Text());
+  };
+  form_->Show();
+  SetFocus(edit->Handle());
+  PostMessageW(edit->Handle(), WM_CHAR, u'a', 1);
+  PostMessageW(edit->Handle(), WM_CHAR, u'b', 1);
+  Pump();
+  edit->SetText(u"密码");
+  Pump();
+  EXPECT_EQ(seen, (std::vector<std::u16string>{u"a", u"ab", u"密码"}));
+}
+
 TEST_F(ControlInputTest, ButtonsThatLeaveTakeTheirRolesWithThem) {
   const int before = guarded_heap::FreedBlockUses();
   {
