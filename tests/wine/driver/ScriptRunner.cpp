@@ -111,6 +111,7 @@ std::wstring ScriptRunner::RunStep(const Step& step) {
     case Command::Box: return Box(step);
     case Command::Answer: return Answer(step);
     case Command::NoBox: return NoBox(step);
+    case Command::BoxShot: return BoxShot(step);
     case Command::ListCount: return ListCount(step);
     case Command::ListChecked: return ListChecked(step);
     case Command::ListCheck: return ListCheck(step);
@@ -408,6 +409,21 @@ std::wstring ScriptRunner::Answer(const Step& step) {
     throw StepFailure(L"No is not the default button of the question");
   }
   PressAndAwaitClose(box, step.flag ? IDYES : IDNO);
+  return {};
+}
+
+// A screenshot with the program's message box on it; the box stays open for
+// the step that reads and answers it.
+std::wstring ScriptRunner::BoxShot(const Step& step) {
+  const DWORD processId = ProcessId();
+  HWND box = nullptr;
+  PollUntil(timeoutMs_, [&] {
+    box = VisibleMessageBox(processId);
+    return box != nullptr || !process_.Running();
+  });
+  if (box == nullptr) throw StepFailure(L"no message box within " + Ms(timeoutMs_));
+  LetProgramPaint();
+  SaveScreenshot(step.text);
   return {};
 }
 

@@ -80,6 +80,7 @@ const Grammar kGrammar[] = {
        step.hasCaption = line.Take(L'|');
        if (step.hasCaption) step.caption = line.Text(L"message box caption");
      }},
+    {L"boxshot", Command::BoxShot, [](ScriptLine& line, Step& step) { step.text = line.Text(L"file name"); }},
     {L"nobox", Command::NoBox, [](ScriptLine& line, Step& step) { step.number = line.Number(L"time in ms"); }},
     {L"listcount", Command::ListCount,
      [](ScriptLine& line, Step& step) {

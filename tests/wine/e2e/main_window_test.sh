@@ -204,10 +204,11 @@ trap cleanup EXIT
 # The window opens with the types ticked whose verbs the machine's classes
 # hold, or all of them when ours are nowhere: start_ticks says which.
 # "add" expects the notice naming the ticked types and for whom;
-# "remove:TEXT" expects the removal notice with TEXT after its first words.
+# "remove:TEXT" expects the removal notice with TEXT after its first words;
+# "shot:NAME" photographs the next notice.
 start_ticks='1 1 1'
 main_window() {
-  local name=$1 program=$2 ticks=$3 action index tick user='（所有用户）'
+  local name=$1 program=$2 ticks=$3 action index tick user='（所有用户）' shot=''
   shift 3
   {
     printf 'start "%s"\nwindow FormMain\nlistcount lvType 3\n' "$program"
@@ -221,8 +222,9 @@ main_window() {
     set_ticks "$ticks"
     for action in "$@"; do
       case $action in
-        add) printf 'click Button2\nbox 已设置文件关联%s | 提示\n' "$(added_text "$ticks" "$user")" ;;
-        remove:*) printf 'click Button3\nbox 已删除文件关联%s | 提示\n' "${action#remove:}" ;;
+        add) printf 'click Button2\n%sbox 已设置文件关联%s | 提示\n' "$shot" "$(added_text "$ticks" "$user")" && shot='' ;;
+        remove:*) printf 'click Button3\n%sbox 已删除文件关联%s | 提示\n' "$shot" "${action#remove:}" && shot='' ;;
+        shot:*) shot="boxshot \${SHOTS}\\${action#shot:}.bmp"$'\n' ;;
         add-refused) printf 'click Button2\nbox %s | 错误\nnobox 1000\n' "$refused_for_all_users" ;;
         remove-refused) printf 'click Button3\nbox 执行该操作，请以管理员身份运行程序 | 错误\nnobox 1000\n' ;;
         ticks:*) ticks=${action#ticks:} && set_ticks "$ticks" ;;
@@ -284,7 +286,7 @@ registry_is "adding from the moved program" "$MOVED" $(verbs_of Bmp Jpg Png)
 # Removing deletes only the verb keys of the ticked types; with nothing
 # ticked it deletes nothing and still reports.
 reset_registry
-main_window remove-some "$EXE" '1 1 1' add ticks:'0 0 0' remove:'：没有勾选任何图片类型，未作改动' \
+main_window remove-some "$EXE" '1 1 1' shot:main-window-added add ticks:'0 0 0' remove:'：没有勾选任何图片类型，未作改动' \
   ticks:'1 0 1' remove:'：BMP、PNG（所有用户）'
 registry_is "removing Bmp and Png" "$EXE" $(verbs_of Jpg) 'Bmpfile\shell'
 start_ticks='0 1 0'
@@ -344,7 +346,7 @@ registry_is "adding for the current user, in the machine's classes" "$EXE"
 # Removing for the current user takes the user's verbs of the ticked types
 # and leaves the machine's, here added from the moved copy just before.
 start_ticks='0 0 0'
-main_window user-remove "$MOVED" '1 1 1' add current-user ticks:'1 0 1' \
+main_window user-remove "$MOVED" '1 1 1' add current-user ticks:'1 0 1' shot:main-window-user-removed \
   remove:'：BMP、PNG（仅当前用户）；为所有用户添加的 BMP、PNG 右键菜单仍然保留'
 user_registry_is "removing Bmp and Png for the current user" "$EXE" $(user_verbs_of Jpg) \
   'Bmpfile\shell' 'Paint.Picture\shell' 'Pngfile\shell'

@@ -163,6 +163,7 @@ window FormPass
 settext lbePass vornik
 settext lbePass2 vornik
 click Button1
+boxshot "${ART}\read-only-picture.bmp"
 box "无法修改文件“${W}\readonly.bmp”。这张图片是只读的，请先在属性里取消“只读”" | Vornik精灵
 expectvisible FormPass
 click Button2
