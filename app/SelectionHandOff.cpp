@@ -16,11 +16,6 @@
 #include "platform/runtime/FullPath.h"
 
 namespace {
-// Explorer starts the instances of one selection within a moment: before
-// its window shows, the first waits for this much quiet after the last
-// hand-over, but not longer than the second figure.
-constexpr ULONGLONG kQuietMs = 300;
-constexpr ULONGLONG kLongestWaitMs = 1500;
 // An instance that can neither lead nor hand over by then shows its own
 // window, so no picture is ever dropped.
 constexpr ULONGLONG kLongestHandOffMs = 20000;
@@ -65,7 +60,6 @@ class PipeFeed : public SelectionFeed {
       : user_(names.user), mutex_(std::move(mutex)), event_(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
         stop_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
     seen_.insert(PictureKey(own));
-    lastArrival_ = GetTickCount64();
     PSECURITY_DESCRIPTOR descriptor = nullptr;
     const std::wstring sddl = L"D:P(A;;GA;;;" + user_ + L")";
     if (!event_ || !stop_ ||
@@ -106,22 +100,6 @@ class PipeFeed : public SelectionFeed {
       mutex_.reset();
     }
     return TakeArrivals();
-  }
-
-  // Until the instances started with this one have had their moment.
-  void WaitForQuiet() {
-    if (!pipe_) return;
-    const ULONGLONG end = GetTickCount64() + kLongestWaitMs;
-    for (;;) {
-      ULONGLONG last = 0;
-      {
-        std::lock_guard<std::mutex> lock(lock_);
-        last = lastArrival_;
-      }
-      const ULONGLONG now = GetTickCount64();
-      if (now >= end || now >= last + kQuietMs) return;
-      Sleep(kRetryMs);
-    }
   }
 
  private:
@@ -182,7 +160,6 @@ class PipeFeed : public SelectionFeed {
     {
       std::lock_guard<std::mutex> lock(lock_);
       if (seen_.insert(key).second) arrivals_.push_back(path);
-      lastArrival_ = GetTickCount64();
     }
     // Disconnecting drops unread data, so wait until the sender has read
     // the answer and closed its end.
@@ -201,7 +178,6 @@ class PipeFeed : public SelectionFeed {
   std::mutex lock_;
   std::vector<std::u16string> arrivals_;
   std::set<std::u16string> seen_;
-  ULONGLONG lastArrival_ = 0;
 };
 
 // Done: the gathering instance confirmed the path. NotReached: no pipe to
@@ -271,7 +247,8 @@ bool JoinSelection(const std::u16string& file, bool encrypt, std::unique_ptr<Sel
       // Without a pipe no one could hand over to this instance: it lets go
       // of the mutex at once, so the next ones do not wait for it.
       if (!gathering->Listening()) return true;
-      gathering->WaitForQuiet();
+      // The window shows at once; the instances started with this one join
+      // it while it waits for the password.
       feed = std::move(gathering);
       return true;
     }

@@ -12,6 +12,6 @@
 // `file` is the picture's full path: the instance that shows it may have
 // been started in another folder. False when the picture went to another
 // instance, which shows it.
-// Otherwise `feed` brings the pictures that join this instance's window; it
-// has waited a moment for the instances started with this one.
+// Otherwise `feed` brings the pictures that join this instance's window,
+// which shows at once and grows as they arrive.
 bool JoinSelection(const std::u16string& file, bool encrypt, std::unique_ptr<SelectionFeed>& feed);

@@ -49,22 +49,22 @@ void ShowStartUpError(std::exception_ptr error) {
 }  // namespace
 
 int RunProgram() {
+  std::unique_ptr<GrowingSelection> selection;
   if (ParamCount() >= 1) {
     // In full from here on: the window that works on it may be another
     // instance's, started in another folder.
-    PictureSelection selection{{FullPath(ParamStr(1))}, IsEncryptMode(ParamStr(2))};
+    PictureSelection picked{{FullPath(ParamStr(1))}, IsEncryptMode(ParamStr(2))};
     std::unique_ptr<SelectionFeed> feed;
-    if (!JoinSelection(selection.files.front(), selection.encrypt, feed)) return 0;
-    SetPictureSelection(std::move(selection), std::move(feed));
-    TakeSelectionArrivals(false);
+    if (!JoinSelection(picked.files.front(), picked.encrypt, feed)) return 0;
+    selection = std::make_unique<GrowingSelection>(std::move(picked), std::move(feed));
   }
   Units units;
   TApplication application;
   try {
     Application->Initialize();
     Application->SetTitle(u"Vornik精灵");
-    if (ParamCount() >= 1) {
-      Application->CreateForm(FormPass);
+    if (selection != nullptr) {
+      Application->CreateForm(FormPass, std::move(*selection));
     } else {
       Application->CreateForm(FormMain);
     }

@@ -4,8 +4,9 @@
 
 #include "crypto/SecureZero.h"
 
-BatchRun::BatchRun(std::vector<std::u16string> files, bool encrypt, std::u16string password)
-    : files_(std::move(files)), encrypt_(encrypt), password_(std::move(password)) {
+BatchRun::BatchRun(std::vector<std::u16string> files, bool encrypt, std::u16string password,
+                   std::function<void()> wake)
+    : files_(std::move(files)), encrypt_(encrypt), password_(std::move(password)), wake_(std::move(wake)) {
   thread_ = std::thread([this] { Work(); });
 }
 
@@ -36,6 +37,7 @@ bool BatchRun::WriteSuspicious(Suspicion suspicion) {
   std::unique_lock<std::mutex> lock(mutex_);
   question_ = suspicion;
   answer_.reset();
+  if (wake_) wake_();
   answered_.wait(lock, [&] { return answer_.has_value() || cancel_; });
   const bool write = answer_.value_or(false) && !cancel_;
   question_.reset();
@@ -51,9 +53,12 @@ BatchRun::State BatchRun::Snapshot() const {
 void BatchRun::Work() {
   BatchSummary summary = TransformPictures(files_, encrypt_, password_, *this, &cancel_);
   SecureWipe(password_);
-  std::lock_guard<std::mutex> lock(mutex_);
-  state_.summary = std::move(summary);
-  state_.finished = true;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    state_.summary = std::move(summary);
+    state_.finished = true;
+  }
+  if (wake_) wake_();
 }
 
 void BatchRun::FileStarting(size_t index, const std::u16string& path, int64_t totalBytes) {

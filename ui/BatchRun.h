@@ -4,6 +4,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -23,8 +24,10 @@ class BatchRun : private BatchObserver {
     BatchSummary summary;
   };
 
-  // Starts at once; the password is wiped when the work ends.
-  BatchRun(std::vector<std::u16string> files, bool encrypt, std::u16string password);
+  // Starts at once; the password is wiped when the work ends. `wake` is
+  // called on the worker when a question waits and when the work ends.
+  BatchRun(std::vector<std::u16string> files, bool encrypt, std::u16string password,
+           std::function<void()> wake = nullptr);
   // Cancels and waits: the file in hand is finished or left as it was.
   ~BatchRun() override;
   BatchRun(const BatchRun&) = delete;
@@ -47,6 +50,7 @@ class BatchRun : private BatchObserver {
   std::vector<std::u16string> files_;
   bool encrypt_;
   std::u16string password_;
+  std::function<void()> wake_;
   std::atomic<bool> cancel_{false};
   mutable std::mutex mutex_;
   State state_;

@@ -4,96 +4,104 @@
 
 #include <filesystem>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "platform/controls/Application.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/Form.h"
+#include "platform/controls/Label.h"
+#include "platform/controls/Memo.h"
+#include "platform/controls/Panel.h"
+#include "platform/controls/ProgressBar.h"
 #include "platform/runtime/DecimalText.h"
-#include "transform/PictureTransform.h"
 #include "transform/ProgressScale.h"
-#include "ui/PictureSelection.h"
 #include "ui/SuspicionQuestion.h"
-#include "ui/UnitPass.h"
 
 namespace {
 constexpr wchar_t kWindowProperty[] = L"VornikBatchWindow";
 constexpr UINT_PTR kTimerId = 0x5642;
 constexpr UINT kTickMs = 100;
-// A single picture from this size on shows its progress.
+// A single picture from this size on shows its progress; a smaller one is
+// done before a bar would be seen.
 constexpr std::uintmax_t kLargePicture = 32u << 20;
 // Client heights at 96 DPI: the progress line and bar, then the file list.
 constexpr int kHeightWithProgress = 296;
 constexpr int kHeightWithList = 458;
-
-bool Encrypting() { return CurrentPictureSelection().encrypt; }
 }  // namespace
 
-BatchWindow::BatchWindow(TFormPass& form) : form_(form) {}
+BatchWindow::BatchWindow(TForm& form, const BatchControls& controls, GrowingSelection selection)
+    : form_(form), controls_(controls), selection_(std::move(selection)) {
+  selection_.TakeArrivals(false);
+  Layout();
+  SetPropW(form_.Handle(), kWindowProperty, this);
+  SetTimer(form_.Handle(), kTimerId, kTickMs, &BatchWindow::Tick);
+}
 
 BatchWindow::~BatchWindow() {
+  // The worker is stopped first: its wake-up call must not find the window
+  // half gone.
+  run_.reset();
   if (form_.HandleAllocated()) {
     KillTimer(form_.Handle(), kTimerId);
     RemovePropW(form_.Handle(), kWindowProperty);
   }
 }
 
-void BatchWindow::Prepare() {
-  Layout();
-  SetPropW(form_.Handle(), kWindowProperty, this);
-  SetTimer(form_.Handle(), kTimerId, kTickMs, &BatchWindow::Tick);
-}
-
-void BatchWindow::CloseSelection() {
-  if (TakeSelectionArrivals(true)) Layout();
-}
-
 void BatchWindow::Layout() {
-  const std::vector<std::u16string>& files = CurrentPictureSelection().files;
+  const std::vector<std::u16string>& files = Selection().files;
   // Pictures that join a large one make it a selection like any other.
   largeSingle_ = false;
   if (files.size() == 1) {
+    const std::u16string& path = files.front();
+    controls_.caption->SetCaption((Encrypting() ? u"加密：" : u"解密：") + path);
+    controls_.caption->SetHint(path);
     std::error_code error;
-    largeSingle_ = std::filesystem::file_size(std::filesystem::path(files.front()), error) >= kLargePicture && !error;
+    largeSingle_ = std::filesystem::file_size(std::filesystem::path(path), error) >= kLargePicture && !error;
     return;
   }
-  form_.Panel1->SetCaption((Encrypting() ? u"加密：" : u"解密：") + DecimalText(files.size()) + u" 个文件");
-  form_.Panel1->SetHint(u"");
-  form_.memFiles->SetLines(files);
+  controls_.caption->SetCaption((Encrypting() ? u"加密：" : u"解密：") + DecimalText(files.size()) + u" 个文件");
+  controls_.caption->SetHint(u"");
+  controls_.files->SetLines(files);
   ShowWorkControls(true);
 }
 
-bool BatchWindow::UsesWorker() const { return CurrentPictureSelection().files.size() > 1 || largeSingle_; }
-
 void BatchWindow::ShowWorkControls(bool showList) {
   form_.SetClientHeight(showList ? kHeightWithList : kHeightWithProgress);
-  form_.lblProgress->SetVisible(true);
-  form_.pbProgress->SetVisible(true);
-  form_.memFiles->SetVisible(showList);
+  controls_.progress->SetVisible(true);
+  controls_.bar->SetVisible(true);
+  controls_.files->SetVisible(showList);
 }
 
 void BatchWindow::EnableEntry(bool enabled) {
-  form_.lbePass->SetEnabled(enabled);
-  form_.lbePass2->SetEnabled(enabled);
-  form_.cbPass->SetEnabled(enabled);
-  form_.Button1->SetEnabled(enabled);
+  for (TControl* entry : controls_.entries) entry->SetEnabled(enabled);
+  controls_.ok->SetEnabled(enabled);
 }
 
 void BatchWindow::Start(const std::u16string& password) {
-  const PictureSelection& selection = CurrentPictureSelection();
+  if (selection_.TakeArrivals(true)) Layout();
   if (largeSingle_) ShowWorkControls(false);
   EnableEntry(false);
-  form_.pbProgress->SetPosition(0);
+  controls_.bar->SetPosition(0);
   finished_ = false;
-  run_ = std::make_unique<BatchRun>(selection.files, Encrypting(), password);
-  SetTimer(form_.Handle(), kTimerId, kTickMs, &BatchWindow::Tick);
+  closeWhenDone_ = false;
+  const HWND window = form_.Handle();
+  run_ = std::make_unique<BatchRun>(Selection().files, Encrypting(), password,
+                                    [window] { PostMessageW(window, kWakeMessage, 0, 0); });
+  SetTimer(window, kTimerId, kTickMs, &BatchWindow::Tick);
   // Cancel stays operable while the rest waits.
-  if (GetFocus() == nullptr || !IsWindowEnabled(GetFocus())) SetFocus(form_.Button2->Handle());
+  if (GetFocus() == nullptr || !IsWindowEnabled(GetFocus())) SetFocus(controls_.cancel->Handle());
   Update();
 }
 
 void BatchWindow::Cancel() {
   if (!Running()) return;
+  // One small picture shows no progress to stop: Cancel means leave, once
+  // the worker has let go of the picture (kept as it was, or written when
+  // it was already done).
+  closeWhenDone_ = Selection().files.size() == 1 && !largeSingle_;
   run_->Cancel();
-  form_.lblProgress->SetCaption(u"正在取消……");
+  controls_.progress->SetCaption(u"正在取消……");
 }
 
 void CALLBACK BatchWindow::Tick(HWND hwnd, UINT, UINT_PTR, DWORD) {
@@ -102,15 +110,16 @@ void CALLBACK BatchWindow::Tick(HWND hwnd, UINT, UINT_PTR, DWORD) {
 
 void BatchWindow::Update() {
   if (run_ == nullptr) {
-    if (TakeSelectionArrivals(false)) Layout();
+    if (selection_.TakeArrivals(false)) Layout();
     return;
   }
   if (finished_ || asking_) return;
   if (const std::optional<Suspicion> question = run_->PendingQuestion()) {
     // The timer goes on inside the box's message loop.
     asking_ = true;
-    // One large picture is named by the window already.
-    const bool write = AskToWriteAnyway(*question, largeSingle_ ? std::u16string() : run_->Snapshot().current);
+    // One picture is named by the window already.
+    const bool one = Selection().files.size() == 1;
+    const bool write = AskToWriteAnyway(*question, one ? std::u16string() : run_->Snapshot().current);
     asking_ = false;
     run_->Answer(write);
     return;
@@ -120,13 +129,18 @@ void BatchWindow::Update() {
     Finish(state);
     return;
   }
+  ShowProgress();
+}
+
+void BatchWindow::ShowProgress() {
+  const BatchRun::State state = run_->Snapshot();
   if (state.totalBytes > 0) {
-    form_.pbProgress->SetPosition(
-        static_cast<int>(ScaleProgress(state.bytesDone, state.totalBytes, form_.pbProgress->Max())));
+    controls_.bar->SetPosition(
+        static_cast<int>(ScaleProgress(state.bytesDone, state.totalBytes, controls_.bar->Max())));
   }
   if (!run_->CancelRequested() && !state.current.empty()) {
-    form_.lblProgress->SetCaption((Encrypting() ? u"正在加密（" : u"正在解密（") + DecimalText(state.index + 1) +
-                                  u"/" + DecimalText(run_->FileCount()) + u"）：" + state.current);
+    controls_.progress->SetCaption((Encrypting() ? u"正在加密（" : u"正在解密（") + DecimalText(state.index + 1) +
+                                   u"/" + DecimalText(run_->FileCount()) + u"）：" + state.current);
   }
 }
 
@@ -134,28 +148,41 @@ void BatchWindow::Finish(const BatchRun::State& state) {
   finished_ = true;
   KillTimer(form_.Handle(), kTimerId);
   const BatchSummary& summary = state.summary;
-  if (largeSingle_ && !summary.cancelled) {
-    if (summary.failures.empty()) {
-      form_.Close();
-      return;
-    }
-    // As for a small picture: the reason in a box, the window kept.
-    form_.lblProgress->SetCaption(u"");
-    form_.pbProgress->SetPosition(0);
-    EnableEntry(true);
-    run_.reset();
-    Application->MessageBox(summary.failures.front().reason.c_str(), Application->Title().c_str(),
-                            MB_OK | MB_ICONERROR);
+  if (closeWhenDone_) {
+    form_.Close();
     return;
   }
-  form_.pbProgress->SetPosition(summary.cancelled ? form_.pbProgress->Position() : form_.pbProgress->Max());
-  form_.lblProgress->SetCaption(BatchSummaryText(summary, Encrypting()));
+  if (Selection().files.size() == 1 && !summary.cancelled) {
+    FinishOne(summary);
+    return;
+  }
+  controls_.bar->SetPosition(summary.cancelled ? controls_.bar->Position() : controls_.bar->Max());
+  controls_.progress->SetCaption(BatchSummaryText(summary, Encrypting()));
   // The list turns into the failures and their reasons.
   if (!largeSingle_ && !summary.failures.empty()) {
     std::vector<std::u16string> lines;
     for (const BatchFailure& failure : summary.failures) lines.push_back(failure.path + u"：" + failure.reason);
-    form_.memFiles->SetLines(lines);
+    controls_.files->SetLines(lines);
   }
-  form_.Button2->SetCaption(u"关闭(&C)");
-  SetFocus(form_.Button2->Handle());
+  controls_.cancel->SetCaption(u"关闭(&C)");
+  SetFocus(controls_.cancel->Handle());
+}
+
+void BatchWindow::FinishOne(const BatchSummary& summary) {
+  if (summary.failures.empty()) {
+    form_.Close();
+    return;
+  }
+  // Not written: the entries again, to try another password or give up. A
+  // suspicious result the user chose to keep needs no box; a failure shows
+  // its reason as the program shows any error.
+  controls_.progress->SetCaption(u"");
+  controls_.bar->SetPosition(0);
+  EnableEntry(true);
+  run_.reset();
+  const BatchFailure& failure = summary.failures.front();
+  if (!failure.suspicious) {
+    Application->MessageBox(failure.reason.c_str(), Application->Title().c_str(), MB_OK | MB_ICONERROR);
+  }
+  SetFocus(controls_.entries[0]->Handle());
 }

@@ -1,46 +1,74 @@
 #pragma once
-// The password window's part for many pictures, or for one large enough to
-// take noticeable time: the file list, the progress while the worker runs,
-// Cancel, and the summary at the end.
+// The password window's work, for one picture or many alike: the file list
+// while more pictures join, the worker that transforms them, its progress,
+// Cancel, and what the window does at the end. One small picture shows no
+// progress and ends as the window always has: closed when written, a box
+// and the entries again when not.
 #include <windows.h>
 
 #include <memory>
 #include <string>
 
 #include "ui/BatchRun.h"
+#include "ui/PictureSelection.h"
 
-class TFormPass;
+class TButton;
+class TForm;
+class TLabel;
+class TMemo;
+class TPanel;
+class TProgressBar;
+class TControl;
+
+// The controls of the password window the work shows itself in.
+struct BatchControls {
+  TPanel* caption = nullptr;  // the mode and what is selected
+  TLabel* progress = nullptr;
+  TProgressBar* bar = nullptr;
+  TMemo* files = nullptr;
+  TButton* ok = nullptr;
+  TButton* cancel = nullptr;
+  TControl* entries[3] = {};  // disabled while the work runs
+};
 
 class BatchWindow {
  public:
-  explicit BatchWindow(TFormPass& form);
+  // The worker's wake-up call to the window, so that a question or the end
+  // is seen at once rather than at the next tick.
+  static constexpr UINT kWakeMessage = WM_APP + 0x56;
+
+  BatchWindow(TForm& form, const BatchControls& controls, GrowingSelection selection);
   ~BatchWindow();
   BatchWindow(const BatchWindow&) = delete;
   BatchWindow& operator=(const BatchWindow&) = delete;
 
-  // Lays the window out for the selection, and keeps it up to date while
-  // more pictures join; a single small picture keeps the plain layout.
-  void Prepare();
-  // Takes the last pictures that joined; no more join after this.
-  void CloseSelection();
-  // True when the work goes to the worker rather than run at once.
-  bool UsesWorker() const;
+  const PictureSelection& Selection() const { return selection_.Current(); }
+  // Takes the last pictures that joined and starts the worker; no more join
+  // after this.
   void Start(const std::u16string& password);
   bool Running() const { return run_ != nullptr && !finished_; }
-  // Stops between pieces; the window stays to show what was done.
+  // Stops between pieces; the window stays to show what was done, except
+  // for one small picture, whose window closes as it did before its work.
   void Cancel();
+  // Brings the window up to date; the timer and the wake-up call land here.
+  void Update();
 
  private:
   static void CALLBACK Tick(HWND hwnd, UINT, UINT_PTR, DWORD);
+  bool Encrypting() const { return Selection().encrypt; }
   void Layout();
-  void Update();
+  void ShowProgress();
   void Finish(const BatchRun::State& state);
+  void FinishOne(const BatchSummary& summary);
   void ShowWorkControls(bool showList);
   void EnableEntry(bool enabled);
 
-  TFormPass& form_;
+  TForm& form_;
+  BatchControls controls_;
+  GrowingSelection selection_;
   std::unique_ptr<BatchRun> run_;
   bool finished_ = false;
   bool largeSingle_ = false;
   bool asking_ = false;
+  bool closeWhenDone_ = false;
 };

@@ -1,9 +1,7 @@
 #pragma once
 // The pictures the password window works on, as full paths, and the mode
-// they share. Until start-up sets it, it is the command line's one picture
-// and its mode, read from the mode digit at start-up.
-// While the window waits for the password, more pictures of the same
-// selection may join it through a feed.
+// they share. While the window waits for the password, more pictures of the
+// same selection may join it through a feed.
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,8 +21,21 @@ class SelectionFeed {
   virtual std::vector<std::u16string> Close() = 0;
 };
 
-void SetPictureSelection(PictureSelection selection, std::unique_ptr<SelectionFeed> feed);
-const PictureSelection& CurrentPictureSelection();
-// Adds what arrived, or with `last` everything still to come, to the
-// selection; true when it grew.
-bool TakeSelectionArrivals(bool last);
+// The selection a window is handed at start-up, with the feed that lets it
+// grow until the work begins.
+class GrowingSelection {
+ public:
+  explicit GrowingSelection(PictureSelection selection, std::unique_ptr<SelectionFeed> feed = nullptr);
+  ~GrowingSelection();
+  GrowingSelection(GrowingSelection&&) noexcept;
+  GrowingSelection& operator=(GrowingSelection&&) noexcept;
+
+  const PictureSelection& Current() const { return selection_; }
+  // Adds what arrived, or with `last` everything still to come, to the
+  // selection; true when it grew.
+  bool TakeArrivals(bool last);
+
+ private:
+  PictureSelection selection_;
+  std::unique_ptr<SelectionFeed> feed_;
+};

@@ -1,7 +1,7 @@
 #pragma once
 // The About window: the product's name, a picture and contact links. Built
 // at start-up in both modes; only the main window shows it, modally.
-#include "formstore/FormConstruction.h"
+#include "ui/FormConstruction.h"
 #include "platform/controls/Button.h"
 #include "platform/controls/Form.h"
 #include "platform/controls/GroupBox.h"

@@ -2,7 +2,7 @@
 // The main window: shown when the program starts without arguments. It adds
 // the encrypt and decrypt verbs to the context menu of the ticked picture
 // types, or removes them.
-#include "formstore/FormConstruction.h"
+#include "ui/FormConstruction.h"
 #include "platform/controls/Button.h"
 #include "platform/controls/CheckBox.h"
 #include "platform/controls/Form.h"

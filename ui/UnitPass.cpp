@@ -1,22 +1,22 @@
 #include "ui/UnitPass.h"
 
+#include <utility>
+
 #include "formstore/myUnitPass.h"
 #include "platform/runtime/AnsiText.h"
-#include "platform/runtime/CommandLine.h"
 #include "platform/runtime/Shell.h"
 #include "transform/PasswordPair.h"
 #include "transform/PictureTransform.h"
 #include "ui/BatchWindow.h"
 #include "ui/ErrorBoxes.h"
 #include "ui/PasswordCodePageQuestion.h"
-#include "ui/PictureSelection.h"
-#include "ui/SuspicionQuestion.h"
 
 TFormPass* FormPass = nullptr;
 
 const TComponentClass TFormPass::Class{"TFormPass", &TForm::Class, nullptr};
 
-TFormPass::TFormPass(TComponent* owner) : TForm(owner), batch_(std::make_unique<BatchWindow>(*this)) {
+TFormPass::TFormPass(TComponent* owner, GrowingSelection selection)
+    : TForm(owner), selection_(std::make_unique<GrowingSelection>(std::move(selection))) {
   BuildFormFromDescription(this, *this, myUnitPass.Description());
 }
 
@@ -44,11 +44,18 @@ bool TFormPass::BindField(std::string_view name, TComponent* component) {
 }
 
 void TFormPass::FormCreate(TComponent*) {
-  const PictureSelection& selection = CurrentPictureSelection();
-  const std::u16string& path = selection.files.front();
-  Panel1->SetCaption((selection.encrypt ? u"加密：" : u"解密：") + path);
-  Panel1->SetHint(path);
-  batch_->Prepare();
+  BatchControls controls;
+  controls.caption = Panel1;
+  controls.progress = lblProgress;
+  controls.bar = pbProgress;
+  controls.files = memFiles;
+  controls.ok = Button1;
+  controls.cancel = Button2;
+  controls.entries[0] = lbePass;
+  controls.entries[1] = lbePass2;
+  controls.entries[2] = cbPass;
+  batch_ = std::make_unique<BatchWindow>(*this, controls, std::move(*selection_));
+  selection_.reset();
 }
 
 void TFormPass::cbPassClick(TComponent*) {
@@ -58,10 +65,9 @@ void TFormPass::cbPassClick(TComponent*) {
 }
 
 void TFormPass::Button1Click(TComponent*) {
-  const PictureSelection& selection = CurrentPictureSelection();
-  const std::u16string& path = selection.files.front();
+  const PictureSelection& selection = batch_->Selection();
   // Many pictures are checked one by one as the work reaches them.
-  const std::u16string problem = selection.files.size() == 1 ? CheckPictureFile(path) : u"";
+  const std::u16string problem = selection.files.size() == 1 ? CheckPictureFile(selection.files.front()) : u"";
   if (!problem.empty()) {
     ShowErrorBox(problem);
     Close();
@@ -77,20 +83,11 @@ void TFormPass::Button1Click(TComponent*) {
       !AskToUsePasswordOutsideCodePage(AnsiCodePage())) {
     return;  // the entries stay, to be changed
   }
-  batch_->CloseSelection();
-  if (batch_->UsesWorker()) {
-    batch_->Start(password);
-    return;
-  }
-  // "No" to a suspicious result keeps the window open with the entries.
-  TransformOptions options;
-  options.answer = [](Suspicion s) { return AskToWriteAnyway(s); };
-  if (!TransformPicture(path, selection.encrypt, password, options).IsWritten()) return;
-  Close();
+  batch_->Start(password);
 }
 
 void TFormPass::Button2Click(TComponent*) {
-  if (batch_->Running()) {
+  if (batch_ != nullptr && batch_->Running()) {
     batch_->Cancel();
   } else {
     Close();
@@ -100,8 +97,12 @@ void TFormPass::Button2Click(TComponent*) {
 LRESULT TFormPass::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
   // Closing while the worker runs cancels it; the window then shows what
   // was done.
-  if (message == WM_CLOSE && batch_->Running()) {
+  if (message == WM_CLOSE && batch_ != nullptr && batch_->Running()) {
     batch_->Cancel();
+    return 0;
+  }
+  if (message == BatchWindow::kWakeMessage) {
+    if (batch_ != nullptr) batch_->Update();
     return 0;
   }
   return TForm::WndProc(message, wParam, lParam);

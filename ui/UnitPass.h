@@ -3,7 +3,7 @@
 // It takes the password twice and encrypts or decrypts the pictures in place.
 #include <memory>
 
-#include "formstore/FormConstruction.h"
+#include "ui/FormConstruction.h"
 #include "platform/controls/Button.h"
 #include "platform/controls/CheckBox.h"
 #include "platform/controls/Form.h"
@@ -13,13 +13,15 @@
 #include "platform/controls/Panel.h"
 #include "platform/controls/ProgressBar.h"
 #include "platform/controls/SkinData.h"
+#include "ui/PictureSelection.h"
 
 class BatchWindow;
 
 class TFormPass : private ConstructionLock, public TForm {
  public:
   VORNIK_COMPONENT_CLASS()
-  explicit TFormPass(TComponent* owner);
+  // The window works on the selection it is handed.
+  TFormPass(TComponent* owner, GrowingSelection selection);
   ~TFormPass() override;
 
   TLabeledEdit* lbePass = nullptr;
@@ -48,6 +50,8 @@ class TFormPass : private ConstructionLock, public TForm {
   LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
+  // Held until the controls exist, then handed to the work's part.
+  std::unique_ptr<GrowingSelection> selection_;
   std::unique_ptr<BatchWindow> batch_;
 };
 

@@ -6,6 +6,7 @@
 #include <exception>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "platform/components/Component.h"
 #include "platform/controls/Form.h"
@@ -25,9 +26,10 @@ class TApplication : public TComponent, public TMessageLoop {
 
   // Builds a form owned by the application; the first one becomes the main
   // form. The reference is set before the form's deferred create step runs.
-  template <class T>
-  void CreateForm(T*& reference) {
-    T* form = new T(this);
+  // Further arguments go to the form's constructor, after its owner.
+  template <class T, class... Args>
+  void CreateForm(T*& reference, Args&&... args) {
+    T* form = new T(this, std::forward<Args>(args)...);
     reference = form;
     AdoptForm(form);
   }

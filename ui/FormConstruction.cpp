@@ -1,4 +1,4 @@
-#include "formstore/FormConstruction.h"
+#include "ui/FormConstruction.h"
 
 #include "formstore/LoadFormDescription.h"
 #include "platform/controls/Form.h"
