@@ -48,13 +48,29 @@ BatchWindow::~BatchWindow() {
   }
 }
 
+// The structure check needs no password: what it finds is said as the
+// window opens, and for pictures that join, as they come. The question
+// before writing stays, for the password can still surprise.
+void BatchWindow::LookAtArrivals() {
+  const std::vector<std::u16string>& files = Selection().files;
+  if (controls_.look == nullptr || looked_ >= files.size()) return;
+  const EarlyLook arrivals = LookBeforePassword(
+      std::vector<std::u16string>(files.begin() + static_cast<std::ptrdiff_t>(looked_), files.end()), Encrypting());
+  looked_ = files.size();
+  if (arrivals.count == 0) return;
+  look_.suspicion = arrivals.suspicion;
+  look_.count += arrivals.count;
+  controls_.look->SetCaption(EarlyLookText(look_));
+}
+
 void BatchWindow::Layout() {
+  LookAtArrivals();
   const std::vector<std::u16string>& files = Selection().files;
   // Pictures that join a large one make it a selection like any other.
   largeSingle_ = false;
   if (files.size() == 1) {
     const std::u16string& path = files.front();
-    controls_.caption->SetCaption((Encrypting() ? u"加密：" : u"解密：") + path);
+    controls_.caption->SetPathCaption(Encrypting() ? u"加密：" : u"解密：", path);
     controls_.caption->SetHint(path);
     std::error_code error;
     largeSingle_ = std::filesystem::file_size(std::filesystem::path(path), error) >= kLargePicture && !error;
@@ -165,6 +181,9 @@ void BatchWindow::Finish(const BatchRun::State& state) {
     controls_.files->SetLines(lines);
   }
   controls_.cancel->SetCaption(u"关闭(&C)");
+  // Enter closes the summary too: the OK button is done with.
+  controls_.ok->SetDefault(false);
+  controls_.cancel->SetDefault(true);
   SetFocus(controls_.cancel->Handle());
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "transform/PictureLook.h"
 #include "ui/BatchRun.h"
 #include "ui/PictureSelection.h"
 
@@ -29,6 +30,7 @@ struct BatchControls {
   TButton* ok = nullptr;
   TButton* cancel = nullptr;
   TControl* entries[3] = {};  // disabled while the work runs
+  TLabel* look = nullptr;     // what the pictures show before the password
 };
 
 class BatchWindow {
@@ -62,6 +64,7 @@ class BatchWindow {
   void FinishOne(const BatchSummary& summary);
   void ShowWorkControls(bool showList);
   void EnableEntry(bool enabled);
+  void LookAtArrivals();
 
   TForm& form_;
   BatchControls controls_;
@@ -71,4 +74,7 @@ class BatchWindow {
   bool largeSingle_ = false;
   bool asking_ = false;
   bool closeWhenDone_ = false;
+  // The pictures looked at before the password, and what they showed.
+  size_t looked_ = 0;
+  EarlyLook look_;
 };
