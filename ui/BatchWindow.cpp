@@ -52,11 +52,13 @@ BatchWindow::~BatchWindow() {
 // window opens, and for pictures that join, as they come. The question
 // before writing stays, for the password can still surprise.
 void BatchWindow::LookAtArrivals() {
-  const std::vector<std::u16string>& files = Selection().files;
-  if (controls_.look == nullptr || looked_ >= files.size()) return;
-  const EarlyLook arrivals = LookBeforePassword(
-      std::vector<std::u16string>(files.begin() + static_cast<std::ptrdiff_t>(looked_), files.end()), Encrypting());
-  looked_ = files.size();
+  if (controls_.look == nullptr) return;
+  // Arrivals are sorted into the list, not appended: each path once.
+  std::vector<std::u16string> arrived;
+  for (const std::u16string& file : Selection().files) {
+    if (looked_.insert(file).second) arrived.push_back(file);
+  }
+  const EarlyLook arrivals = LookBeforePassword(arrived, Encrypting());
   if (arrivals.count == 0) return;
   look_.suspicion = arrivals.suspicion;
   look_.count += arrivals.count;

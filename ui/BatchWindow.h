@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <set>
 #include <string>
 
 #include "transform/PictureLook.h"
@@ -75,6 +76,6 @@ class BatchWindow {
   bool asking_ = false;
   bool closeWhenDone_ = false;
   // The pictures looked at before the password, and what they showed.
-  size_t looked_ = 0;
+  std::set<std::u16string> looked_;
   EarlyLook look_;
 };

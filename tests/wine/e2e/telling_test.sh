@@ -63,6 +63,23 @@ click Button2
 exit 0
 SCRIPT
 
+# A long path keeps the mode word, its start and the file name with its
+# extension in view (what is painted is kept as a screenshot; the caption
+# itself stays whole, for the hint and for readers).
+long="$WORK/$(printf '很长的文件夹名字%.0s' 1 2 3 4 5 6)"
+mkdir -p "$long"
+cp "$fixtures/photo.jpg" "$long/IMG_20240801_海边日落.jpg"
+export LONGPIC
+LONGPIC=$(winpath "$long/IMG_20240801_海边日落.jpg")
+run_script long-path <<'SCRIPT'
+start "${EXE}" "${LONGPIC}" 0
+window FormPass
+expecttext Panel1 "加密：${LONGPIC}"
+screenshot "${ART}\long-path.bmp"
+click Button2
+exit 0
+SCRIPT
+
 # A weak password gets a hint under the entries, and the work goes on as
 # with any other; the line on forgotten passwords is there throughout.
 cp "$fixtures/photo.png" "$WORK/weak.png"
