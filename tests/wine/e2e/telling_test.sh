@@ -69,13 +69,22 @@ SCRIPT
 long="$WORK/$(printf '很长的文件夹名字%.0s' 1 2 3 4 5 6)"
 mkdir -p "$long"
 cp "$fixtures/photo.jpg" "$long/IMG_20240801_海边日落.jpg"
-export LONGPIC
+longname="$long/$(printf '海边日落%.0s' 1 2 3 4 5 6 7 8 9 10 11 12)_IMG_20240801.jpg"
+cp "$fixtures/photo.jpg" "$longname"
+export LONGPIC LONGNAME
 LONGPIC=$(winpath "$long/IMG_20240801_海边日落.jpg")
+LONGNAME=$(winpath "$longname")
 run_script long-path <<'SCRIPT'
 start "${EXE}" "${LONGPIC}" 0
 window FormPass
 expecttext Panel1 "加密：${LONGPIC}"
 screenshot "${ART}\long-path.bmp"
+click Button2
+exit 0
+start "${EXE}" "${LONGNAME}" 0
+window FormPass
+expecttext Panel1 "加密：${LONGNAME}"
+screenshot "${ART}\long-name.bmp"
 click Button2
 exit 0
 SCRIPT
