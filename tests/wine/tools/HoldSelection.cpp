@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/SelectionNames.h"
+#include "platform/runtime/WideText.h"
 
 namespace {
 constexpr DWORD kLongestHoldMs = 120000;
@@ -29,14 +30,17 @@ bool Released(const std::wstring& marker) {
   return GetFileAttributesW((marker + L".release").c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+// The channel as the system names it: a pipe.
+std::wstring PipePath(const SelectionNames& names) { return L"\\\\.\\pipe\\" + std::wstring(WideText(names.channel)); }
+
 HANDLE MakePipe(const SelectionNames& names, DWORD flags) {
-  return CreateNamedPipeW(names.pipe.c_str(), PIPE_ACCESS_DUPLEX | flags, PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE,
+  return CreateNamedPipeW(PipePath(names).c_str(), PIPE_ACCESS_DUPLEX | flags, PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE,
                           1, 16, 70000, 0, nullptr);
 }
 
 // Holds the mutex and the pipe; whoever connects may send, and hears nothing.
 int Mute(const SelectionNames& names, const std::wstring& marker) {
-  HANDLE mutex = CreateMutexW(nullptr, FALSE, names.mutex.c_str());
+  HANDLE mutex = CreateMutexW(nullptr, FALSE, WideText(names.mutex));
   if (mutex == nullptr || WaitForSingleObject(mutex, 0) != WAIT_OBJECT_0) return 1;
   HANDLE pipe = MakePipe(names, FILE_FLAG_OVERLAPPED);
   HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
@@ -66,7 +70,7 @@ int Mute(const SelectionNames& names, const std::wstring& marker) {
 int Occupy(const SelectionNames& names, const std::wstring& marker) {
   HANDLE pipe = MakePipe(names, 0);
   if (pipe == INVALID_HANDLE_VALUE) return 1;
-  HANDLE client = CreateFileW(names.pipe.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE client = CreateFileW(PipePath(names).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   if (client == INVALID_HANDLE_VALUE || !Touch(marker + L".held")) return 1;
   const ULONGLONG end = GetTickCount64() + kLongestHoldMs;
   while (!Released(marker) && GetTickCount64() < end) Sleep(kPollMs);
@@ -76,7 +80,7 @@ int Occupy(const SelectionNames& names, const std::wstring& marker) {
 }
 
 int Free(const SelectionNames& names) {
-  HANDLE mutex = CreateMutexW(nullptr, FALSE, names.mutex.c_str());
+  HANDLE mutex = CreateMutexW(nullptr, FALSE, WideText(names.mutex));
   if (mutex == nullptr) return 2;
   const DWORD got = WaitForSingleObject(mutex, 0);
   if (got != WAIT_OBJECT_0 && got != WAIT_ABANDONED) return 1;
