@@ -5,9 +5,11 @@
 #include "platform/runtime/Console.h"
 #include "platform/runtime/DecimalText.h"
 #include "platform/runtime/FileReplacement.h"
+#include "platform/runtime/FileSystem.h"
 #include "platform/runtime/FileWildcards.h"
 #include "transform/PictureBatch.h"
 #include "transform/PictureLook.h"
+#include "transform/PictureTransform.h"
 #include "transform/ProgressScale.h"
 
 namespace {
@@ -111,6 +113,12 @@ CliPlan SayBeforePassword(const std::vector<std::u16string>& files, const CliBat
   for (const std::u16string& file : files) {
     if (unusable.count(file) != 0) {
       WriteLine(ConsoleStream::Error, file + u": " + unusableReason);
+      ++plan.refused;
+      continue;
+    }
+    // A read-only picture will not be written whatever the password.
+    if (CheckListedPictureFile(file).empty() && FileIsReadOnly(file)) {
+      WriteLine(ConsoleStream::Error, file + u": " + ReadOnlyMessage(file));
       ++plan.refused;
       continue;
     }

@@ -4,8 +4,10 @@
 
 #include "platform/runtime/DecimalText.h"
 #include "platform/runtime/FileReplacement.h"
+#include "platform/runtime/FileSystem.h"
 #include "transform/PayloadCheck.h"
 #include "transform/PictureKinds.h"
+#include "transform/PictureTransform.h"
 
 Suspicion LookBeforePassword(const std::u16string& path, bool encrypt) {
   const std::u16string typeKey = TypeKeyOf(path);
@@ -40,6 +42,10 @@ Suspicion LookBeforePassword(const std::u16string& path, bool encrypt) {
 EarlyLook LookBeforePassword(const std::vector<std::u16string>& paths, bool encrypt) {
   EarlyLook look;
   for (const std::u16string& path : paths) {
+    if (CheckListedPictureFile(path).empty() && FileIsReadOnly(path)) {
+      ++look.readOnly;
+      continue;
+    }
     const Suspicion suspicion = LookBeforePassword(path, encrypt);
     if (suspicion == Suspicion::None) continue;
     look.suspicion = suspicion;  // one kind per action
@@ -49,6 +55,8 @@ EarlyLook LookBeforePassword(const std::vector<std::u16string>& paths, bool encr
 }
 
 std::u16string EarlyLookText(const EarlyLook& look) {
+  if (look.readOnly == 1 && look.count == 0) return ReadOnlyPictureReason();
+  if (look.readOnly > 0) return DecimalText(look.readOnly) + u" 张图片是只读的，不会被修改";
   if (look.count == 0) return {};
   const std::u16string text = SuspicionText(look.suspicion);
   if (look.count == 1) return text;

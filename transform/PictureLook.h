@@ -16,13 +16,16 @@
 Suspicion LookBeforePassword(const std::u16string& path, bool encrypt);
 
 // What the pictures that look wrong for the action have in common, and how
-// many they are, for one line above the password entries.
+// many they are, for one line above the password entries; and how many are
+// read-only, which nothing will change.
 struct EarlyLook {
   Suspicion suspicion = Suspicion::None;
   size_t count = 0;
+  size_t readOnly = 0;
 };
 EarlyLook LookBeforePassword(const std::vector<std::u16string>& paths, bool encrypt);
 
 // "这张图片似乎已经加密过" for one picture, "3 张图片似乎已经加密过" for
-// several; empty for none.
+// several; read-only pictures first, since they will not be written at all
+// (platform/runtime/FileSystem.h says how, per system); empty for none.
 std::u16string EarlyLookText(const EarlyLook& look);

@@ -59,9 +59,10 @@ void BatchWindow::LookAtArrivals() {
     if (looked_.insert(file).second) arrived.push_back(file);
   }
   const EarlyLook arrivals = LookBeforePassword(arrived, Encrypting());
-  if (arrivals.count == 0) return;
-  look_.suspicion = arrivals.suspicion;
+  if (arrivals.count == 0 && arrivals.readOnly == 0) return;
+  if (arrivals.count > 0) look_.suspicion = arrivals.suspicion;
   look_.count += arrivals.count;
+  look_.readOnly += arrivals.readOnly;
   controls_.look->SetCaption(EarlyLookText(look_));
 }
 

@@ -106,8 +106,12 @@ inline std::u16string DecimalText(int64_t number) {
 
 // Refused before any work, though replacing would succeed: the read-only
 // attribute or a missing write permission says the file is to stay.
+inline std::u16string ReadOnlyMessageWith(const std::u16string& path, const char16_t* reason) {
+  return u"无法修改文件“" + path + u"”。" + reason;
+}
+
 [[noreturn]] inline void RaiseReadOnly(const std::u16string& path, const char16_t* reason) {
-  throw EFCreateError(u"无法修改文件“" + path + u"”。" + reason);
+  throw EFCreateError(ReadOnlyMessageWith(path, reason));
 }
 
 [[noreturn]] inline void RaiseCreateRefused(const std::u16string& path, const char16_t* reason) {

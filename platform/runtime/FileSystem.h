@@ -21,5 +21,7 @@ std::u16string FileErrorReason(int code);
 // even for root, then access()). False when the file cannot be looked at.
 bool FileIsReadOnly(const std::u16string& path);
 
-// What to tell the user about such a file, in the system's own terms.
+// What to tell the user about such a file, in the system's own terms, and
+// the whole message naming it (the one the replacement refuses it with).
 const char16_t* ReadOnlyPictureReason();
+std::u16string ReadOnlyMessage(const std::u16string& path);

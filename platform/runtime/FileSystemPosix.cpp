@@ -68,6 +68,8 @@ bool FileIsReadOnly(const std::u16string& path) {
 
 const char16_t* ReadOnlyPictureReason() { return kReadOnlyPictureReasonNative; }
 
+std::u16string ReadOnlyMessage(const std::u16string& path) { return ReadOnlyMessageWith(path, kReadOnlyPictureReasonNative); }
+
 std::u16string SystemErrorText(int code) {
   if (const char16_t* own = OwnWording(code)) return own;
   // The program sets no locale: the C library speaks English.

@@ -63,6 +63,8 @@ bool FileIsReadOnly(const std::u16string& path) {
 
 const char16_t* ReadOnlyPictureReason() { return kReadOnlyPictureReasonWindows; }
 
+std::u16string ReadOnlyMessage(const std::u16string& path) { return ReadOnlyMessageWith(path, kReadOnlyPictureReasonWindows); }
+
 std::u16string SystemErrorText(int code) {
   if (const char16_t* own = OwnWording(code)) return own;
   wchar_t* buffer = nullptr;

@@ -4,12 +4,19 @@
 #include <vector>
 
 #include "crypto/TextEntryPoints.h"
+#include "platform/runtime/FileSystem.h"
 #include "platform/runtime/AnsiText.h"
 #include "tests/support/ReferenceCipher.h"
 #include "tests/support/TestFiles.h"
 #include "transform/PictureLook.h"
 #include "transform/PictureTransform.h"
 #include "transform/TransformGuard.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/stat.h>
+#endif
 
 using testfiles::Bytes;
 using testfiles::Fixture;
@@ -118,6 +125,22 @@ TEST(TransformGuard, LookBeforePasswordForeseesWhatThePictureShows) {
   const std::vector<std::u16string> plainOne{U16(Fixture(u"check-pal8.bmp"))};
   EXPECT_EQ(EarlyLookText(LookBeforePassword(plainOne, false)), u"这张图片似乎没有加密过");
   EXPECT_EQ(EarlyLookText(LookBeforePassword(std::vector<std::u16string>{U16(Fixture(u"photo.png"))}, true)), u"");
+
+  // A read-only picture is said first: nothing will be written to it.
+  const auto locked = dir / u"locked.png";
+  WriteBytes(locked, ReadBytes(Fixture(u"photo-vornik.png")));
+#ifdef _WIN32
+  SetFileAttributesW(locked.c_str(), FILE_ATTRIBUTE_READONLY);
+#else
+  chmod(locked.c_str(), 0444);
+#endif
+  EXPECT_EQ(EarlyLookText(LookBeforePassword(std::vector<std::u16string>{U16(locked)}, true)),
+            ReadOnlyPictureReason());
+  EXPECT_EQ(EarlyLookText(LookBeforePassword(std::vector<std::u16string>{U16(locked), U16(locked)}, true)),
+            u"2 张图片是只读的，不会被修改");
+#ifdef _WIN32
+  SetFileAttributesW(locked.c_str(), FILE_ATTRIBUTE_NORMAL);
+#endif
 }
 
 // What the question about a likely wrong password promises: the decryption

@@ -19,7 +19,15 @@ EXE=$(winpath "$1")
 cp "$fixtures/photo-vornik.png" "$WORK/twice.png"
 cp "$fixtures/check-pal8.bmp" "$WORK/plain.bmp"
 cp "$fixtures/photo.png" "$WORK/fine.png"
+cp "$fixtures/photo.bmp" "$WORK/locked.bmp"
+chmod 444 "$WORK/locked.bmp"
 run_script looked-at-before <<'SCRIPT'
+start "${EXE}" "${W}\locked.bmp" 0
+window FormPass
+expecttext lblLook 这张图片是只读的，请先在属性里取消“只读”
+screenshot "${ART}\early-read-only.bmp"
+click Button2
+exit 0
 start "${EXE}" "${W}\twice.png" 0
 window FormPass
 expecttext lblLook 这张图片似乎已经加密过
