@@ -19,7 +19,7 @@ constexpr char16_t kNeedAdministrator[] = u"执行该操作，请以管理员身
 constexpr char16_t kNeedAdministratorOrCurrentUser[] =
     u"执行该操作，请以管理员身份运行程序，或勾选“仅为当前用户添加（无需管理员权限）”后再添加";
 
-// What the notice adds after the specified text.
+// What a notice adds after its first words.
 constexpr char16_t kNothingTicked[] = u"：没有勾选任何图片类型，未作改动";
 constexpr char16_t kNoneToRemove[] = u"：勾选的图片类型没有本程序的右键菜单，未作改动";
 

@@ -28,8 +28,9 @@ inline constexpr char16_t kReadOnlyPictureReasonNative[] =
     u"这张图片是只读的（你没有写入它的权限），请先允许写入，例如 chmod u+w";
 
 // Our own words for the system errors a file operation meets often. The
-// system's text is used only when it is Chinese: Wine's, and the C library's
-// outside a Chinese locale, are English, and the user reads Chinese.
+// system's text is used only when it is Chinese: many of Wine's are
+// English even under a Chinese locale, and so are the C library's outside
+// one, and the user reads Chinese.
 inline constexpr char16_t kAccessDeniedReason[] = u"没有访问它的权限";
 inline constexpr char16_t kFileNotFoundReason[] = u"找不到这个文件";
 inline constexpr char16_t kPathNotFoundReason[] = u"找不到文件所在的文件夹";

@@ -78,8 +78,8 @@ std::u16string SystemErrorText(int code) {
                            text.back() == u'.' || text.back() == u'\u3002')) {
     text.pop_back();
   }
-  // Windows speaks the user's language; Wine's texts are mostly English
-  // even under a Chinese locale.
+  // Windows speaks the user's language; Wine has many texts only in
+  // English, even under a Chinese locale.
   if (!HasChineseCharacter(text)) text = UnnamedSystemErrorReason(code);
   return text;
 }

@@ -48,7 +48,8 @@ TEST(FileErrors, CommonErrorsInOurOwnWords) {
   }
 }
 
-// The C library outside a Chinese locale, and Wine under one, speak English.
+// The C library outside a Chinese locale speaks English, and so do many of
+// Wine's texts under one.
 TEST(FileErrors, EveryReasonIsChinese) {
   for (int code = 1; code <= kLastCode; ++code) {
     const std::u16string reason = FileErrorReason(code);
