@@ -8,8 +8,8 @@
 #include "platform/runtime/FileSystem.h"
 #include "platform/runtime/FileWildcards.h"
 #include "transform/PictureBatch.h"
-#include "transform/PictureLook.h"
 #include "transform/PictureTransform.h"
+#include "transform/PictureLook.h"
 #include "transform/ProgressScale.h"
 
 namespace {
@@ -24,8 +24,9 @@ std::u16string DeclinedAdvice(Suspicion suspicion) {
 // A line per file and the progress on standard error.
 class CliObserver : public BatchObserver {
  public:
-  CliObserver(const std::vector<std::u16string>& files, const CliBatchSettings& settings)
-      : files_(files), settings_(settings), progress_(!settings.quiet && StderrIsTerminal()) {}
+  CliObserver(const std::vector<std::u16string>& files, const std::set<std::u16string>& fromFolders,
+              const CliBatchSettings& settings)
+      : files_(files), fromFolders_(fromFolders), settings_(settings), progress_(!settings.quiet && StderrIsTerminal()) {}
 
   void FileStarting(size_t index, const std::u16string& path, int64_t totalBytes) override {
     index_ = index;
@@ -48,11 +49,19 @@ class CliObserver : public BatchObserver {
       case PictureResult::Failed:
         Report(ConsoleStream::Error, path + u": " + outcome.reason);
         break;
+      case PictureResult::Skipped:
+        if (!settings_.quiet) Report(ConsoleStream::Output, u"已跳过：" + path + u"（" + outcome.reason + u"）");
+        break;
       case PictureResult::Cancelled:
         break;  // said once the batch has stopped
     }
   }
-  bool WriteSuspicious(Suspicion) override { return settings_.force; }
+  // A folder's pictures follow the batch's unasked rule; a file named on
+  // its own is refused unless forced.
+  DoubtDecision DecideDoubt(size_t, const std::u16string& path, Suspicion suspicion) override {
+    if (fromFolders_.count(path) != 0) return DecideDoubtUnasked(suspicion, settings_.force);
+    return {settings_.force ? DoubtAnswer::Write : DoubtAnswer::Refuse, false};
+  }
   void Finish() {
     if (progress_) WriteProgress(u"");
   }
@@ -70,6 +79,7 @@ class CliObserver : public BatchObserver {
   }
 
   const std::vector<std::u16string>& files_;
+  const std::set<std::u16string>& fromFolders_;
   CliBatchSettings settings_;
   bool progress_;
   size_t index_ = 0;
@@ -106,11 +116,12 @@ std::vector<std::u16string> WithoutRepeats(const std::vector<std::u16string>& fi
   return unique;
 }
 
-CliPlan SayBeforePassword(const std::vector<std::u16string>& files, const CliBatchSettings& settings,
+CliPlan SayBeforePassword(ExpandedSelection listed, const CliBatchSettings& settings,
                           const std::set<std::u16string>& unusable, const std::u16string& unusableReason) {
   CliPlan plan;
-  plan.named = files.size();
-  for (const std::u16string& file : files) {
+  plan.named = listed.files.size();
+  std::vector<std::u16string> toDo;
+  for (const std::u16string& file : listed.files) {
     if (unusable.count(file) != 0) {
       WriteLine(ConsoleStream::Error, file + u": " + unusableReason);
       ++plan.refused;
@@ -122,7 +133,10 @@ CliPlan SayBeforePassword(const std::vector<std::u16string>& files, const CliBat
       ++plan.refused;
       continue;
     }
-    const Suspicion suspicion = LookBeforePassword(file, settings.encrypt);
+    // A folder's pictures that already are what was asked for are skipped
+    // unasked when their turn comes.
+    const Suspicion suspicion =
+        listed.fromFolders.count(file) != 0 ? Suspicion::None : LookBeforePassword(file, settings.encrypt);
     if (suspicion != Suspicion::None && !settings.force) {
       WriteLine(ConsoleStream::Error,
                 file + u": " + PictureOutcome::Declined(suspicion).reason + DeclinedAdvice(suspicion));
@@ -133,14 +147,24 @@ CliPlan SayBeforePassword(const std::vector<std::u16string>& files, const CliBat
       WriteLine(ConsoleStream::Error, file + u": " + SuspicionText(suspicion) + u"；因 --force，仍会" +
                                           (settings.encrypt ? u"加密" : u"解密"));
     }
-    plan.toDo.push_back(file);
+    toDo.push_back(file);
   }
+  listed.files = std::move(toDo);
+  plan.listed = std::move(listed);
   return plan;
 }
 
 bool RunCliBatch(const CliPlan& plan, const CliBatchSettings& settings, const std::u16string& password) {
-  const std::vector<std::u16string>& usable = plan.toDo;
-  CliObserver observer(usable, settings);
+  const ExpandedSelection& listed = plan.listed;
+  for (const std::u16string& folder : listed.withoutPictures) {
+    if (!settings.quiet) WriteLine(ConsoleStream::Output, folder + u": " + kFolderWithoutPicturesMessage);
+  }
+  for (const UnreadableFolder& folder : listed.unreadable) {
+    WriteLine(ConsoleStream::Error, folder.path + u": " + folder.reason);
+  }
+  const std::vector<std::u16string>& usable = listed.files;
+  const size_t refused = plan.refused + listed.unreadable.size();
+  CliObserver observer(usable, listed.fromFolders, settings);
   BatchSummary summary = TransformPictures(usable, settings.encrypt, password, observer, settings.cancel);
   observer.Finish();
   // Said even for one picture, where no summary follows, and under --quiet:
@@ -148,7 +172,7 @@ bool RunCliBatch(const CliPlan& plan, const CliBatchSettings& settings, const st
   if (summary.cancelled && summary.notDone > 0 && summary.notDone <= usable.size()) {
     WriteLine(ConsoleStream::Error, u"已取消：" + usable[usable.size() - summary.notDone]);
   }
-  for (size_t i = 0; i < plan.refused; ++i) summary.failures.push_back({});
+  for (size_t i = 0; i < refused; ++i) summary.failures.push_back({});
   if (!settings.quiet && plan.named > 1) WriteLine(ConsoleStream::Output, BatchSummaryText(summary, settings.encrypt));
   return summary.failures.empty() && !summary.cancelled;
 }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "transform/FolderPictures.h"
+
 // The files the arguments name. On Windows a last path part with * or ?
 // becomes the matching files, in name order; a pattern that matches nothing
 // stays as it is, to be reported. Elsewhere the shell has done this.
@@ -25,17 +27,18 @@ struct CliBatchSettings {
 
 // The files to do, once what can be said before the password was said.
 struct CliPlan {
-  std::vector<std::u16string> toDo;
-  size_t refused = 0;  // failed already, a line each
-  size_t named = 0;    // all files, for the summary
+  ExpandedSelection listed;  // its files: those still to do
+  size_t refused = 0;        // failed already, a line each
+  size_t named = 0;          // all files, for the summary
 };
 
 // Says, before the password is asked for, what needs none: files to leave
-// alone (`unusable`, with the reason) and pictures that already look like
-// what the action would make of them (transform/PictureLook.h), which stay
-// unchanged unless --force, whose line then says they will be done anyway.
-CliPlan SayBeforePassword(const std::vector<std::u16string>& files, const CliBatchSettings& settings,
+// alone (`unusable`, with the reason), read-only pictures, and pictures
+// named on the command line that already look like what the action would
+// make of them (transform/PictureLook.h), which stay unchanged unless
+// --force, whose line then says they will be done anyway.
+CliPlan SayBeforePassword(ExpandedSelection listed, const CliBatchSettings& settings,
                           const std::set<std::u16string>& unusable, const std::u16string& unusableReason);
 
-// True when every file of the plan was done.
+// True when every file of the plan was done or skipped and every folder read.
 bool RunCliBatch(const CliPlan& plan, const CliBatchSettings& settings, const std::u16string& password);

@@ -110,13 +110,15 @@ int Run(const std::vector<std::u16string>& args, const std::set<std::u16string>&
     SetAnsiCodePage(options.codePage);
   }
   // A file named twice (or by a link and its target) is changed once.
-  const std::vector<std::u16string> files = WithoutRepeats(CommandLineFiles(ExpandFileArguments(options.files)));
+  ExpandedSelection listed = ExpandFolders(CommandLineFiles(ExpandFileArguments(options.files)), options.recursive);
+  listed.files = WithoutRepeats(listed.files);
   // Stops are caught only once the password is in: at the prompt Ctrl-C ends
   // the program, echo given back.
   CliBatchSettings settings{options.encrypt, options.force, options.quiet, nullptr};
   // What needs no password is said before one is typed.
-  const CliPlan plan = SayBeforePassword(files, settings, notUtf8, u"文件名不是有效的 UTF-8；请重命名后再处理");
-  if (plan.toDo.empty()) {
+  const CliPlan plan =
+      SayBeforePassword(std::move(listed), settings, notUtf8, u"文件名不是有效的 UTF-8；请重命名后再处理");
+  if (plan.listed.files.empty() && plan.refused > 0) {
     RunCliBatch(plan, settings, {});
     return kSomeFailed;
   }

@@ -1,6 +1,6 @@
 #pragma once
 // The command line of vornik-cli:
-//   vornik-cli encrypt|decrypt [--codepage N] [--force] [--quiet] FILE...
+//   vornik-cli encrypt|decrypt [--codepage N] [--force] [--quiet] [-r] FILE|FOLDER...
 //   vornik-cli --version | --help
 #include <cstdint>
 #include <string>
@@ -12,6 +12,7 @@ struct CliOptions {
   bool force = false;     // go on past warnings: an unrepresentable password, a suspicious result
   std::vector<std::u16string> files;
   bool quiet = false;     // only the failures
+  bool recursive = false; // a folder's sub-folders' pictures too
   bool help = false;
   bool version = false;
 };

@@ -1,6 +1,7 @@
 #include "app/StartUp.h"
 
 #include <windows.h>
+#include <objbase.h>
 
 #include <utility>
 
@@ -18,6 +19,8 @@
 #include "ui/UnitAbout.h"
 #include "ui/UnitMain.h"
 #include "ui/UnitPass.h"
+#include "shell/VerbRegistration.h"
+#include "ui/ViewRequest.h"
 
 namespace {
 // The units' initialisations in their fixed order; the finalisations in the
@@ -46,9 +49,36 @@ void ShowStartUpError(std::exception_ptr error) {
   MessageBoxW(nullptr, WideText(message), L"Application Error",
               MB_OK | MB_ICONERROR | MB_TASKMODAL);
 }
+
+// vornik.exe --view <picture>: the password window once, then the viewer.
+int RunViewMode(const std::u16string& picture) {
+  // The decoder (WIC) is a COM component.
+  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  ViewRequest request{FullPath(picture), nullptr, {}};
+  {
+    Units units;
+    TApplication application;
+    try {
+      Application->Initialize();
+      Application->SetTitle(u"Vornik精灵");
+      Application->CreateForm(FormPass, &request);
+    } catch (...) {
+      ShowStartUpError(std::current_exception());
+      return 1;
+    }
+    Application->Run();
+  }
+  if (request.key == nullptr) return 0;
+  // The application's loop ends on the flag and leaves its quit request
+  // behind, which would end the viewer's loop at once.
+  MSG quit;
+  PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+  return RunViewer(request.path, std::move(request.key), std::move(request.first));
+}
 }  // namespace
 
 int RunProgram() {
+  if (ParamCount() >= 2 && ParamStr(1) == kViewSwitch) return RunViewMode(ParamStr(2));
   std::unique_ptr<GrowingSelection> selection;
   if (ParamCount() >= 1) {
     // In full from here on: the window that works on it may be another

@@ -1,5 +1,6 @@
-# The description compiler runs on the build machine. A cross build makes its
-# own native build of it, so no tool is ever run through Wine while building.
+# The build machine's own programs: the description compiler and, for the
+# tests, a FUSE file system. A cross build makes its own native build of them,
+# so no tool is ever run through Wine while building.
 if(CMAKE_CROSSCOMPILING)
   include(ExternalProject)
   set(VORNIK_HOST_DIR ${CMAKE_BINARY_DIR}/host-tools)
@@ -7,12 +8,15 @@ if(CMAKE_CROSSCOMPILING)
     SOURCE_DIR ${PROJECT_SOURCE_DIR}
     BINARY_DIR ${VORNIK_HOST_DIR}
     CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release -DVORNIK_HOST_TOOLS_ONLY=ON
-    BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target formc formimage
+    BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target formc formimage fault_fs
     INSTALL_COMMAND ""
     BUILD_ALWAYS ON
-    BUILD_BYPRODUCTS ${VORNIK_HOST_DIR}/tools/formc ${VORNIK_HOST_DIR}/tools/formimage)
+    BUILD_BYPRODUCTS ${VORNIK_HOST_DIR}/tools/formc ${VORNIK_HOST_DIR}/tools/formimage
+                     ${VORNIK_HOST_DIR}/tests/support/fault_fs)
   set(VORNIK_FORMC ${VORNIK_HOST_DIR}/tools/formc)
   set(VORNIK_FORMIMAGE ${VORNIK_HOST_DIR}/tools/formimage)
+  # For the tests under Wine, which run it on this machine.
+  set(VORNIK_FAULT_FS ${VORNIK_HOST_DIR}/tests/support/fault_fs)
   set(VORNIK_TOOLS_DEPENDS host_tools)
 else()
   set(VORNIK_FORMC $<TARGET_FILE:formc>)

@@ -1,15 +1,23 @@
-; The Explorer verbs as the main window's "add" writes them for every
-; picture type: class, verb, mode digit (0 encrypts). The end-to-end test
-; of the installer checks them against the window's keys in the registry.
+; The Explorer verbs as the main window's "add" writes them for every line of
+; its list: class, verb, what follows the program in the command, and how
+; Explorer starts the verb for a selection. The end-to-end test of the
+; installer checks them against the window's keys in the registry.
+!macro PICTURE_VERB_KEYS WHAT CLASS
+  !insertmacro ${WHAT} "${CLASS}" "Vornik加密" '"%1" 0' "Player"
+  !insertmacro ${WHAT} "${CLASS}" "Vornik解密" '"%1" 1' "Player"
+  !insertmacro ${WHAT} "${CLASS}" "Vornik查看" '--view "%1"' "Single"
+!macroend
 !macro VERB_KEYS WHAT
-  !insertmacro ${WHAT} "Bmpfile" "Vornik加密" 0
-  !insertmacro ${WHAT} "Bmpfile" "Vornik解密" 1
-  !insertmacro ${WHAT} "Paint.Picture" "Vornik加密" 0
-  !insertmacro ${WHAT} "Paint.Picture" "Vornik解密" 1
-  !insertmacro ${WHAT} "Jpgfile" "Vornik加密" 0
-  !insertmacro ${WHAT} "Jpgfile" "Vornik解密" 1
-  !insertmacro ${WHAT} "jpegfile" "Vornik加密" 0
-  !insertmacro ${WHAT} "jpegfile" "Vornik解密" 1
-  !insertmacro ${WHAT} "Pngfile" "Vornik加密" 0
-  !insertmacro ${WHAT} "Pngfile" "Vornik解密" 1
+  !insertmacro PICTURE_VERB_KEYS ${WHAT} "Bmpfile"
+  !insertmacro PICTURE_VERB_KEYS ${WHAT} "Paint.Picture"
+  !insertmacro PICTURE_VERB_KEYS ${WHAT} "SystemFileAssociations\.bmp"
+  !insertmacro PICTURE_VERB_KEYS ${WHAT} "Jpgfile"
+  !insertmacro PICTURE_VERB_KEYS ${WHAT} "jpegfile"
+  !insertmacro PICTURE_VERB_KEYS ${WHAT} "SystemFileAssociations\.jpg"
+  !insertmacro PICTURE_VERB_KEYS ${WHAT} "Pngfile"
+  !insertmacro PICTURE_VERB_KEYS ${WHAT} "SystemFileAssociations\.png"
+  !insertmacro ${WHAT} "Directory" "Vornik加密" '"%1" 0' "Player"
+  !insertmacro ${WHAT} "Directory" "Vornik解密" '"%1" 1' "Player"
+  !insertmacro ${WHAT} "Directory\Background" "Vornik加密" '"%V" 0' "Player"
+  !insertmacro ${WHAT} "Directory\Background" "Vornik解密" '"%V" 1' "Player"
 !macroend

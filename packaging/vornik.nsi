@@ -186,11 +186,11 @@ Function ModePageLeave
   Call ApplyMode
 FunctionEnd
 
-!macro WRITE_VERB CLASS VERB DIGIT
-  WriteRegStr SHCTX "Software\Classes\${CLASS}\shell\${VERB}\command" "" '"$INSTDIR\vornik.exe" "%1" ${DIGIT}'
-  ; One process per selected file, so Explorer shows the verb for any number
-  ; of files; the first process gathers the others' paths.
-  WriteRegStr SHCTX "Software\Classes\${CLASS}\shell\${VERB}" "MultiSelectModel" "Player"
+!macro WRITE_VERB CLASS VERB ARGUMENTS MODEL
+  WriteRegStr SHCTX "Software\Classes\${CLASS}\shell\${VERB}\command" "" '"$INSTDIR\vornik.exe" ${ARGUMENTS}'
+  ; "Player": one process per selected file, so Explorer shows the verb for
+  ; any number of files; the first process gathers the others' paths.
+  WriteRegStr SHCTX "Software\Classes\${CLASS}\shell\${VERB}" "MultiSelectModel" "${MODEL}"
 !macroend
 
 Section "Vornik精灵"
@@ -238,9 +238,9 @@ FunctionEnd
 
 ; A verb goes only while it still runs this copy of the program: another
 ; copy's verb of the same name (the window's "add" from elsewhere) stays.
-!macro REMOVE_VERB CLASS VERB DIGIT
+!macro REMOVE_VERB CLASS VERB ARGUMENTS MODEL
   ReadRegStr $0 SHCTX "Software\Classes\${CLASS}\shell\${VERB}\command" ""
-  ${If} $0 == '"$INSTDIR\vornik.exe" "%1" ${DIGIT}'
+  ${If} $0 == '"$INSTDIR\vornik.exe" ${ARGUMENTS}'
     DeleteRegKey SHCTX "Software\Classes\${CLASS}\shell\${VERB}"
   ${EndIf}
 !macroend

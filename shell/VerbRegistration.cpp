@@ -6,28 +6,37 @@
 #include "transform/PictureKinds.h"
 
 namespace {
-constexpr char16_t kEncryptVerb[] = u"\\shell\\Vornik加密";
-constexpr char16_t kDecryptVerb[] = u"\\shell\\Vornik解密";
 constexpr char16_t kCommand[] = u"\\command";
 // Explorer hides a plain command verb for a selection of more than 15 files
 // unless the verb takes them one process each.
 constexpr char16_t kMultiSelectModel[] = u"MultiSelectModel";
 constexpr char16_t kOneProcessEach[] = u"Player";
+// The viewer shows one picture and walks its folder itself: the verb is
+// offered for a single file only.
+constexpr char16_t kSingleFile[] = u"Single";
 
-std::u16string FileClassOf(const VerbChoice& choice) { return choice.caption + u"file"; }
+struct Verb {
+  VerbAction action;
+  const char16_t* key;  // below the class
+  const char16_t* multiSelectModel;
+};
+constexpr Verb kEncrypt{VerbAction::Encrypt, u"\\shell\\Vornik加密", kOneProcessEach};
+constexpr Verb kDecrypt{VerbAction::Decrypt, u"\\shell\\Vornik解密", kOneProcessEach};
+constexpr Verb kView{VerbAction::View, u"\\shell\\Vornik查看", kSingleFile};
 
-std::u16string SystemClassOf(const VerbChoice& choice) {
-  const PictureKind* kind = FindPictureKindByCaption(choice.caption);
-  return kind != nullptr ? std::u16string(kind->systemClass) : std::u16string();
+std::vector<const Verb*> VerbsAt(const VerbPlace& place) {
+  if (place.withView) return {&kEncrypt, &kDecrypt, &kView};
+  return {&kEncrypt, &kDecrypt};
 }
 
 // Opens (creating) the verb's command key and writes the command if it opened.
-bool WriteVerb(TRegistry& registry, const std::u16string& fileClass, const char16_t* verb,
-               const std::u16string& command) {
-  const bool opened = registry.OpenKey(fileClass + verb + kCommand, true);
-  if (opened) registry.WriteString(u"", command);
+bool WriteVerb(TRegistry& registry, const VerbPlace& place, const Verb& verb,
+               const std::u16string& programPath) {
+  const std::u16string key = place.classKey + verb.key;
+  const bool opened = registry.OpenKey(key + kCommand, true);
+  if (opened) registry.WriteString(u"", VerbCommand(programPath, verb.action, place.placeholder));
   registry.CloseKey();
-  if (opened && registry.OpenKey(fileClass + verb, false)) registry.WriteString(kMultiSelectModel, kOneProcessEach);
+  if (opened && registry.OpenKey(key, false)) registry.WriteString(kMultiSelectModel, verb.multiSelectModel);
   registry.CloseKey();
   return opened;
 }
@@ -52,8 +61,26 @@ VerbRoot::~VerbRoot() {
   if (opened_ != nullptr) RegCloseKey(opened_);
 }
 
-std::u16string VerbCommand(const std::u16string& programPath, bool encrypt) {
-  return u"\"" + programPath + u"\" \"%1\" " + (encrypt ? u'0' : u'1');
+std::u16string VerbCommand(const std::u16string& programPath, VerbAction action,
+                           std::u16string_view placeholder) {
+  const std::u16string program = u"\"" + programPath + u"\" ";
+  const std::u16string target = u"\"" + std::u16string(placeholder) + u"\"";
+  switch (action) {
+    case VerbAction::Encrypt: return program + target + u" 0";
+    case VerbAction::Decrypt: return program + target + u" 1";
+    case VerbAction::View: break;
+  }
+  return program + kViewSwitch + u" " + target;
+}
+
+std::vector<VerbPlace> VerbPlacesOf(const std::u16string& caption) {
+  if (caption == kFolderVerbsCaption) return {{u"Directory", u"%1"}, {u"Directory\\Background", u"%V"}};
+  std::vector<VerbPlace> places{{caption + u"file", u"%1", true}};
+  if (const PictureKind* kind = FindPictureKindByCaption(caption)) {
+    if (!kind->systemClass.empty()) places.push_back({std::u16string(kind->systemClass), u"%1", true});
+    places.push_back({u"SystemFileAssociations\\." + std::u16string(kind->typeKey), u"%1", true});
+  }
+  return places;
 }
 
 bool RegisterShellVerbs(HKEY root, const std::vector<VerbChoice>& choices,
@@ -61,19 +88,17 @@ bool RegisterShellVerbs(HKEY root, const std::vector<VerbChoice>& choices,
   bool succeeded = true;
   TRegistry registry;
   registry.SetRootKey(root);
-  const std::u16string encryptCommand = VerbCommand(programPath, true);
-  const std::u16string decryptCommand = VerbCommand(programPath, false);
   for (const VerbChoice& choice : choices) {
     if (!choice.ticked) continue;
-    const std::u16string fileClass = FileClassOf(choice);
-    if (!WriteVerb(registry, fileClass, kEncryptVerb, encryptCommand)) {
+    const std::vector<VerbPlace> places = VerbPlacesOf(choice.caption);
+    if (!WriteVerb(registry, places.front(), kEncrypt, programPath)) {
       succeeded = false;
       break;
     }
-    WriteVerb(registry, fileClass, kDecryptVerb, decryptCommand);
-    if (const std::u16string systemClass = SystemClassOf(choice); !systemClass.empty()) {
-      WriteVerb(registry, systemClass, kEncryptVerb, encryptCommand);
-      WriteVerb(registry, systemClass, kDecryptVerb, decryptCommand);
+    for (const VerbPlace& place : places) {
+      for (const Verb* verb : VerbsAt(place)) {
+        if (&place != &places.front() || verb != &kEncrypt) WriteVerb(registry, place, *verb, programPath);
+      }
     }
   }
   notify();
@@ -87,16 +112,15 @@ bool UnregisterShellVerbs(HKEY root, const std::vector<VerbChoice>& choices,
   registry.SetRootKey(root);
   for (const VerbChoice& choice : choices) {
     if (!choice.ticked) continue;
-    const std::u16string fileClass = FileClassOf(choice);
-    if (!registry.KeyExists(fileClass + kEncryptVerb)) continue;
-    if (!registry.DeleteKey(fileClass + kEncryptVerb)) {
+    const std::vector<VerbPlace> places = VerbPlacesOf(choice.caption);
+    const std::u16string first = places.front().classKey + kEncrypt.key;
+    if (!registry.KeyExists(first)) continue;
+    if (!registry.DeleteKey(first)) {
       succeeded = false;
       break;
     }
-    registry.DeleteKey(fileClass + kDecryptVerb);
-    if (const std::u16string systemClass = SystemClassOf(choice); !systemClass.empty()) {
-      registry.DeleteKey(systemClass + kEncryptVerb);
-      registry.DeleteKey(systemClass + kDecryptVerb);
+    for (const VerbPlace& place : places) {
+      for (const Verb* verb : VerbsAt(place)) registry.DeleteKey(place.classKey + verb->key);
     }
   }
   notify();
@@ -106,7 +130,8 @@ bool UnregisterShellVerbs(HKEY root, const std::vector<VerbChoice>& choices,
 bool ShellVerbsInstalled(HKEY root, const std::u16string& caption) {
   TRegistry registry;
   registry.SetRootKey(root);
-  return registry.KeyExists(FileClassOf({caption, true}) + kEncryptVerb);
+  // Where removing looks: the first place's encrypt verb.
+  return registry.KeyExists(VerbPlacesOf(caption).front().classKey + kEncrypt.key);
 }
 
 InstalledVerbsRoot::InstalledVerbsRoot(bool currentUser) {

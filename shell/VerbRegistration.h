@@ -1,16 +1,21 @@
 #pragma once
-// The Explorer verbs "Vornik加密" and "Vornik解密" of the picture types:
-// written below a registry root (HKEY_CLASSES_ROOT for every user, or an open
+// The Explorer verbs: "Vornik加密", "Vornik解密" and "Vornik查看" of the
+// picture types, and "Vornik加密" and "Vornik解密" of folders, written below a
+// registry root (HKEY_CLASSES_ROOT for every user, or an open
 // HKEY_CURRENT_USER\Software\Classes for one) and removed again. They show no
 // message: the caller decides what to tell whom.
 #include <windows.h>
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
-// One line of the main window's list: a picture kind's caption ("Bmp") and
-// whether it is ticked. Only ticked types are touched.
+// The main window's row for folders, after the picture kinds' rows.
+inline constexpr std::u16string_view kFolderVerbsCaption = u"文件夹";
+
+// One line of the main window's list: a picture kind's caption ("Bmp") or
+// kFolderVerbsCaption, and whether it is ticked. Only ticked lines are touched.
 struct VerbChoice {
   std::u16string caption;
   bool ticked = false;
@@ -39,22 +44,45 @@ class VerbRoot {
 using AssociationsNotifier = std::function<void()>;
 void NotifyExplorerOfAssociations();
 
-// The command of a verb: the program's path in quotes, the picture's
-// placeholder in quotes, then the mode digit ("0" encrypts, "1" decrypts).
-std::u16string VerbCommand(const std::u16string& programPath, bool encrypt);
+enum class VerbAction { Encrypt, Decrypt, View };
 
-// Writes both verbs running programPath for every ticked type, in the
-// caption's class ("Bmpfile") and in the class Windows uses for the type, if
-// any (PictureKinds). Stops at the first type whose encrypt verb cannot be
-// created and returns false; later failures of the same type go unreported,
-// as they would need another key to be refused. Notifies once either way.
+// The switch that makes the program show a picture rather than change it:
+// `vornik.exe --view <picture>`, before the path, so a mode digit after it
+// keeps its meaning.
+inline constexpr char16_t kViewSwitch[] = u"--view";
+
+// The command of a verb: the program's path in quotes, then the mode digit
+// after the placeholder in quotes ("0" encrypts, "1" decrypts), or the view
+// switch before it. Explorer puts a file's or folder's path for "%1" and the
+// folder a background menu belongs to for "%V".
+std::u16string VerbCommand(const std::u16string& programPath, VerbAction action,
+                           std::u16string_view placeholder = u"%1");
+
+// Where one line's verbs go: a class key below the root, the placeholder its
+// commands take, and whether the view verb goes there too.
+struct VerbPlace {
+  std::u16string classKey;
+  std::u16string_view placeholder;
+  bool withView = false;
+};
+// A picture kind's places: the caption's class ("Bmpfile"), the class Windows
+// uses for the type if any (PictureKinds), and
+// SystemFileAssociations\.<extension>, which Windows 10 and 11 read whatever
+// application owns the type. The folder line's: Directory ("%1") and
+// Directory\Background ("%V"). Any other caption: its class alone.
+std::vector<VerbPlace> VerbPlacesOf(const std::u16string& caption);
+
+// Writes the verbs running programPath in every place of every ticked line.
+// Stops at the first line whose first encrypt verb cannot be created and
+// returns false; later failures of the same line go unreported, as they
+// would need another key to be refused. Notifies once either way.
 bool RegisterShellVerbs(HKEY root, const std::vector<VerbChoice>& choices,
                         const std::u16string& programPath,
                         const AssociationsNotifier& notify = NotifyExplorerOfAssociations);
 
-// Removes both verbs of every ticked type that has the encrypt verb, from the
-// same classes. Stops at the first encrypt verb it cannot delete and returns
-// false. Notifies once either way.
+// Removes the verbs of every ticked line whose first place has the encrypt
+// verb, from all its places. Stops at the first such encrypt verb it cannot
+// delete and returns false. Notifies once either way.
 bool UnregisterShellVerbs(HKEY root, const std::vector<VerbChoice>& choices,
                           const AssociationsNotifier& notify = NotifyExplorerOfAssociations);
 

@@ -1,7 +1,8 @@
 #pragma once
 // Many pictures with one password: each file gets the checks a single file
 // gets, a failed file does not stop the others, and a cancel request stops
-// the work between pieces, leaving the file in hand as it was.
+// the work between pieces, leaving the file in hand as it was. A doubt of the
+// payload check is decided per file or once for the rest of the batch.
 #include <atomic>
 #include <cstdint>
 #include <string>
@@ -16,12 +17,35 @@ struct BatchFailure {
   bool suspicious = false;  // left unchanged on the payload check's doubt
 };
 
+// What became of one file of the batch, for the list a summary shows.
+enum class BatchFileState { Done, Skipped, Failed, Cancelled, NotDone };
+struct BatchFileOutcome {
+  std::u16string path;
+  BatchFileState state = BatchFileState::NotDone;
+  std::u16string reason;  // Skipped, Failed
+};
+
 // Counted from the files' outcomes.
 struct BatchSummary {
   size_t done = 0;
   std::vector<BatchFailure> failures;
-  size_t notDone = 0;  // left alone after a cancel
+  size_t notDone = 0;  // left alone after a cancel, the cancelled one included
   bool cancelled = false;
+  std::vector<BatchFailure> skipped;
+  // Every file in the batch's order, those after a cancel included.
+  std::vector<BatchFileOutcome> outcomes;
+};
+
+// What to do with a file whose result the payload check doubts.
+enum class DoubtAnswer {
+  Write,   // write it all the same
+  Skip,    // leave it alone, not a failure
+  Refuse,  // leave it alone as a failure (Declined)
+};
+struct DoubtDecision {
+  DoubtAnswer answer = DoubtAnswer::Refuse;
+  // The same answer for every later file with the same doubt, unasked.
+  bool forTheRest = false;
 };
 
 // What a front end hears while the batch runs (on the thread that runs it).
@@ -37,12 +61,28 @@ class BatchObserver {
   // Whether to write a result the payload check finds suspicious; a file
   // not written is Declined, a failure with the suspicion as its reason.
   virtual bool WriteSuspicious(Suspicion /*suspicion*/) { return false; }
+  // The full decision on a doubt; by default WriteSuspicious's, for this
+  // file only.
+  virtual DoubtDecision DecideDoubt(size_t /*index*/, const std::u16string& /*path*/, Suspicion suspicion) {
+    return {WriteSuspicious(suspicion) ? DoubtAnswer::Write : DoubtAnswer::Refuse, false};
+  }
 };
+
+// The rule of a batch that asks nothing (a folder's pictures): a picture that
+// already is what was asked for (encrypted when encrypting, plain when
+// decrypting) is skipped; a decryption that looks wrong is refused; with
+// force everything is written.
+DoubtDecision DecideDoubtUnasked(Suspicion suspicion, bool force);
 
 // cancel: checked before each file and between pieces, or null.
 BatchSummary TransformPictures(const std::vector<std::u16string>& files, bool encrypt,
                                const std::u16string& password, BatchObserver& observer,
                                const std::atomic<bool>* cancel = nullptr);
 
-// "N 个文件已加密，M 个失败", with the files left alone after a cancel.
+// "N 个文件已加密，M 个失败", with the files skipped and those left alone
+// after a cancel.
 std::u16string BatchSummaryText(const BatchSummary& summary, bool encrypt);
+
+// One file's line of a summary's list: 已加密 / 已解密 / 已跳过（原因） /
+// 失败（原因） / 已取消 / 未处理.
+std::u16string BatchFileOutcomeText(const BatchFileOutcome& outcome, bool encrypt);

@@ -12,16 +12,21 @@ enum class PictureResult {
   Declined,   // a suspicious result the caller chose not to write
   Cancelled,  // stopped on request; the picture was left as it was
   Failed,     // a check or the transformation failed; the picture was left as it was
+  Skipped,    // a batch left it alone on the payload check's doubt, by its rule or the user's No
 };
 
 struct PictureOutcome {
   PictureResult result = PictureResult::Written;
-  Suspicion suspicion = Suspicion::None;  // Declined: what looked wrong
-  std::u16string reason;                  // Declined, Failed: what the user is told
+  Suspicion suspicion = Suspicion::None;  // Declined, Skipped: what looked wrong
+  std::u16string reason;                  // Declined, Failed, Skipped: what the user is told
 
   static PictureOutcome Written() { return {}; }
   static PictureOutcome Cancelled() { return {PictureResult::Cancelled, Suspicion::None, {}}; }
   static PictureOutcome Declined(Suspicion suspicion);
+  // The reason without "未改动": "已跳过" says so already.
+  static PictureOutcome Skipped(Suspicion suspicion) {
+    return {PictureResult::Skipped, suspicion, SuspicionText(suspicion)};
+  }
   static PictureOutcome Failed(std::u16string reason) {
     return {PictureResult::Failed, Suspicion::None, std::move(reason)};
   }

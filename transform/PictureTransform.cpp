@@ -18,6 +18,10 @@
 
 bool IsEncryptMode(const std::u16string& modeDigit) { return modeDigit == u"0"; }
 
+void DerivePictureKeyText(const std::u16string& password, std::string& keyText) {
+  DeriveKeyText(password, 3, true, keyText);
+}
+
 namespace {
 // The first failing check's message, or the picture's kind.
 struct FileCheck {
@@ -45,7 +49,7 @@ PictureOutcome TransformKind(const std::u16string& path, const PictureKind* kind
   if (CancelRequested(options.cancel)) return PictureOutcome::Cancelled();
   std::string keyText;
   ScopeExit wipe([&keyText]() noexcept { SecureWipe(keyText); });
-  DeriveKeyText(password, 3, true, keyText);
+  DerivePictureKeyText(password, keyText);
 
   SourceFile source(path);
   const int64_t size = source.Size();

@@ -5,8 +5,12 @@
 #include "crypto/SecureZero.h"
 
 BatchRun::BatchRun(std::vector<std::u16string> files, bool encrypt, std::u16string password,
-                   std::function<void()> wake)
-    : files_(std::move(files)), encrypt_(encrypt), password_(std::move(password)), wake_(std::move(wake)) {
+                   std::function<void()> wake, std::set<std::u16string> unasked)
+    : files_(std::move(files)),
+      encrypt_(encrypt),
+      password_(std::move(password)),
+      wake_(std::move(wake)),
+      unasked_(std::move(unasked)) {
   thread_ = std::thread([this] { Work(); });
 }
 
@@ -26,10 +30,24 @@ std::optional<Suspicion> BatchRun::PendingQuestion() const {
   return answer_ ? std::nullopt : question_;
 }
 
-void BatchRun::Answer(bool write) {
+void BatchRun::Answer(bool write, bool forTheRest) {
   std::lock_guard<std::mutex> lock(mutex_);
   answer_ = write;
+  forTheRest_ = forTheRest;
   answered_.notify_all();
+}
+
+DoubtDecision BatchRun::DecideDoubt(size_t index, const std::u16string& path, Suspicion suspicion) {
+  if (unasked_.count(path) != 0) return DecideDoubtUnasked(suspicion, false);
+  const bool write = WriteSuspicious(suspicion);
+  bool forTheRest = false;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    forTheRest = forTheRest_ && !cancel_;
+    forTheRest_ = false;
+  }
+  if (write) return {DoubtAnswer::Write, forTheRest};
+  return {files_.size() > 1 ? DoubtAnswer::Skip : DoubtAnswer::Refuse, forTheRest};
 }
 
 bool BatchRun::WriteSuspicious(Suspicion suspicion) {

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -9,6 +10,7 @@
 
 #include "platform/controls/Application.h"
 #include "platform/controls/Button.h"
+#include "platform/controls/CheckBox.h"
 #include "platform/controls/Form.h"
 #include "platform/controls/Label.h"
 #include "platform/controls/Memo.h"
@@ -71,6 +73,12 @@ void BatchWindow::Layout() {
   const std::vector<std::u16string>& files = Selection().files;
   // Pictures that join a large one make it a selection like any other.
   largeSingle_ = false;
+  folderMode_ = std::any_of(files.begin(), files.end(), IsFolder);
+  if (folderMode_) {
+    LayoutFolders();
+    return;
+  }
+  expanded_ = ExpandedSelection{files, {}, {}, {}};
   if (files.size() == 1) {
     const std::u16string& path = files.front();
     controls_.caption->SetPathCaption(Encrypting() ? u"加密：" : u"解密：", path);
@@ -85,6 +93,27 @@ void BatchWindow::Layout() {
   ShowWorkControls(true);
 }
 
+void BatchWindow::LayoutFolders() {
+  const std::vector<std::u16string>& selected = Selection().files;
+  expanded_ = ExpandFolders(selected, controls_.subFolders->Checked());
+  const std::u16string what = selected.size() == 1 ? selected.front() : DecimalText(selected.size()) + u" 个文件";
+  controls_.caption->SetCaption((Encrypting() ? u"加密：" : u"解密：") + what);
+  controls_.caption->SetHint(selected.size() == 1 ? what : u"");
+  controls_.subFolders->SetVisible(true);
+  std::vector<std::u16string> lines = expanded_.files;
+  for (const UnreadableFolder& folder : expanded_.unreadable) lines.push_back(folder.path + u"：" + folder.reason);
+  controls_.files->SetLines(lines);
+  ShowWorkControls(true);
+  // Nothing to do says so and takes no password.
+  const bool none = expanded_.files.empty();
+  controls_.progress->SetCaption(none ? kFolderWithoutPicturesMessage : u"");
+  controls_.ok->SetEnabled(!none);
+}
+
+void BatchWindow::SubFoldersChanged() {
+  if (run_ == nullptr && folderMode_) Layout();
+}
+
 void BatchWindow::ShowWorkControls(bool showList) {
   form_.SetClientHeight(showList ? kHeightWithList : kHeightWithProgress);
   controls_.progress->SetVisible(true);
@@ -95,18 +124,21 @@ void BatchWindow::ShowWorkControls(bool showList) {
 void BatchWindow::EnableEntry(bool enabled) {
   for (TControl* entry : controls_.entries) entry->SetEnabled(enabled);
   controls_.ok->SetEnabled(enabled);
+  controls_.subFolders->SetEnabled(enabled);
 }
 
 void BatchWindow::Start(const std::u16string& password) {
-  if (selection_.TakeArrivals(true)) Layout();
+  // A folder is listed again as the work starts: what is in it now counts.
+  if (selection_.TakeArrivals(true) || folderMode_) Layout();
+  if (expanded_.files.empty()) return;
   if (largeSingle_) ShowWorkControls(false);
   EnableEntry(false);
   controls_.bar->SetPosition(0);
   finished_ = false;
   closeWhenDone_ = false;
   const HWND window = form_.Handle();
-  run_ = std::make_unique<BatchRun>(Selection().files, Encrypting(), password,
-                                    [window] { PostMessageW(window, kWakeMessage, 0, 0); });
+  run_ = std::make_unique<BatchRun>(expanded_.files, Encrypting(), password,
+                                    [window] { PostMessageW(window, kWakeMessage, 0, 0); }, expanded_.fromFolders);
   SetTimer(window, kTimerId, kTickMs, &BatchWindow::Tick);
   // Cancel stays operable while the rest waits.
   if (GetFocus() == nullptr || !IsWindowEnabled(GetFocus())) SetFocus(controls_.cancel->Handle());
@@ -118,7 +150,7 @@ void BatchWindow::Cancel() {
   // One small picture shows no progress to stop: Cancel means leave, once
   // the worker has let go of the picture (kept as it was, or written when
   // it was already done).
-  closeWhenDone_ = Selection().files.size() == 1 && !largeSingle_;
+  closeWhenDone_ = OnePicture() && !largeSingle_;
   run_->Cancel();
   controls_.progress->SetCaption(u"正在取消……");
 }
@@ -136,11 +168,18 @@ void BatchWindow::Update() {
   if (const std::optional<Suspicion> question = run_->PendingQuestion()) {
     // The timer goes on inside the box's message loop.
     asking_ = true;
-    // One picture is named by the window already.
-    const bool one = Selection().files.size() == 1;
-    const bool write = AskToWriteAnyway(*question, one ? std::u16string() : run_->Snapshot().current);
+    // One picture is named by the window already; with more to come the
+    // answer may hold for the rest.
+    const BatchRun::State state = run_->Snapshot();
+    if (OnePicture() || state.index + 1 >= run_->FileCount()) {
+      const bool write = AskToWriteAnyway(*question, OnePicture() ? std::u16string() : state.current);
+      asking_ = false;
+      run_->Answer(write);
+      return;
+    }
+    const WriteAnswer answer = AskToWriteAnywayForTheRest(*question, state.current);
     asking_ = false;
-    run_->Answer(write);
+    run_->Answer(answer.write, answer.forTheRest);
     return;
   }
   const BatchRun::State state = run_->Snapshot();
@@ -171,18 +210,29 @@ void BatchWindow::Finish(const BatchRun::State& state) {
     form_.Close();
     return;
   }
-  if (Selection().files.size() == 1 && !summary.cancelled) {
+  if (OnePicture() && !summary.cancelled) {
     FinishOne(summary);
     return;
   }
   controls_.bar->SetPosition(summary.cancelled ? controls_.bar->Position() : controls_.bar->Max());
-  controls_.progress->SetCaption(BatchSummaryText(summary, Encrypting()));
-  // The list turns into the failures and their reasons.
-  if (!largeSingle_ && !summary.failures.empty()) {
-    std::vector<std::u16string> lines;
-    for (const BatchFailure& failure : summary.failures) lines.push_back(failure.path + u"：" + failure.reason);
-    controls_.files->SetLines(lines);
+  FinishList(summary);
+}
+
+void BatchWindow::FinishList(BatchSummary summary) {
+  // The list turns into every file with what became of it, so that after a
+  // cancel the user sees which changed; an unreadable folder counts as a
+  // failure. A large picture alone keeps its progress and no list.
+  std::vector<std::u16string> lines;
+  for (const BatchFileOutcome& outcome : summary.outcomes) {
+    lines.push_back(outcome.path + u"：" + BatchFileOutcomeText(outcome, Encrypting()));
   }
+  for (const UnreadableFolder& folder : expanded_.unreadable) {
+    lines.push_back(folder.path + u"：" + BatchFileOutcomeText({folder.path, BatchFileState::Failed, folder.reason},
+                                                              Encrypting()));
+    summary.failures.push_back({folder.path, folder.reason, false});
+  }
+  controls_.progress->SetCaption(BatchSummaryText(summary, Encrypting()));
+  if (!largeSingle_) controls_.files->SetLines(lines);
   controls_.cancel->SetCaption(u"关闭(&C)");
   // Enter closes the summary too: the OK button is done with.
   controls_.ok->SetDefault(false);

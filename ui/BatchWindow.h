@@ -11,10 +11,12 @@
 #include <string>
 
 #include "transform/PictureLook.h"
+#include "transform/FolderPictures.h"
 #include "ui/BatchRun.h"
 #include "ui/PictureSelection.h"
 
 class TButton;
+class TCheckBox;
 class TForm;
 class TLabel;
 class TMemo;
@@ -32,6 +34,7 @@ struct BatchControls {
   TButton* cancel = nullptr;
   TControl* entries[3] = {};  // disabled while the work runs
   TLabel* look = nullptr;     // what the pictures show before the password
+  TCheckBox* subFolders = nullptr;  // "包括子文件夹", shown for a folder
 };
 
 class BatchWindow {
@@ -46,6 +49,11 @@ class BatchWindow {
   BatchWindow& operator=(const BatchWindow&) = delete;
 
   const PictureSelection& Selection() const { return selection_.Current(); }
+  // A folder is among the selection: its pictures are listed, nothing is
+  // asked about them, and the end lists what became of each.
+  bool FolderMode() const { return folderMode_; }
+  // The tick box for sub-folders changed: the folders are listed again.
+  void SubFoldersChanged();
   // Takes the last pictures that joined and starts the worker; no more join
   // after this.
   void Start(const std::u16string& password);
@@ -60,9 +68,13 @@ class BatchWindow {
   static void CALLBACK Tick(HWND hwnd, UINT, UINT_PTR, DWORD);
   bool Encrypting() const { return Selection().encrypt; }
   void Layout();
+  void LayoutFolders();
+  // One small picture alone: no progress, and the window ends as it always has.
+  bool OnePicture() const { return !folderMode_ && Selection().files.size() == 1; }
   void ShowProgress();
   void Finish(const BatchRun::State& state);
   void FinishOne(const BatchSummary& summary);
+  void FinishList(BatchSummary summary);
   void ShowWorkControls(bool showList);
   void EnableEntry(bool enabled);
   void LookAtArrivals();
@@ -78,4 +90,8 @@ class BatchWindow {
   // The pictures looked at before the password, and what they showed.
   std::set<std::u16string> looked_;
   EarlyLook look_;
+  bool folderMode_ = false;
+  // What the work goes through: the selection, its folders standing for
+  // their pictures.
+  ExpandedSelection expanded_;
 };

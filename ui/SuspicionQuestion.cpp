@@ -2,9 +2,14 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include "platform/controls/Application.h"
+#include "platform/runtime/WideText.h"
 
 namespace {
+constexpr char16_t kCaption[] = u"提示";
+
 // What follows the suspicion itself: what writing would mean, and the question.
 std::u16string Question(Suspicion suspicion) {
   switch (suspicion) {
@@ -27,10 +32,35 @@ std::u16string Question(Suspicion suspicion) {
   }
   return {};
 }
+
+std::u16string QuestionText(Suspicion suspicion, const std::u16string& path) {
+  return (path.empty() ? u"" : path + u"\n") + SuspicionText(suspicion) + Question(suspicion);
+}
 }  // namespace
 
 bool AskToWriteAnyway(Suspicion suspicion, const std::u16string& path) {
-  const std::u16string text = (path.empty() ? u"" : path + u"\n") + SuspicionText(suspicion) + Question(suspicion);
-  return Application->MessageBox(text.c_str(), u"提示", MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) ==
-         IDYES;
+  const std::u16string text = QuestionText(suspicion, path);
+  return Application->MessageBox(text.c_str(), kCaption, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
+}
+
+WriteAnswer AskToWriteAnywayForTheRest(Suspicion suspicion, const std::u16string& path) {
+  // A task dialog, since a message box has no check box; it needs the
+  // common controls 6 of the program's manifest, on Windows and under Wine.
+  const std::u16string text = QuestionText(suspicion, path);
+  TASKDIALOGCONFIG config{};
+  config.cbSize = sizeof config;
+  config.hwndParent = GetActiveWindow();
+  config.dwFlags = TDF_POSITION_RELATIVE_TO_WINDOW;
+  config.dwCommonButtons = TDCBF_YES_BUTTON | TDCBF_NO_BUTTON;
+  config.pszWindowTitle = WideText(kCaption);
+  config.pszMainIcon = TD_WARNING_ICON;
+  config.pszContent = WideText(text);
+  config.nDefaultButton = IDNO;
+  config.pszVerificationText = L"对其余文件同样处理";
+  int button = IDNO;
+  BOOL forTheRest = FALSE;
+  if (FAILED(TaskDialogIndirect(&config, &button, nullptr, &forTheRest))) {
+    return {AskToWriteAnyway(suspicion, path), false};
+  }
+  return {button == IDYES, forTheRest != FALSE};
 }

@@ -82,20 +82,21 @@ bool TFormMain::BindField(std::string_view name, TComponent* component) {
 
 void TFormMain::FormCreate(TComponent*) {
   // The ticks show what is there for the root the tick box chooses; with
-  // nothing of ours anywhere, every type, ready to add.
+  // nothing of ours anywhere, every line, ready to add.
+  std::vector<std::u16string> captions;
+  for (const PictureKind& kind : PictureKinds) captions.emplace_back(kind.caption);
+  captions.emplace_back(kFolderVerbsCaption);
   const InstalledVerbsRoot chosen(cbCurrentUser->Checked());
   const InstalledVerbsRoot other(!cbCurrentUser->Checked());
+  auto installed = [](const InstalledVerbsRoot& root, const std::u16string& caption) {
+    return root.Key() != nullptr && ShellVerbsInstalled(root.Key(), caption);
+  };
   bool anywhere = false;
-  for (const PictureKind& kind : PictureKinds) {
-    for (HKEY root : {chosen.Key(), other.Key()}) {
-      anywhere = anywhere || (root != nullptr && ShellVerbsInstalled(root, std::u16string(kind.caption)));
-    }
-  }
-  for (const PictureKind& kind : PictureKinds) {
+  for (const std::u16string& caption : captions) anywhere = anywhere || installed(chosen, caption) || installed(other, caption);
+  for (const std::u16string& caption : captions) {
     TListItem* item = lvType->AddItem();
-    item->SetCaption(std::u16string(kind.caption));
-    item->SetChecked(!anywhere ||
-                     (chosen.Key() != nullptr && ShellVerbsInstalled(chosen.Key(), std::u16string(kind.caption))));
+    item->SetCaption(caption);
+    item->SetChecked(!anywhere || installed(chosen, caption));
   }
   // The keyboard starts on the first type, with its focus shown.
   if (lvType->HandleAllocated() && lvType->ItemCount() > 0) {

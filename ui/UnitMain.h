@@ -1,7 +1,7 @@
 #pragma once
 // The main window: shown when the program starts without arguments. It adds
-// the encrypt and decrypt verbs to the context menu of the ticked picture
-// types, or removes them.
+// the Explorer verbs to the context menu of the ticked picture types and of
+// folders, or removes them.
 #include "ui/FormConstruction.h"
 #include "platform/controls/Button.h"
 #include "platform/controls/CheckBox.h"

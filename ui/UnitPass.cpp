@@ -2,8 +2,10 @@
 
 #include <utility>
 
+#include "crypto/SecureZero.h"
 #include "formstore/myUnitPass.h"
 #include "platform/runtime/AnsiText.h"
+#include "platform/runtime/ScopeExit.h"
 #include "platform/runtime/Shell.h"
 #include "transform/PasswordPair.h"
 #include "transform/PasswordStrength.h"
@@ -21,13 +23,18 @@ TFormPass::TFormPass(TComponent* owner, GrowingSelection selection)
   BuildFormFromDescription(this, *this, myUnitPass.Description());
 }
 
+TFormPass::TFormPass(TComponent* owner, ViewRequest* view) : TForm(owner), view_(view) {
+  BuildFormFromDescription(this, *this, myUnitPass.Description());
+}
+
 TFormPass::~TFormPass() = default;
 
 TNotifyEvent TFormPass::FindMethod(std::string_view name) {
   static const std::vector<PublishedMethod<TFormPass>> methods = {
       {"Button1Click", &TFormPass::Button1Click}, {"Button2Click", &TFormPass::Button2Click},
       {"cbPassClick", &TFormPass::cbPassClick},   {"FormCreate", &TFormPass::FormCreate},
-      {"Label7Click", &TFormPass::Label7Click},   {"lbePassChange", &TFormPass::lbePassChange},
+      {"cbSubFoldersClick", &TFormPass::cbSubFoldersClick}, {"lbePassChange", &TFormPass::lbePassChange},
+      {"Label7Click", &TFormPass::Label7Click},
   };
   return FindPublishedMethod(this, methods, name);
 }
@@ -39,13 +46,22 @@ bool TFormPass::BindField(std::string_view name, TComponent* component) {
       VORNIK_PUBLISHED_FIELD(TFormPass, Button2),  VORNIK_PUBLISHED_FIELD(TFormPass, Panel1),
       VORNIK_PUBLISHED_FIELD(TFormPass, Label7),   VORNIK_PUBLISHED_FIELD(TFormPass, SkinData1),
       VORNIK_PUBLISHED_FIELD(TFormPass, lblProgress), VORNIK_PUBLISHED_FIELD(TFormPass, pbProgress),
-      VORNIK_PUBLISHED_FIELD(TFormPass, memFiles), VORNIK_PUBLISHED_FIELD(TFormPass, lblLook),
-      VORNIK_PUBLISHED_FIELD(TFormPass, lblHint),  VORNIK_PUBLISHED_FIELD(TFormPass, lblForget),
+      VORNIK_PUBLISHED_FIELD(TFormPass, memFiles), VORNIK_PUBLISHED_FIELD(TFormPass, cbSubFolders),
+      VORNIK_PUBLISHED_FIELD(TFormPass, lblLook),  VORNIK_PUBLISHED_FIELD(TFormPass, lblHint),
+      VORNIK_PUBLISHED_FIELD(TFormPass, lblForget),
   };
   return BindPublishedField(*this, fields, name, component);
 }
 
 void TFormPass::FormCreate(TComponent*) {
+  if (view_ != nullptr) {
+    // Nothing is written, so there is nothing to confirm.
+    lbePass2->SetVisible(false);
+    lbePass2->EditLabel()->SetVisible(false);
+    Panel1->SetCaption(u"查看：" + view_->path);
+    Panel1->SetHint(view_->path);
+    return;
+  }
   BatchControls controls;
   controls.caption = Panel1;
   controls.progress = lblProgress;
@@ -56,7 +72,9 @@ void TFormPass::FormCreate(TComponent*) {
   controls.entries[0] = lbePass;
   controls.entries[1] = lbePass2;
   controls.entries[2] = cbPass;
-  controls.look = lblLook;
+      VORNIK_PUBLISHED_FIELD(TFormPass, memFiles), VORNIK_PUBLISHED_FIELD(TFormPass, cbSubFolders),
+      VORNIK_PUBLISHED_FIELD(TFormPass, lblLook),  VORNIK_PUBLISHED_FIELD(TFormPass, lblHint),
+      VORNIK_PUBLISHED_FIELD(TFormPass, lblForget),
   batch_ = std::make_unique<BatchWindow>(*this, controls, std::move(*selection_));
   selection_.reset();
   // Decrypting takes the password the pictures were given, whatever it is.
@@ -75,10 +93,20 @@ void TFormPass::cbPassClick(TComponent*) {
   lbePass2->SetPasswordChar(mask);
 }
 
+void TFormPass::cbSubFoldersClick(TComponent*) {
+  if (batch_ != nullptr) batch_->SubFoldersChanged();
+}
+
 void TFormPass::Button1Click(TComponent*) {
+  if (view_ != nullptr) {
+    ViewWithPassword();
+    return;
+  }
   const PictureSelection& selection = batch_->Selection();
-  // Many pictures are checked one by one as the work reaches them.
-  const std::u16string problem = selection.files.size() == 1 ? CheckPictureFile(selection.files.front()) : u"";
+  // Many pictures, and a folder's, are checked one by one as the work
+  // reaches them.
+  const bool one = selection.files.size() == 1 && !batch_->FolderMode();
+  const std::u16string problem = one ? CheckPictureFile(selection.files.front()) : u"";
   if (!problem.empty()) {
     ShowErrorBox(problem);
     Close();
@@ -100,6 +128,42 @@ void TFormPass::Button1Click(TComponent*) {
     return;  // the entries stay, to be changed
   }
   batch_->Start(password);
+}
+
+void TFormPass::ViewWithPassword() {
+  const std::u16string problem = CheckPictureFile(view_->path);
+  if (!problem.empty()) {
+    ShowErrorBox(problem);
+    Close();
+    return;
+  }
+  std::u16string password = lbePass->Text();
+  ScopeExit wipe([&password]() noexcept { SecureWipe(password); });
+  const std::u16string refusal = CheckPasswordPair(password, password);
+  if (!refusal.empty()) {
+    ShowErrorBox(refusal);
+    return;
+  }
+  if (!IsRepresentableInCodePage(password, AnsiCodePage()) &&
+      !AskToUsePasswordOutsideCodePage(AnsiCodePage())) {
+    return;
+  }
+  auto key = std::make_unique<ViewKey>(password);
+  PictureOnScreen first = LoadPictureOnScreen(view_->path, *key);
+  if (first.content == ViewedContent::WrongPassword) {
+    ShowErrorBox(kViewWrongPasswordMessage);
+    return;  // the entry stays, to be corrected
+  }
+  // The entry's copy of the password goes before the window does.
+  lbePass->SetText(u"");
+  if (first.decoded.pixels.Empty()) {
+    ShowErrorBox(first.problem);
+    Close();
+    return;
+  }
+  view_->key = std::move(key);
+  view_->first = std::move(first);
+  Close();
 }
 
 void TFormPass::Button2Click(TComponent*) {

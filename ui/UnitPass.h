@@ -14,6 +14,7 @@
 #include "platform/controls/ProgressBar.h"
 #include "platform/controls/SkinData.h"
 #include "ui/PictureSelection.h"
+#include "ui/ViewRequest.h"
 
 class BatchWindow;
 
@@ -22,11 +23,16 @@ class TFormPass : private ConstructionLock, public TForm {
   VORNIK_COMPONENT_CLASS()
   // The window works on the selection it is handed.
   TFormPass(TComponent* owner, GrowingSelection selection);
+  // View mode: the password once, for the request's picture; a picture it
+  // opens is left in the request and the window closes.
+  TFormPass(TComponent* owner, ViewRequest* view);
   ~TFormPass() override;
 
   TLabeledEdit* lbePass = nullptr;
   TLabeledEdit* lbePass2 = nullptr;
   TCheckBox* cbPass = nullptr;
+  // Shown for a folder: its sub-folders' pictures too.
+  TCheckBox* cbSubFolders = nullptr;
   TButton* Button1 = nullptr;
   TButton* Button2 = nullptr;
   TPanel* Panel1 = nullptr;
@@ -47,6 +53,7 @@ class TFormPass : private ConstructionLock, public TForm {
   void lbePassChange(TComponent* sender);
   void Button2Click(TComponent* sender);
   void cbPassClick(TComponent* sender);
+  void cbSubFoldersClick(TComponent* sender);
   void FormCreate(TComponent* sender);
   void Label7Click(TComponent* sender);
 
@@ -57,6 +64,9 @@ class TFormPass : private ConstructionLock, public TForm {
   LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
+  void ViewWithPassword();
+
+  ViewRequest* view_ = nullptr;
   // Held until the controls exist, then handed to the work's part.
   std::unique_ptr<GrowingSelection> selection_;
   std::unique_ptr<BatchWindow> batch_;

@@ -80,16 +80,6 @@ class OwnedHandle {
   HANDLE handle_;
 };
 
-// The absolute path in the \\?\ form, which lifts the MAX_PATH limit.
-std::u16string ExtendedPath(const std::u16string& path) {
-  if (path.rfind(u"\\\\?\\", 0) == 0) return path;
-  const std::u16string full = FullPath(path);
-  if (full.empty()) return path;
-  if (full.rfind(u"\\\\?\\", 0) == 0 || full.rfind(u"\\\\.\\", 0) == 0) return full;
-  if (full.rfind(u"\\\\", 0) == 0) return u"\\\\?\\UNC\\" + full.substr(2);
-  return u"\\\\?\\" + full;
-}
-
 // The file the handle reaches, links and reparse points followed, in the
 // \\?\ form; empty when the system cannot tell.
 std::u16string FinalPath(HANDLE file) {

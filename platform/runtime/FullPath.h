@@ -10,6 +10,10 @@
 // given when the system cannot resolve it (an empty one, say).
 std::u16string FullPath(const std::u16string& path);
 
+// Windows only: the full path in the \\?\ form, which lifts the MAX_PATH
+// limit for the file functions.
+std::u16string ExtendedPath(const std::u16string& path);
+
 // The files a command line names, as a front end works on them: full paths
 // on Windows; elsewhere as given, where a relative path already means what
 // the shell meant and a name must keep the spelling it arrived with.

@@ -20,6 +20,15 @@ std::u16string FullPath(const std::u16string& path) {
   return path;
 }
 
+std::u16string ExtendedPath(const std::u16string& path) {
+  if (path.rfind(u"\\\\?\\", 0) == 0) return path;
+  const std::u16string full = FullPath(path);
+  if (full.empty()) return path;
+  if (full.rfind(u"\\\\?\\", 0) == 0 || full.rfind(u"\\\\.\\", 0) == 0) return full;
+  if (full.rfind(u"\\\\", 0) == 0) return u"\\\\?\\UNC\\" + full.substr(2);
+  return u"\\\\?\\" + full;
+}
+
 std::vector<std::u16string> CommandLineFiles(const std::vector<std::u16string>& files) {
   std::vector<std::u16string> full;
   full.reserve(files.size());

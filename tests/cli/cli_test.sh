@@ -203,19 +203,105 @@ if [ "$mode" = native ]; then
 fi
 
 # A batch ends with a summary; a file named twice is done once (encrypting
-# it twice would need two decryptions); a folder is told apart from a
-# missing file.
+# it twice would need two decryptions); a folder without pictures says so
+# and is no failure.
 mkdir -p "$work/batch/sub"
 cp "$fixtures/photo.bmp" "$work/batch/a.bmp"
 cp "$fixtures/photo.png" "$work/batch/b.png"
 printf 'vornik\n' | cli encrypt "$(arg batch/a.bmp)" "$(arg batch/b.png)" "$(arg batch/sub/../a.bmp)" \
   "$(arg batch/sub)" >"$work/out" 2>"$work/err"
-check "the batch with a folder gives exit 1" test $? -eq 1
-check "the summary line ends the output" test "$(tail -n 1 "$work/out" | tr -d '\r')" = "2 个文件已加密，1 个失败"
+check "the batch with an empty folder gives exit 0" test $? -eq 0
+check "the summary line ends the output" test "$(tail -n 1 "$work/out" | tr -d '\r')" = "2 个文件已加密，0 个失败"
 check "the repeated file is encrypted once" same "$work/batch/a.bmp" "$fixtures/photo-vornik.bmp"
 check "the repeated file has one line" test "$(grep -c 'a.bmp' "$work/out")" -eq 1
-check "the folder has its own message" grep -q 'sub: 这是一个文件夹，不是图片文件' "$work/err"
+check "the empty folder says so" grep -q 'sub: 这个文件夹里没有图片' "$work/out"
 check "no progress when standard error is not a terminal" bash -c "! grep -q '%' '$work/err'"
+
+# A folder stands for its pictures of the three kinds in any letter case, in
+# Explorer's order: one already encrypted is skipped without failing, other
+# files, the sub-folder (unless -r) and a linked folder outside are left
+# alone; decrypting skips the plain ones. A doubtful decryption (a wrong
+# password) still fails, and --force writes what would be skipped.
+mkdir -p "$work/album/sub 2" "$work/outside"
+cp "$fixtures/photo.bmp" "$work/album/A10.BMP"
+cp "$fixtures/photo.jpg" "$work/album/a9.Jpg"
+cp "$fixtures/photo-vornik.png" "$work/album/done.png"
+cp "$fixtures/photo.png" "$work/album/anim.gif"
+printf 'not a picture\n' >"$work/album/notes.txt"
+cp "$fixtures/photo.jpg" "$work/album/sub 2/deep.JPG"
+cp "$fixtures/photo.png" "$work/outside/far.png"
+ln -s ../outside "$work/album/linked"
+untouched() {
+  same "$work/album/anim.gif" "$fixtures/photo.png" && same "$work/outside/far.png" "$fixtures/photo.png" &&
+    test "$(cat "$work/album/notes.txt")" = 'not a picture'
+}
+listed() { grep -E '^(已|失败)' "$work/out" | sed 's/[：:].*[\\/]/ /; s/（.*//' | tr -d '\r' | tr '\n' ' '; }
+
+printf 'vornik\n' | cli encrypt "$(arg album)" >"$work/out" 2>"$work/err"
+check "encrypting the folder gives exit 0 with one picture skipped" test $? -eq 0
+check "its pictures in Explorer's order, the encrypted one skipped" \
+  test "$(listed)" = "已加密 a9.Jpg 已加密 A10.BMP 已跳过 done.png "
+check "the skip says why" grep -q 'done.png（这张图片似乎已经加密过）' "$work/out"
+check "the folder's summary counts the skip" test "$(tail -n 1 "$work/out" | tr -d '\r')" = "2 个文件已加密，1 个已跳过，0 个失败"
+check "the folder's bmp and jpg at the known bytes" \
+  bash -c "cmp -s '$work/album/A10.BMP' '$fixtures/photo-vornik.bmp' && cmp -s '$work/album/a9.Jpg' '$fixtures/photo-vornik.jpg'"
+check "the encrypted picture is left as it was" same "$work/album/done.png" "$fixtures/photo-vornik.png"
+check "the sub-folder is left alone without -r" same "$work/album/sub 2/deep.JPG" "$fixtures/photo.jpg"
+check "other files and the linked folder are left alone" untouched
+
+printf 'wrong\n' | cli decrypt "$(arg album)" >"$work/out" 2>"$work/err"
+check "a wrong password still fails in a folder: exit 1" test $? -eq 1
+check "the failure is told per file" grep -q 'a9.Jpg: 解密结果不像正常的图片，密码可能不对' "$work/err"
+check "nothing decrypted with the wrong password" same "$work/album/a9.Jpg" "$fixtures/photo-vornik.jpg"
+
+printf 'vornik\n' | cli decrypt "$(arg album)" >"$work/out" 2>"$work/err"
+check "decrypting the folder gives exit 0" test $? -eq 0
+check "decrypting brings every picture of the folder back" \
+  bash -c "cmp -s '$work/album/A10.BMP' '$fixtures/photo.bmp' && cmp -s '$work/album/a9.Jpg' '$fixtures/photo.jpg' &&
+    cmp -s '$work/album/done.png' '$fixtures/photo.png'"
+
+printf 'vornik\n' | cli encrypt -r "$(arg album)" >"$work/out" 2>"$work/err"
+check "encrypting with -r gives exit 0" test $? -eq 0
+check "-r takes the sub-folder after the folder, not the link" \
+  test "$(listed)" = "已加密 a9.Jpg 已加密 A10.BMP 已加密 done.png 已加密 deep.JPG "
+check "the sub-folder's picture at the known bytes" same "$work/album/sub 2/deep.JPG" "$fixtures/photo-vornik.jpg"
+check "other files and the linked folder are still left alone" untouched
+printf 'vornik\n' | cli decrypt --recursive "$(arg album)" >"$work/out" 2>"$work/err"
+# Decrypting again: the BMP and PNG, which the check calls plain, are
+# skipped; a plain JPEG it cannot call plain, and its decryption looks wrong,
+# which stays a failure.
+printf 'vornik\n' | cli decrypt --recursive "$(arg album)" >"$work/out" 2>"$work/err"
+check "decrypting plain pictures again gives exit 1 for the JPEGs" test $? -eq 1
+check "the plain BMP and PNG skipped" test "$(listed)" = "已跳过 A10.BMP 已跳过 done.png "
+check "the skips say why" test "$(grep -c '^已跳过：.*（这张图片似乎没有加密过）' "$work/out")" -eq 2
+check "the JPEGs fail as a wrong password" test "$(grep -c 'JPG: 解密结果不像正常的图片\|Jpg: 解密结果不像正常的图片' "$work/err")" -eq 2
+check "the plain pictures are unchanged" \
+  bash -c "cmp -s '$work/album/sub 2/deep.JPG' '$fixtures/photo.jpg' && cmp -s '$work/album/done.png' '$fixtures/photo.png' &&
+    cmp -s '$work/album/A10.BMP' '$fixtures/photo.bmp' && cmp -s '$work/album/a9.Jpg' '$fixtures/photo.jpg'"
+
+cp "$fixtures/photo-vornik.png" "$work/album/done.png"
+printf 'vornik\n' | cli encrypt --force "$(arg album)" >"$work/out" 2>"$work/err"
+check "--force in a folder: exit 0, nothing skipped" test "$?/$(grep -c '^已跳过' "$work/out")" = "0/0"
+check "--force encrypted the encrypted picture again" bash -c "! cmp -s '$work/album/done.png' '$fixtures/photo-vornik.png'"
+
+# An unreadable sub-folder is told with its reason and fails the run; the
+# rest is done. Root reads every folder, so natively it runs without the
+# capabilities that allow that (Wine's server opens folders for its
+# programs, so there the case is not made).
+if [ "$mode" = native ]; then
+  mkdir -p "$work/locked/closed" "$work/locked/open"
+  cp "$fixtures/photo.bmp" "$work/locked/closed/x.bmp"
+  cp "$fixtures/photo.bmp" "$work/locked/open/y.bmp"
+  chmod 000 "$work/locked/closed"
+  unprivileged=()
+  [ "$(id -u)" -ne 0 ] || unprivileged=(capsh --drop=cap_dac_override,cap_dac_read_search -- -c '"$0" "$@"')
+  printf 'vornik\n' | "${unprivileged[@]}" "$program" encrypt -r "$work/locked" >"$work/out" 2>"$work/err"
+  check "an unreadable sub-folder gives exit 1" test $? -eq 1
+  chmod 755 "$work/locked/closed"
+  check "the unreadable folder is named with the reason" grep -q 'locked/closed: Permission denied' "$work/err"
+  check "the readable sub-folder was still done" same "$work/locked/open/y.bmp" "$fixtures/photo-vornik.bmp"
+  check "nothing changed in the unreadable one" same "$work/locked/closed/x.bmp" "$fixtures/photo.bmp"
+fi
 
 # --quiet keeps only the failures; --version and the exit codes in --help.
 cp "$fixtures/photo.jpg" "$work/batch/c.jpg"

@@ -598,7 +598,7 @@ TEST(FileReplacement, TheScratchFileIsPrivateAndMarkedWhileWrittenAndThePictureI
 
 // A file system mounted for one test (root only): ramfs, which takes no user
 // attributes, or one that refuses locks as network file systems do (the kinds
-// of tests/support/lock_refusing_fs.cpp).
+// of tests/support/fault_fs.cpp).
 class TestMount {
  public:
   explicit TestMount(const std::string& kind) {
@@ -612,7 +612,7 @@ class TestMount {
     daemon_ = fork();
     if (daemon_ == 0) {
       close(ready[0]);
-      execl(VORNIK_LOCK_REFUSING_FS, "lock_refusing_fs", kind.c_str(), backing_.Path().c_str(),
+      execl(VORNIK_FAULT_FS, "fault_fs", kind.c_str(), backing_.Path().c_str(),
             point_.Path().c_str(), readyFd.c_str(), nullptr);
       _exit(127);
     }

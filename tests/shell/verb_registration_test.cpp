@@ -14,20 +14,34 @@
 
 namespace {
 constexpr char16_t kProgram[] = u"C:\\Program Files\\精灵\\vornik.exe";
-const std::u16string kEncryptCommand = u"\"C:\\Program Files\\精灵\\vornik.exe\" \"%1\" 0";
-const std::u16string kDecryptCommand = u"\"C:\\Program Files\\精灵\\vornik.exe\" \"%1\" 1";
+const std::u16string kQuotedProgram = u"\"C:\\Program Files\\精灵\\vornik.exe\" ";
 
-
-// The classes each caption's verbs go to.
-struct TypeClasses {
+// The places each line's verbs go to, the placeholder of their commands and
+// whether the view verb is there.
+struct Place {
+  std::u16string classKey;
+  std::u16string placeholder;
+  bool withView;
+};
+struct LinePlaces {
   const char16_t* caption;
-  std::vector<std::u16string> classes;
+  std::vector<Place> places;
 };
-const TypeClasses kTypes[] = {
-    {u"Bmp", {u"Bmpfile", u"Paint.Picture"}},
-    {u"Jpg", {u"Jpgfile", u"jpegfile"}},
-    {u"Png", {u"Pngfile"}},
+const LinePlaces kLines[] = {
+    {u"Bmp", {{u"Bmpfile", u"%1", true}, {u"Paint.Picture", u"%1", true}, {u"SystemFileAssociations\\.bmp", u"%1", true}}},
+    {u"Jpg", {{u"Jpgfile", u"%1", true}, {u"jpegfile", u"%1", true}, {u"SystemFileAssociations\\.jpg", u"%1", true}}},
+    {u"Png", {{u"Pngfile", u"%1", true}, {u"SystemFileAssociations\\.png", u"%1", true}}},
+    {u"文件夹", {{u"Directory", u"%1", false}, {u"Directory\\Background", u"%V", false}}},
 };
+
+std::string Narrow(const std::u16string& text) {
+  const wchar_t* wide = WideText(text);
+  const int size = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+  std::string utf8(static_cast<size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide, -1, utf8.data(), size, nullptr, nullptr);
+  utf8.pop_back();
+  return utf8;
+}
 
 class VerbRegistrationTest : public ::testing::Test {
  protected:
@@ -60,21 +74,48 @@ class VerbRegistrationTest : public ::testing::Test {
     RegCloseKey(key);
     return true;
   }
-  // Whether the class has both verbs with their commands; fails the test
-  // when it has only part of them.
-  bool HasVerbs(const std::u16string& fileClass) {
-    const std::u16string encrypt = Value(fileClass + u"\\shell\\Vornik加密\\command");
-    const std::u16string decrypt = Value(fileClass + u"\\shell\\Vornik解密\\command");
-    if (encrypt == u"<missing>" && decrypt == u"<missing>") return false;
-    EXPECT_EQ(encrypt, kEncryptCommand) << "class " << std::string(fileClass.begin(), fileClass.end());
-    EXPECT_EQ(decrypt, kDecryptCommand) << "class " << std::string(fileClass.begin(), fileClass.end());
+  // A named value of the key below the root, or "<missing>".
+  std::u16string NamedValue(const std::u16string& path, const wchar_t* name) {
+    wchar_t buffer[64] = L"<poison>";
+    DWORD size = sizeof buffer;
+    if (RegGetValueW(root_, WideText(path), name, RRF_RT_REG_SZ, nullptr, buffer, &size) != ERROR_SUCCESS) {
+      return u"<missing>";
+    }
+    return FromWide(buffer);
+  }
+  // Whether the place has its verbs with their commands and selection
+  // models; fails the test when it has only part of them.
+  bool HasVerbs(const Place& place) {
+    struct Expected {
+      const char16_t* verb;
+      std::u16string command;
+      const char16_t* multiSelectModel;
+    };
+    std::vector<Expected> verbs = {
+        {u"Vornik加密", kQuotedProgram + u"\"" + place.placeholder + u"\" 0", u"Player"},
+        {u"Vornik解密", kQuotedProgram + u"\"" + place.placeholder + u"\" 1", u"Player"},
+    };
+    if (place.withView) verbs.push_back({u"Vornik查看", kQuotedProgram + u"--view \"%1\"", u"Single"});
+    int found = 0;
+    for (const Expected& verb : verbs) {
+      const std::u16string key = place.classKey + u"\\shell\\" + verb.verb;
+      if (Value(key + u"\\command") != u"<missing>") ++found;
+    }
+    if (found == 0) return false;
+    for (const Expected& verb : verbs) {
+      const std::u16string key = place.classKey + u"\\shell\\" + verb.verb;
+      EXPECT_EQ(Narrow(Value(key + u"\\command")), Narrow(verb.command)) << Narrow(key);
+      EXPECT_EQ(Narrow(NamedValue(key, L"MultiSelectModel")), Narrow(verb.multiSelectModel)) << Narrow(key);
+    }
+    EXPECT_FALSE(!place.withView && Exists(place.classKey + u"\\shell\\Vornik查看")) << Narrow(place.classKey);
     return true;
   }
+  bool HasVerbs(const std::u16string& classKey) { return HasVerbs(Place{classKey, u"%1", true}); }
   void ExpectVerbsOf(const std::vector<bool>& present) {
-    for (size_t i = 0; i < std::size(kTypes); ++i) {
-      for (const std::u16string& fileClass : kTypes[i].classes) {
-        SCOPED_TRACE(std::string(fileClass.begin(), fileClass.end()));
-        EXPECT_EQ(HasVerbs(fileClass), present[i]);
+    for (size_t i = 0; i < std::size(kLines); ++i) {
+      for (const Place& place : kLines[i].places) {
+        SCOPED_TRACE(Narrow(place.classKey));
+        EXPECT_EQ(HasVerbs(place), present[i]);
       }
     }
   }
@@ -89,8 +130,8 @@ class VerbRegistrationTest : public ::testing::Test {
     RegCloseKey(key);
   }
 
-  std::vector<VerbChoice> Ticks(bool bmp, bool jpg, bool png) {
-    return {{u"Bmp", bmp}, {u"Jpg", jpg}, {u"Png", png}};
+  std::vector<VerbChoice> Ticks(bool bmp, bool jpg, bool png, bool folders) {
+    return {{u"Bmp", bmp}, {u"Jpg", jpg}, {u"Png", png}, {u"文件夹", folders}};
   }
   bool Register(const std::vector<VerbChoice>& choices) {
     return RegisterShellVerbs(root_, choices, kProgram, [this] { ++notices_; });
@@ -105,28 +146,33 @@ class VerbRegistrationTest : public ::testing::Test {
   std::vector<std::u16string> locked_;
 };
 
-TEST_F(VerbRegistrationTest, WritesBothVerbsOfTheTickedTypesOnlyAndNotifiesOnce) {
-  EXPECT_TRUE(Register(Ticks(true, false, true)));
-  ExpectVerbsOf({true, false, true});
+TEST_F(VerbRegistrationTest, WritesTheVerbsOfTheTickedLinesOnlyInAllTheirPlacesAndNotifiesOnce) {
+  EXPECT_TRUE(Register(Ticks(true, false, true, false)));
+  ExpectVerbsOf({true, false, true, false});
   EXPECT_EQ(notices_, 1);
 
-  EXPECT_TRUE(Register(Ticks(true, true, true)));
-  ExpectVerbsOf({true, true, true});
+  EXPECT_TRUE(Register(Ticks(false, false, false, true)));
+  ExpectVerbsOf({true, false, true, true});
   EXPECT_EQ(notices_, 2);
 
-  EXPECT_TRUE(Register(Ticks(false, false, false))) << "nothing ticked is no failure";
+  EXPECT_TRUE(Register(Ticks(true, true, true, true)));
+  ExpectVerbsOf({true, true, true, true});
   EXPECT_EQ(notices_, 3);
+
+  EXPECT_TRUE(Register(Ticks(false, false, false, false))) << "nothing ticked is no failure";
+  EXPECT_EQ(notices_, 4);
 }
 
-TEST_F(VerbRegistrationTest, RemovesTheTickedTypesVerbsOnlyAndNotifiesOnce) {
-  ASSERT_TRUE(Register(Ticks(true, true, true)));
-  EXPECT_TRUE(Unregister(Ticks(false, true, false)));
-  ExpectVerbsOf({true, false, true});
+TEST_F(VerbRegistrationTest, RemovesTheTickedLinesVerbsOnlyAndNotifiesOnce) {
+  ASSERT_TRUE(Register(Ticks(true, true, true, true)));
+  EXPECT_TRUE(Unregister(Ticks(false, true, false, true)));
+  ExpectVerbsOf({true, false, true, false});
   EXPECT_TRUE(Exists(u"Jpgfile\\shell")) << "only the verbs go";
+  EXPECT_TRUE(Exists(u"Directory\\Background\\shell")) << "only the verbs go";
   EXPECT_EQ(notices_, 2);
 
-  EXPECT_TRUE(Unregister(Ticks(true, true, true))) << "a type without verbs is skipped";
-  ExpectVerbsOf({false, false, false});
+  EXPECT_TRUE(Unregister(Ticks(true, true, true, true))) << "a line without verbs is skipped";
+  ExpectVerbsOf({false, false, false, false});
   EXPECT_EQ(notices_, 3);
 }
 
@@ -134,32 +180,44 @@ TEST_F(VerbRegistrationTest, RemovesTheTickedTypesVerbsOnlyAndNotifiesOnce) {
 TEST_F(VerbRegistrationTest, TellsWhichTypesHaveTheVerbs) {
   auto installed = [this] {
     std::vector<bool> found;
-    for (const TypeClasses& type : kTypes) found.push_back(ShellVerbsInstalled(root_, type.caption));
+    for (const char16_t* caption : {u"Bmp", u"Jpg", u"Png"}) found.push_back(ShellVerbsInstalled(root_, caption));
     return found;
   };
   EXPECT_EQ(installed(), (std::vector<bool>{false, false, false}));
-  ASSERT_TRUE(Register(Ticks(true, false, true)));
+  ASSERT_TRUE(Register(Ticks(true, false, true, false)));
   EXPECT_EQ(installed(), (std::vector<bool>{true, false, true}));
-  ASSERT_TRUE(Unregister(Ticks(true, false, false)));
+  ASSERT_TRUE(Unregister(Ticks(true, false, false, false)));
   EXPECT_EQ(installed(), (std::vector<bool>{false, false, true}));
   EXPECT_FALSE(Exists(u"Jpgfile")) << "looking creates nothing";
 }
 
-TEST_F(VerbRegistrationTest, StopsAtTheFirstTypeItMayNotWriteAndStillNotifiesOnce) {
+TEST_F(VerbRegistrationTest, StopsAtTheFirstLineItMayNotWriteAndStillNotifiesOnce) {
   // A volatile class key refuses lasting sub-keys, as a class the user may
   // not write refuses them.
-  HKEY volatileKey = nullptr;
-  ASSERT_EQ(RegCreateKeyExW(root_, L"Jpgfile", 0, nullptr, REG_OPTION_VOLATILE, KEY_ALL_ACCESS,
-                            nullptr, &volatileKey, nullptr),
-            ERROR_SUCCESS);
-  RegCloseKey(volatileKey);
-  EXPECT_FALSE(Register(Ticks(true, true, true)));
-  ExpectVerbsOf({true, false, false});
-  EXPECT_EQ(notices_, 1);
+  const struct {
+    const wchar_t* refusing;
+    std::vector<bool> written;
+  } cases[] = {
+      {L"Jpgfile", {true, false, false, false}},
+      {L"Directory", {true, true, true, false}},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(Narrow(FromWide(row.refusing)));
+    RegDeleteTreeW(root_, nullptr);
+    notices_ = 0;
+    HKEY volatileKey = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(root_, row.refusing, 0, nullptr, REG_OPTION_VOLATILE, KEY_ALL_ACCESS,
+                              nullptr, &volatileKey, nullptr),
+              ERROR_SUCCESS);
+    RegCloseKey(volatileKey);
+    EXPECT_FALSE(Register(Ticks(true, true, true, true)));
+    ExpectVerbsOf(row.written);
+    EXPECT_EQ(notices_, 1);
+  }
 }
 
 TEST_F(VerbRegistrationTest, StopsAtTheFirstVerbItCannotRemoveAndStillNotifiesOnce) {
-  ASSERT_TRUE(Register(Ticks(true, true, true)));
+  ASSERT_TRUE(Register(Ticks(true, true, true, true)));
   // Wine does not check the right to delete a key, but it checks reading: a
   // sub-key nobody may read, with a key of its own, cannot be emptied, so
   // neither it nor the verb can go.
@@ -172,12 +230,15 @@ TEST_F(VerbRegistrationTest, StopsAtTheFirstVerbItCannotRemoveAndStillNotifiesOn
   locked_.push_back(locked);
   SetRules(locked, L"D:P");
 
-  EXPECT_FALSE(Unregister(Ticks(true, true, true)));
+  EXPECT_FALSE(Unregister(Ticks(true, true, true, true)));
   EXPECT_FALSE(HasVerbs(u"Bmpfile"));
   EXPECT_FALSE(HasVerbs(u"Paint.Picture"));
+  EXPECT_FALSE(HasVerbs(u"SystemFileAssociations\\.bmp"));
   EXPECT_TRUE(Exists(u"Jpgfile\\shell\\Vornik加密"));
-  EXPECT_TRUE(HasVerbs(u"jpegfile")) << "stopped before the type's other class";
+  EXPECT_TRUE(HasVerbs(u"jpegfile")) << "stopped before the type's other classes";
+  EXPECT_TRUE(HasVerbs(u"SystemFileAssociations\\.jpg")) << "stopped before the type's other classes";
   EXPECT_TRUE(HasVerbs(u"Pngfile")) << "stopped before the next type";
+  EXPECT_TRUE(HasVerbs(Place{u"Directory", u"%1", false})) << "stopped before the folders";
   EXPECT_EQ(notices_, 2);
 }
 
@@ -198,7 +259,7 @@ TEST(VerbRoot, AllUsersIsTheClassesRootAndTheCurrentUserHisOwnClasses) {
   ASSERT_EQ(RegGetValueW(HKEY_CURRENT_USER, L"Software\\Classes\\VornikTestfile\\shell\\Vornik加密\\command",
                          nullptr, RRF_RT_REG_SZ, nullptr, buffer, &size),
             ERROR_SUCCESS);
-  EXPECT_EQ(FromWide(buffer), kEncryptCommand);
+  EXPECT_EQ(FromWide(buffer), kQuotedProgram + u"\"%1\" 0");
   EXPECT_TRUE(UnregisterShellVerbs(VerbRoot(true).Key(), {{u"VornikTest", true}}, [&] { ++notices; }));
   HKEY verb = nullptr;
   EXPECT_NE(RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Classes\\VornikTestfile\\shell\\Vornik加密", 0,
@@ -225,8 +286,10 @@ TEST(InstalledVerbsRoot, AllUsersIsTheMachinesClassesAndTheCurrentUserHisOwn) {
   EXPECT_FALSE(ShellVerbsInstalled(mine.Key(), u"VornikTest"));
 }
 
-TEST(VerbCommand, QuotesTheProgramAndThePictureAndEndsWithTheModeDigit) {
-  EXPECT_EQ(VerbCommand(u"C:\\a b\\vornik.exe", true), u"\"C:\\a b\\vornik.exe\" \"%1\" 0");
-  EXPECT_EQ(VerbCommand(u"C:\\a b\\vornik.exe", false), u"\"C:\\a b\\vornik.exe\" \"%1\" 1");
+TEST(VerbCommand, QuotesTheProgramAndThePlaceholderWithTheModeDigitAfterOrTheViewSwitchBefore) {
+  EXPECT_EQ(VerbCommand(u"C:\\a b\\vornik.exe", VerbAction::Encrypt), u"\"C:\\a b\\vornik.exe\" \"%1\" 0");
+  EXPECT_EQ(VerbCommand(u"C:\\a b\\vornik.exe", VerbAction::Decrypt), u"\"C:\\a b\\vornik.exe\" \"%1\" 1");
+  EXPECT_EQ(VerbCommand(u"C:\\a b\\vornik.exe", VerbAction::View), u"\"C:\\a b\\vornik.exe\" --view \"%1\"");
+  EXPECT_EQ(VerbCommand(u"C:\\a b\\vornik.exe", VerbAction::Decrypt, u"%V"), u"\"C:\\a b\\vornik.exe\" \"%V\" 1");
 }
 }  // namespace

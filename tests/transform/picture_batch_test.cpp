@@ -83,22 +83,23 @@ struct BatchCase {
   const char16_t* text;
   const char* written;   // per file: 'w' written, 'k' kept as it was
   const char* outcomes;  // per file reported: 'W'ritten, 'D'eclined, 'C'ancelled, 'F'ailed
+  const char* listed;    // per file in the summary's list: 'D'one, 'F'ailed, 'C'ancelled, 'N'ot done
 };
 
 const BatchCase kCases[] = {
-    {"every file done", {u"photo.bmp", u"photo.png"}, -1, false, 2, 0, 0, 0, u"2 个文件已加密，0 个失败", "ww", "WW"},
+    {"every file done", {u"photo.bmp", u"photo.png"}, -1, false, 2, 0, 0, 0, u"2 个文件已加密，0 个失败", "ww", "WW", "DD"},
     {"a missing file fails, the rest go on", {u"photo.bmp", kMissing, u"photo.png"}, -1, false, 2, 1, 0, 0,
-     u"2 个文件已加密，1 个失败", "wkw", "WFW"},
+     u"2 个文件已加密，1 个失败", "wkw", "WFW", "DFD"},
     {"a suspicious file declined", {u"photo-vornik.png", u"photo.bmp"}, -1, false, 1, 1, 1, 0,
-     u"1 个文件已加密，1 个失败", "kw", "DW"},
+     u"1 个文件已加密，1 个失败", "kw", "DW", "FD"},
     {"a cancel during the first of two", {u"photo.bmp", u"photo.png"}, 0, false, 0, 0, 0, 2,
-     u"0 个文件已加密，0 个失败，2 个已取消", "kk", "C"},
+     u"0 个文件已加密，0 个失败，2 个已取消", "kk", "C", "CN"},
     {"a cancel during the second of three", {u"photo.bmp", u"photo.png", u"photo.jpg"}, 1, false, 1, 0, 0, 2,
-     u"1 个文件已加密，0 个失败，2 个已取消", "wkk", "WC"},
+     u"1 个文件已加密，0 个失败，2 个已取消", "wkk", "WC", "DCN"},
     {"a cancel while asked about the first of two", {u"photo-vornik.png", u"photo.bmp"}, -1, true, 0, 0, 0, 2,
-     u"0 个文件已加密，0 个失败，2 个已取消", "kk", "C"},
+     u"0 个文件已加密，0 个失败，2 个已取消", "kk", "C", "CN"},
     {"a failure, then a cancel", {kMissing, u"photo.bmp", u"photo.png"}, 1, false, 0, 1, 0, 2,
-     u"0 个文件已加密，1 个失败，2 个已取消", "kkk", "FC"},
+     u"0 个文件已加密，1 个失败，2 个已取消", "kkk", "FC", "FCN"},
 };
 
 TEST(TransformPictures, CountsWhatWasDoneFailedAndLeftAlone) {
@@ -137,10 +138,109 @@ TEST(TransformPictures, CountsWhatWasDoneFailedAndLeftAlone) {
     }
     EXPECT_EQ(frontEnd.contextsHeldWhenAsked, c.suspicious > 0 || c.cancelWhenAsked);
     EXPECT_EQ(Utf16ToUtf8(BatchSummaryText(summary, true)), Utf16ToUtf8(c.text));
+    // The summary's list: every file, in order, with the text it shows.
+    ASSERT_EQ(summary.outcomes.size(), paths.size());
+    for (size_t i = 0; i < paths.size(); ++i) {
+      const BatchFileOutcome& listed = summary.outcomes[i];
+      EXPECT_EQ(listed.path, paths[i]);
+      const std::string text = Utf16ToUtf8(BatchFileOutcomeText(listed, true));
+      switch (c.listed[i]) {
+        case 'D': EXPECT_EQ(text, "已加密") << "file " << i; break;
+        case 'F': EXPECT_EQ(text, "失败（" + Utf16ToUtf8(listed.reason) + "）") << "file " << i; break;
+        case 'C': EXPECT_EQ(text, "已取消") << "file " << i; break;
+        default: EXPECT_EQ(text, "未处理") << "file " << i; break;
+      }
+      EXPECT_EQ(listed.reason.empty(), c.listed[i] != 'F') << "file " << i;
+    }
     for (size_t i = 0; i < paths.size(); ++i) {
       if (std::u16string(c.files[i]) == kMissing) continue;
       EXPECT_EQ(ReadBytes(paths[i]) != before[i], c.written[i] == 'w') << "file " << i;
     }
+  }
+}
+
+// A front end that answers every doubt the same way, for this file or for the
+// rest of the batch, and counts the questions.
+class DecidingFrontEnd : public BatchObserver {
+ public:
+  DecidingFrontEnd(DoubtAnswer answer, bool forTheRest) : decision_{answer, forTheRest} {}
+  DoubtDecision DecideDoubt(size_t index, const std::u16string&, Suspicion suspicion) override {
+    asked.push_back(index);
+    suspicions.push_back(suspicion);
+    return decision_;
+  }
+  void FileFinished(size_t, const std::u16string&, const PictureOutcome& outcome) override {
+    results.push_back(outcome.result);
+  }
+  std::vector<size_t> asked;
+  std::vector<Suspicion> suspicions;
+  std::vector<PictureResult> results;
+
+ private:
+  DoubtDecision decision_;
+};
+
+// Three encrypted pictures around a plain one: a decision for the rest is
+// asked once and holds for the later files with the same doubt; a skip
+// leaves the file as it was and is no failure; a Write writes them all.
+TEST(TransformPictures, ADoubtDecidedForTheRestIsAskedOnceAndASkipIsNoFailure) {
+  const struct {
+    const char* what;
+    DoubtAnswer answer;
+    bool forTheRest;
+    std::vector<size_t> asked;
+    size_t done, skipped, failed;
+    const char16_t* text;
+  } cases[] = {
+      {"skip for the rest", DoubtAnswer::Skip, true, {0}, 1, 3, 0, u"1 个文件已加密，3 个已跳过，0 个失败"},
+      {"skip each", DoubtAnswer::Skip, false, {0, 2, 3}, 1, 3, 0, u"1 个文件已加密，3 个已跳过，0 个失败"},
+      {"refuse for the rest", DoubtAnswer::Refuse, true, {0}, 1, 0, 3, u"1 个文件已加密，3 个失败"},
+      {"write for the rest", DoubtAnswer::Write, true, {0}, 4, 0, 0, u"4 个文件已加密，0 个失败"},
+  };
+  const std::vector<const char16_t*> fixtures = {u"photo-vornik.png", u"photo.bmp", u"photo-vornik.jpg",
+                                                 u"photo-vornik.bmp"};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    std::vector<std::u16string> paths;
+    for (size_t i = 0; i < fixtures.size(); ++i) {
+      const std::u16string name = std::u16string(1, static_cast<char16_t>(u'a' + i)) + u"-" + fixtures[i];
+      std::filesystem::copy_file(Fixture(fixtures[i]), dir / name);
+      paths.push_back(U16(dir / name));
+    }
+    DecidingFrontEnd frontEnd(c.answer, c.forTheRest);
+    const BatchSummary summary = TransformPictures(paths, true, u"vornik", frontEnd);
+    EXPECT_EQ(frontEnd.asked, c.asked);
+    for (Suspicion suspicion : frontEnd.suspicions) EXPECT_EQ(suspicion, Suspicion::LooksEncrypted);
+    EXPECT_EQ(summary.done, c.done);
+    EXPECT_EQ(summary.skipped.size(), c.skipped);
+    EXPECT_EQ(summary.failures.size(), c.failed);
+    EXPECT_EQ(Utf16ToUtf8(BatchSummaryText(summary, true)), Utf16ToUtf8(c.text));
+    for (size_t i : {size_t{0}, size_t{2}, size_t{3}}) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(ReadBytes(paths[i]) == ReadBytes(Fixture(fixtures[i])), c.answer != DoubtAnswer::Write);
+      if (c.skipped > 0) {
+        EXPECT_EQ(frontEnd.results[i], PictureResult::Skipped);
+        EXPECT_EQ(Utf16ToUtf8(BatchFileOutcomeText(summary.outcomes[i], true)), "已跳过（这张图片似乎已经加密过）");
+      }
+    }
+    EXPECT_EQ(ReadBytes(paths[1]), ReadBytes(Fixture(u"photo-vornik.bmp")));
+  }
+}
+
+TEST(DecideDoubtUnasked, SkipsWhatIsAlreadyThereRefusesAWrongLookingDecryptionAndForceWrites) {
+  const struct {
+    Suspicion suspicion;
+    bool force;
+    DoubtAnswer answer;
+  } cases[] = {
+      {Suspicion::LooksEncrypted, false, DoubtAnswer::Skip},  {Suspicion::LooksPlain, false, DoubtAnswer::Skip},
+      {Suspicion::ResultScrambled, false, DoubtAnswer::Refuse}, {Suspicion::LooksEncrypted, true, DoubtAnswer::Write},
+      {Suspicion::LooksPlain, true, DoubtAnswer::Write},      {Suspicion::ResultScrambled, true, DoubtAnswer::Write},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.suspicion) * 2 + c.force);
+    EXPECT_EQ(DecideDoubtUnasked(c.suspicion, c.force).answer, c.answer);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <cwchar>
 #include <utility>
 
+#include "ClientPixels.h"
 #include "RemoteListView.h"
 #include "Report.h"
 #include "Screenshot.h"
@@ -109,7 +110,8 @@ std::wstring ScriptRunner::RunStep(const Step& step) {
     case Command::ExpectChecked: return ExpectChecked(step);
     case Command::ExpectPasswordChar: return ExpectPasswordChar(step);
     case Command::Box: return Box(step);
-    case Command::Answer: return Answer(step);
+    case Command::Answer:
+    case Command::AnswerForTheRest: return Answer(step);
     case Command::NoBox: return NoBox(step);
     case Command::BoxShot: return BoxShot(step);
     case Command::ListCount: return ListCount(step);
@@ -131,6 +133,8 @@ std::wstring ScriptRunner::RunStep(const Step& step) {
     case Command::ExpectFocus: return ExpectFocus(step);
     case Command::AccessKey: return AccessKey(step);
     case Command::PressKey: return PressKey(step);
+    case Command::ExpectColour: return ExpectColour(step);
+    case Command::ExpectTitle: return ExpectTitle(step);
     case Command::Folder:
       startFolder_ = step.text;
       return {};
@@ -408,6 +412,16 @@ std::wstring ScriptRunner::Answer(const Step& step) {
   if (!isDefault(IDNO) || isDefault(IDYES) || !noHasFocus) {
     throw StepFailure(L"No is not the default button of the question");
   }
+  // The check box that applies the answer to the rest: there only when
+  // asked for, ticked only by answerforrest.
+  HWND rest = VerificationCheckBox(box);
+  if (step.command == Command::AnswerForTheRest) {
+    if (rest == nullptr) throw StepFailure(L"the question has no check box for the rest");
+    SendBounded(rest, BM_CLICK, 0, 0, timeoutMs_, L"BM_CLICK");
+    if (SendBounded(rest, BM_GETCHECK, 0, 0, timeoutMs_, L"BM_GETCHECK") != BST_CHECKED) {
+      throw StepFailure(L"the check box for the rest did not tick");
+    }
+  }
   PressAndAwaitClose(box, step.flag ? IDYES : IDNO);
   return {};
 }
@@ -677,6 +691,49 @@ std::wstring ScriptRunner::PressKey(const Step& step) {
   const LPARAM up = LPARAM{1} | (LPARAM{1} << 30) | (LPARAM{1} << 31);
   if (!PostMessageW(focus, WM_KEYDOWN, key, 1) || !PostMessageW(focus, WM_KEYUP, key, up)) {
     throw StepFailure(L"cannot post the key: error " + std::to_wstring(GetLastError()));
+  }
+  return {};
+}
+
+std::wstring ScriptRunner::ExpectColour(const Step& step) {
+  // Awaited: the program paints the picture after it has decoded it.
+  constexpr int kTolerance = 48;  // per channel, for JPEG's losses and scaling
+  const uint32_t wanted = static_cast<uint32_t>(std::wcstoul(step.text.c_str() + 1, nullptr, 16));
+  const HWND form = CurrentForm();
+  std::wstring got = L"no picture";
+  const auto matches = [&] {
+    LetProgramPaint();
+    const ClientPixels client = ReadClientPixels(form);
+    const RECT box = PictureBox(client);
+    if (box.right <= box.left) {
+      got = L"no picture in the window";
+      return false;
+    }
+    const int x = std::min<int>(box.right - 1, box.left + (box.right - box.left) * static_cast<int>(step.number) / 100);
+    const int y = std::min<int>(box.bottom - 1, box.top + (box.bottom - box.top) * static_cast<int>(step.high) / 100);
+    const uint32_t colour = client.At(x, y);
+    got = ColourText(colour) + L" at (" + std::to_wstring(x) + L", " + std::to_wstring(y) + L") of the picture at (" +
+          std::to_wstring(box.left) + L", " + std::to_wstring(box.top) + L")-(" + std::to_wstring(box.right) + L", " +
+          std::to_wstring(box.bottom) + L")";
+    for (int shift = 0; shift < 24; shift += 8) {
+      const int a = static_cast<int>((colour >> shift) & 0xFF), b = static_cast<int>((wanted >> shift) & 0xFF);
+      if (a - b > kTolerance || b - a > kTolerance) return false;
+    }
+    return true;
+  };
+  if (!PollUntil(TimeoutOf(step), matches)) throw StepFailure(Expected(step.text, got));
+  return got;
+}
+
+std::wstring ScriptRunner::ExpectTitle(const Step& step) {
+  // Awaited, as a title may follow a key still on its way.
+  const HWND form = CurrentForm();
+  std::wstring got;
+  if (!PollUntil(TimeoutOf(step), [&] {
+        got = WindowText(form, timeoutMs_);
+        return got == step.text;
+      })) {
+    throw StepFailure(L"title " + Expected(Quoted(step.text), Quoted(got)));
   }
   return {};
 }

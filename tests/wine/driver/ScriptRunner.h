@@ -82,6 +82,8 @@ class ScriptRunner {
   std::wstring ExpectFocus(const Step& step);
   std::wstring AccessKey(const Step& step);
   std::wstring PressKey(const Step& step);
+  std::wstring ExpectColour(const Step& step);
+  std::wstring ExpectTitle(const Step& step);
   // The window of the program's that has the keyboard focus; fails if none.
   HWND FocusedWindow() const;
 

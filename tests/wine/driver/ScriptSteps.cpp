@@ -81,6 +81,15 @@ const Grammar kGrammar[] = {
        if (step.hasCaption) step.caption = line.Text(L"message box caption");
      }},
     {L"boxshot", Command::BoxShot, [](ScriptLine& line, Step& step) { step.text = line.Text(L"file name"); }},
+    {L"answerforrest", Command::AnswerForTheRest,
+     [](ScriptLine& line, Step& step) {
+       const std::wstring button = line.Word(L"yes or no");
+       if (button != L"yes" && button != L"no") throw StepFailure(L"the answer must be yes or no");
+       step.flag = button == L"yes";
+       step.text = line.Text(L"message box first line", L'|');
+       step.hasCaption = line.Take(L'|');
+       if (step.hasCaption) step.caption = line.Text(L"message box caption");
+     }},
     {L"nobox", Command::NoBox, [](ScriptLine& line, Step& step) { step.number = line.Number(L"time in ms"); }},
     {L"listcount", Command::ListCount,
      [](ScriptLine& line, Step& step) {
@@ -171,12 +180,27 @@ const Grammar kGrammar[] = {
      [](ScriptLine& line, Step& step) {
        const std::wstring key = line.Word(L"key name");
        const std::pair<const wchar_t*, unsigned long> keys[] = {
-           {L"enter", VK_RETURN}, {L"tab", VK_TAB}, {L"space", VK_SPACE}, {L"escape", VK_ESCAPE}};
+           {L"enter", VK_RETURN}, {L"tab", VK_TAB},     {L"space", VK_SPACE},   {L"escape", VK_ESCAPE},
+           {L"left", VK_LEFT},    {L"right", VK_RIGHT}, {L"home", VK_HOME},     {L"end", VK_END},
+           {L"pageup", VK_PRIOR}, {L"pagedown", VK_NEXT}};
        for (const auto& [name, code] : keys) {
          if (key == name) step.number = code;
        }
-       if (step.number == 0) throw StepFailure(L"the key must be enter, tab, space or escape");
+       if (step.number == 0) {
+         throw StepFailure(L"the key must be enter, tab, space, escape, left, right, home, end, pageup or pagedown");
+       }
      }},
+    {L"expectcolour", Command::ExpectColour,
+     [](ScriptLine& line, Step& step) {
+       step.number = line.Number(L"percent across");
+       step.high = line.Number(L"percent down");
+       if (step.number > 100 || step.high > 100) throw StepFailure(L"positions are percentages up to 100");
+       const std::wstring colour = line.Word(L"colour");
+       if (colour.size() != 7 || colour[0] != L'#') throw StepFailure(L"the colour must be #RRGGBB");
+       step.text = colour;
+       OptionalTimeout(line, step);
+     }},
+    {L"expecttitle", Command::ExpectTitle, [](ScriptLine& line, Step& step) { step.text = line.Text(L"title"); }},
     {L"folder", Command::Folder, [](ScriptLine& line, Step& step) { step.text = line.Text(L"folder"); }},
     {L"run", Command::Run,
      [](ScriptLine& line, Step& step) {

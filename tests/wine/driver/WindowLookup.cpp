@@ -30,6 +30,28 @@ BOOL CALLBACK CollectNamedChild(HWND window, LPARAM context) {
   return TRUE;
 }
 
+// A task dialog's text is its first static with text; its verification
+// check box is its one check box (Wine gives neither an id).
+struct TaskDialogParts {
+  HWND text = nullptr;
+  HWND checkBox = nullptr;
+};
+
+BOOL CALLBACK CollectTaskDialogParts(HWND window, LPARAM context) {
+  auto* parts = reinterpret_cast<TaskDialogParts*>(context);
+  const std::wstring className = ClassNameOf(window);
+  if (parts->text == nullptr && className == L"Static" && GetWindowTextLengthW(window) > 0) parts->text = window;
+  const LONG kind = GetWindowLongW(window, GWL_STYLE) & BS_TYPEMASK;
+  if (className == L"Button" && (kind == BS_AUTOCHECKBOX || kind == BS_CHECKBOX)) parts->checkBox = window;
+  return TRUE;
+}
+
+TaskDialogParts PartsOf(HWND box) {
+  TaskDialogParts parts;
+  EnumChildWindows(box, CollectTaskDialogParts, reinterpret_cast<LPARAM>(&parts));
+  return parts;
+}
+
 BOOL CALLBACK FindPendingPaint(HWND window, LPARAM context) {
   if (!GetUpdateRect(window, nullptr, FALSE)) return TRUE;
   *reinterpret_cast<bool*>(context) = true;
@@ -77,7 +99,14 @@ std::vector<HWND> ControlsNamed(HWND form, const std::wstring& name) {
   return search.found;
 }
 
-HWND MessageBoxTextControl(HWND box) { return GetDlgItem(box, kMessageBoxTextId); }
+HWND MessageBoxTextControl(HWND box) {
+  if (HWND text = GetDlgItem(box, kMessageBoxTextId)) return text;
+  // A task dialog with Yes and No asks the same kind of question.
+  if (GetDlgItem(box, IDYES) != nullptr || GetDlgItem(box, IDOK) != nullptr) return PartsOf(box).text;
+  return nullptr;
+}
+
+HWND VerificationCheckBox(HWND box) { return PartsOf(box).checkBox; }
 
 bool IsMessageBox(HWND window) {
   return ClassNameOf(window) == L"#32770" && MessageBoxTextControl(window) != nullptr;

@@ -20,6 +20,8 @@ std::vector<HWND> ControlsNamed(HWND form, const std::wstring& name);
 bool IsMessageBox(HWND window);
 HWND VisibleMessageBox(DWORD processId);
 HWND MessageBoxTextControl(HWND box);
+// The check box of a task dialog ("do the same for the rest"), or null.
+HWND VerificationCheckBox(HWND box);
 
 // True while the window or one of its descendants has an area left to paint.
 bool HasPendingPaint(HWND window);

@@ -132,7 +132,7 @@ settext lbePass2 vornik
 click Button1
 awaittext lblProgress "2 个文件已加密，0 个失败"
 linecount memFiles 2
-expectline memFiles ${W}\joined\big.bmp
+expectline memFiles ${W}\joined\big.bmp：已加密
 click Button2
 exit 0
 SCRIPT
@@ -234,8 +234,8 @@ settext lbePass vornik
 settext lbePass2 vornik
 click Button1
 awaittext lblProgress "2 个文件已加密，0 个失败"
-expectline memFiles ${W}\relative\a\first.jpg
-expectline memFiles ${W}\relative\b\p.jpg
+expectline memFiles ${W}\relative\a\first.jpg：已加密
+expectline memFiles ${W}\relative\b\p.jpg：已加密
 click Button2
 exit 0
 SCRIPT
@@ -307,7 +307,8 @@ exit 0
 SCRIPT
 release occupy
 
-# A failed file does not stop the others; the summary names it and why.
+# A failed file does not stop the others; the summary lists every file with
+# what became of it, the failed one with why.
 mkdir "$WORK/mixed"
 for n in 1 2 3; do cp "$fixtures/photo.png" "$WORK/mixed/m$n.png"; done
 chmod 444 "$WORK/mixed/m2.png"
@@ -321,8 +322,10 @@ settext lbePass vornik
 settext lbePass2 vornik
 click Button1
 awaittext lblProgress "2 个文件已加密，1 个失败"
-awaittext memFiles "${W}\mixed\m2.png："
-linecount memFiles 1
+awaittext memFiles "${W}\mixed\m2.png：失败（"
+linecount memFiles 3
+expectline memFiles ${W}\mixed\m1.png：已加密
+expectline memFiles ${W}\mixed\m3.png：已加密
 screenshot "${ART}\batch-summary.bmp"
 # The summary's close button answers its access key too.
 accesskey c
@@ -332,7 +335,7 @@ check "the files around the read-only one were done" same "$WORK/mixed/m3.png" "
 check "the read-only file is unchanged" same "$WORK/mixed/m2.png" "$fixtures/photo.png"
 
 # Among many pictures, the question about one that looks encrypted already
-# names it; No leaves it as it was and the others are done.
+# names it; No skips it, leaving it as it was, and the others are done.
 mkdir "$WORK/again"
 cp "$fixtures/photo.bmp" "$WORK/again/a1.bmp"
 cp "$fixtures/photo-vornik.bmp" "$WORK/again/a2.bmp"
@@ -347,12 +350,59 @@ settext lbePass vornik
 settext lbePass2 vornik
 click Button1
 answer no ${W}\again\a2.bmp | 提示
-awaittext lblProgress "2 个文件已加密，1 个失败"
-expectline memFiles "${W}\again\a2.bmp：这张图片似乎已经加密过，未改动"
+awaittext lblProgress "2 个文件已加密，1 个已跳过，0 个失败"
+expectline memFiles "${W}\again\a2.bmp：已跳过（这张图片似乎已经加密过）"
 click Button2
 exit 0
 SCRIPT
 check "the picture that looked encrypted is unchanged" same "$WORK/again/a2.bmp" "$fixtures/photo-vornik.bmp"
 for n in 1 3; do check "picture $n around it was encrypted" same "$WORK/again/a$n.bmp" "$fixtures/photo-vornik.bmp"; done
+
+# "对其余文件同样处理": the first question's No, ticked for the rest, skips
+# the later pictures with the same doubt unasked (a second question would
+# hold the run until the timeout); Yes ticked writes them all.
+mkdir "$WORK/rest"
+for answer in no yes; do
+  for n in 1 3 4; do cp "$fixtures/photo-vornik.bmp" "$WORK/rest/$answer$n.bmp"; done
+  cp "$fixtures/photo.bmp" "$WORK/rest/${answer}2.bmp"
+done
+export SKIPPED='已跳过（这张图片似乎已经加密过）'
+run_script rest-no <<'SCRIPT'
+timeout 30000
+startmany 4 "${EXE}" "${W}\rest\no{n}.bmp" 0
+attach FormPass
+exitothers 0
+awaittext Panel1 "4 个文件"
+settext lbePass vornik
+settext lbePass2 vornik
+click Button1
+answerforrest no ${W}\rest\no1.bmp | 提示
+awaittext lblProgress "1 个文件已加密，3 个已跳过，0 个失败"
+expectline memFiles ${W}\rest\no1.bmp：${SKIPPED}
+expectline memFiles ${W}\rest\no2.bmp：已加密
+expectline memFiles ${W}\rest\no3.bmp：${SKIPPED}
+expectline memFiles ${W}\rest\no4.bmp：${SKIPPED}
+click Button2
+exit 0
+SCRIPT
+for n in 1 3 4; do check "No for the rest left picture $n as it was" same "$WORK/rest/no$n.bmp" "$fixtures/photo-vornik.bmp"; done
+check "No for the rest: the plain picture was encrypted" same "$WORK/rest/no2.bmp" "$fixtures/photo-vornik.bmp"
+run_script rest-yes <<'SCRIPT'
+timeout 30000
+startmany 4 "${EXE}" "${W}\rest\yes{n}.bmp" 0
+attach FormPass
+exitothers 0
+awaittext Panel1 "4 个文件"
+settext lbePass vornik
+settext lbePass2 vornik
+click Button1
+answerforrest yes ${W}\rest\yes1.bmp | 提示
+awaittext lblProgress "4 个文件已加密，0 个失败"
+click Button2
+exit 0
+SCRIPT
+for n in 1 3 4; do
+  check "Yes for the rest encrypted picture $n again" bash -c "! cmp -s '$WORK/rest/yes$n.bmp' '$fixtures/photo-vornik.bmp'"
+done
 
 finish

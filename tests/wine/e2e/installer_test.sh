@@ -22,7 +22,13 @@ export WORK WINDOW_EXE
 WORK=$(mktemp -d)
 WINDOW_EXE=$(winpath "$built_exe")
 
-classes=(Bmpfile Jpgfile Pngfile Paint.Picture jpegfile)
+# The picture types' classes, the keys Windows 10 and 11 read, and the
+# folder verbs as keys of their own (Wine keeps keys of its own below
+# Directory).
+classes=(Bmpfile Jpgfile Pngfile Paint.Picture jpegfile
+  'SystemFileAssociations\.bmp' 'SystemFileAssociations\.jpg' 'SystemFileAssociations\.png'
+  'Directory\shell\Vornik加密' 'Directory\shell\Vornik解密'
+  'Directory\Background\shell\Vornik加密' 'Directory\Background\shell\Vornik解密')
 uninstall_key='Software\Microsoft\Windows\CurrentVersion\Uninstall\Vornik'
 viewer='"C:\Program Files\Viewer\viewer.exe" "%1"'
 drive_c="$WINEPREFIX/drive_c"
@@ -42,7 +48,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# dump_classes ROOT PROGRAM: the keys and values below the five classes under ROOT
+# dump_classes ROOT PROGRAM: the keys and values below the classes under ROOT
 # ("" for HKEY_CLASSES_ROOT, "HKCU\Software\Classes\" or
 # "HKLM\Software\Classes\"), with ROOT taken off and PROGRAM's path written
 # as <PROGRAM>, sorted, so dumps of different roots and copies compare.
@@ -68,6 +74,10 @@ exit 0
 SCRIPT
 dump_classes '' "$WINDOW_EXE" >"$WORK/window-keys.txt"
 check "the window's add wrote the verbs it is compared with" grep -q 'Vornik加密\\command = "<PROGRAM>" "%1" 0' "$WORK/window-keys.txt"
+for line in 'SystemFileAssociations\.png\shell\Vornik查看\command = "<PROGRAM>" --view "%1"' \
+  'Directory\Background\shell\Vornik解密\command = "<PROGRAM>" "%V" 1'; do
+  check "the window's add wrote $line" grep -qxF "$line" "$WORK/window-keys.txt"
+done
 
 # same_text WHAT EXPECTED-FILE ACTUAL-FILE: equal, or the difference shown.
 same_text() {
@@ -195,6 +205,16 @@ Pngfile\\shell\\Vornik加密 : MultiSelectModel = Player
 Pngfile\\shell\\Vornik加密\\command = "C:\\Portable\\vornik.exe" "%1" 0
 jpegfile
 jpegfile\\shell
+SystemFileAssociations\\.bmp
+SystemFileAssociations\\.bmp\\shell
+SystemFileAssociations\\.jpg
+SystemFileAssociations\\.jpg\\shell
+SystemFileAssociations\\.png
+SystemFileAssociations\\.png\\shell
+Directory\\shell\\Vornik加密 (missing)
+Directory\\shell\\Vornik解密 (missing)
+Directory\\Background\\shell\\Vornik加密 (missing)
+Directory\\Background\\shell\\Vornik解密 (missing)
 KEYS
 }
 missing_classes() { printf '%s (missing)\n' "${classes[@]}" | LC_ALL=C sort; }

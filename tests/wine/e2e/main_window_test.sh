@@ -24,7 +24,16 @@ SHOTS=$(winpath "$ARTIFACTS")
 
 encrypt_verb='Vornik加密'
 decrypt_verb='Vornik解密'
-classes=(Bmpfile Jpgfile Pngfile Paint.Picture jpegfile)
+view_verb='Vornik查看'
+# The picture types' classes, then the keys the verbs of Windows 10 and 11
+# and of folders go below; the folder verbs are dumped as keys of their own,
+# since Wine keeps keys of its own below Directory.
+picture_classes=(Bmpfile Jpgfile Pngfile Paint.Picture jpegfile)
+classes=("${picture_classes[@]}" 'SystemFileAssociations\.bmp' 'SystemFileAssociations\.jpg'
+  'SystemFileAssociations\.png' "Directory\\shell\\$encrypt_verb" "Directory\\shell\\$decrypt_verb"
+  "Directory\\Background\\shell\\$encrypt_verb" "Directory\\Background\\shell\\$decrypt_verb")
+declare -A is_class=()
+for class in "${classes[@]}"; do is_class["$class"]=1; done
 viewer='"C:\Program Files\Viewer\viewer.exe" "%1"'
 
 # --- The registry --------------------------------------------------------
@@ -52,24 +61,44 @@ reset_registry() {
 baseline=(Bmpfile Jpgfile "Pngfile\\Shell\\open\\command = $viewer"
   "Paint.Picture\\shell\\open\\command = $viewer" "jpegfile\\shell\\open\\command = $viewer")
 
-# The verb keys written for each type.
+# The verb keys written for each line of the list ("Dir": folders).
 verbs_of() {
   local type shell shells
   for type in "$@"; do
     case $type in
-      Bmp) shells=('Bmpfile\shell' 'Paint.Picture\shell') ;;
-      Jpg) shells=('Jpgfile\shell' 'jpegfile\shell') ;;
-      Png) shells=('Pngfile\Shell') ;;
+      Bmp) shells=('Bmpfile\shell' 'Paint.Picture\shell' 'SystemFileAssociations\.bmp\shell') ;;
+      Jpg) shells=('Jpgfile\shell' 'jpegfile\shell' 'SystemFileAssociations\.jpg\shell') ;;
+      Png) shells=('Pngfile\Shell' 'SystemFileAssociations\.png\shell') ;;
+      Dir)
+        printf '%s\n' "Directory\\shell\\$encrypt_verb" "Directory\\shell\\$decrypt_verb" \
+          "Directory\\Background\\shell\\$encrypt_verb" "Directory\\Background\\shell\\$decrypt_verb"
+        continue
+        ;;
     esac
-    for shell in "${shells[@]}"; do printf '%s\n' "$shell\\$encrypt_verb" "$shell\\$decrypt_verb"; done
+    for shell in "${shells[@]}"; do
+      printf '%s\n' "$shell\\$encrypt_verb" "$shell\\$decrypt_verb" "$shell\\$view_verb"
+    done
+  done
+}
+# The shell keys left, emptied, when a line's verbs are removed after
+# reset_registry.
+emptied_of() {
+  local type
+  for type in "$@"; do
+    case $type in
+      Bmp) printf '%s\n' 'Bmpfile\shell' 'SystemFileAssociations\.bmp\shell' ;;
+      Jpg) printf '%s\n' 'Jpgfile\shell' 'SystemFileAssociations\.jpg\shell' ;;
+      Png) printf '%s\n' 'SystemFileAssociations\.png\shell' ;;
+    esac
   done
 }
 
 # expected PROGRAM KEY...: regdump's lines, sorted, for the baseline plus
-# the given keys. A verb key comes with MultiSelectModel "Player" and its
-# command key holding PROGRAM's command; "bare:KEY" is a key without
-# sub-keys or value. Every key brings
-# its parents; a class with no key at all is missing.
+# the given keys. A verb key comes with its MultiSelectModel ("Player", the
+# view verb's "Single") and its command key holding PROGRAM's command, with
+# "%V" on a folder's background; "bare:KEY" is a key without sub-keys or
+# value. Every key brings its parents up to its dumped class; a class with no
+# key at all is missing.
 expected() {
   local program=$1 item key
   shift
@@ -77,12 +106,15 @@ expected() {
   for item in "${baseline[@]}" "$@"; do
     case $item in
       bare:*) item=${item#bare:} ;;
+      *"Background\\shell\\$encrypt_verb") lines["$item\\command = \"$program\" \"%V\" 0"]=1 lines["$item : MultiSelectModel = Player"]=1 ;;
+      *"Background\\shell\\$decrypt_verb") lines["$item\\command = \"$program\" \"%V\" 1"]=1 lines["$item : MultiSelectModel = Player"]=1 ;;
       *"$encrypt_verb") lines["$item\\command = \"$program\" \"%1\" 0"]=1 lines["$item : MultiSelectModel = Player"]=1 ;;
       *"$decrypt_verb") lines["$item\\command = \"$program\" \"%1\" 1"]=1 lines["$item : MultiSelectModel = Player"]=1 ;;
+      *"$view_verb") lines["$item\\command = \"$program\" --view \"%1\""]=1 lines["$item : MultiSelectModel = Single"]=1 ;;
     esac
     lines["$item"]=1
     key=${item%% = *}
-    while [[ $key == *\\* ]]; do
+    while [[ $key == *\\* && -z ${is_class[$key]:-} ]]; do
       key=${key%\\*}
       lines["$key"]=1
     done
@@ -198,7 +230,7 @@ trap cleanup EXIT
 # --- The main window ------------------------------------------------------
 
 # main_window NAME PROGRAM TICKS ACTION...: starts PROGRAM without arguments,
-# sets the three ticks ("1 0 1"), then for each action presses its button
+# sets the four ticks ("1 0 1 1": Bmp, Jpg, Png, folders), then for each action presses its button
 # and answers the box it must show; "ticks:0 1 0" changes the ticks between
 # actions, "current-user" ticks the box for the user's own verbs. Closing the window at the end also proves no box is left open.
 # The window opens with the types ticked whose verbs the machine's classes
@@ -206,13 +238,13 @@ trap cleanup EXIT
 # "add" expects the notice naming the ticked types and for whom;
 # "remove:TEXT" expects the removal notice with TEXT after its first words;
 # "shot:NAME" photographs the next notice.
-start_ticks='1 1 1'
+start_ticks='1 1 1 1'
 main_window() {
   local name=$1 program=$2 ticks=$3 action index tick user='（所有用户）' shot=''
   shift 3
   {
-    printf 'start "%s"\nwindow FormMain\nlistcount lvType 3\n' "$program"
-    printf 'listtext lvType %s\n' '0 Bmp' '1 Jpg' '2 Png'
+    printf 'start "%s"\nwindow FormMain\nlistcount lvType 4\n' "$program"
+    printf 'listtext lvType %s\n' '0 Bmp' '1 Jpg' '2 Png' '3 文件夹'
     index=0
     for tick in $start_ticks; do
       printf 'listchecked lvType %s %s\n' "$index" "$tick"
@@ -234,11 +266,11 @@ main_window() {
     printf 'click Button1\nexit 0\n'
   } >"$WORK/steps.txt"
   run_script "$name" <"$WORK/steps.txt"
-  start_ticks='1 1 1'
+  start_ticks='1 1 1 1'
 }
 # What follows "已设置文件关联" for the ticks ("1 0 1") and for whom.
 added_text() {
-  local names='' tick index=0 all=(BMP JPG PNG)
+  local names='' tick index=0 all=(BMP JPG PNG 文件夹)
   for tick in $1; do
     [ "$tick" = 1 ] && names+="${names:+、}${all[index]}"
     index=$((index + 1))
@@ -259,79 +291,81 @@ set_ticks() {
 # Adding: each ticked type gets its verbs, nothing else is written, and the
 # notice comes even when nothing is ticked.
 mapfile -t additions <<'TABLE'
-all-types 1 1 1 Bmp Jpg Png
-only-bmp  1 0 0 Bmp
-only-jpg  0 1 0 Jpg
-only-png  0 0 1 Png
-none      0 0 0
+all-types    1 1 1 1 Bmp Jpg Png Dir
+only-bmp     1 0 0 0 Bmp
+only-jpg     0 1 0 0 Jpg
+only-png     0 0 1 0 Png
+only-folders 0 0 0 1 Dir
+none         0 0 0 0
 TABLE
 for row in "${additions[@]}"; do
-  read -r name bmp jpg png types <<<"$row"
+  read -r name bmp jpg png folders types <<<"$row"
   reset_registry
-  main_window "add-$name" "$EXE" "$bmp $jpg $png" add
+  main_window "add-$name" "$EXE" "$bmp $jpg $png $folders" add
   registry_is "adding $name" "$EXE" $(verbs_of $types)
 done
 
 # Adding twice, then from a copy of the program in a folder whose name has
 # blanks: every command is rewritten with the path of the copy.
 reset_registry
-main_window add-twice "$EXE" '1 1 1' add add
-registry_is "adding twice" "$EXE" $(verbs_of Bmp Jpg Png)
+main_window add-twice "$EXE" '1 1 1 1' add add
+registry_is "adding twice" "$EXE" $(verbs_of Bmp Jpg Png Dir)
 mkdir -p "$WORK/移到 别处"
 cp "$1" "$WORK/移到 别处/vornik.exe"
 MOVED=$(winpath "$WORK/移到 别处/vornik.exe")
-main_window add-moved "$MOVED" '1 1 1' add
-registry_is "adding from the moved program" "$MOVED" $(verbs_of Bmp Jpg Png)
+main_window add-moved "$MOVED" '1 1 1 1' add
+registry_is "adding from the moved program" "$MOVED" $(verbs_of Bmp Jpg Png Dir)
 
 # Removing deletes only the verb keys of the ticked types; with nothing
 # ticked it deletes nothing and still reports.
 reset_registry
-main_window remove-some "$EXE" '1 1 1' shot:main-window-added add ticks:'0 0 0' remove:'：没有勾选任何图片类型，未作改动' \
-  ticks:'1 0 1' remove:'：BMP、PNG（所有用户）'
-registry_is "removing Bmp and Png" "$EXE" $(verbs_of Jpg) 'Bmpfile\shell'
-start_ticks='0 1 0'
-main_window remove-all "$EXE" '1 1 1' remove:'：JPG（所有用户）'
-registry_is "removing all" "$EXE" 'Bmpfile\shell' 'Jpgfile\shell'
+main_window remove-some "$EXE" '1 1 1 1' shot:main-window-added add ticks:'0 0 0 0' \
+  remove:'：没有勾选任何图片类型，未作改动' ticks:'1 0 1 1' remove:'：BMP、PNG、文件夹（所有用户）'
+registry_is "removing Bmp, Png and folders" "$EXE" $(verbs_of Jpg) $(emptied_of Bmp Png)
+start_ticks='0 1 0 0'
+main_window remove-all "$EXE" '1 1 1 1' remove:'：JPG（所有用户）'
+registry_is "removing all" "$EXE" $(emptied_of Bmp Jpg Png)
 
 # A type whose encrypt verb was deleted by other means is skipped whole.
 reset_registry
-main_window add-before-decrypt-only "$EXE" '1 1 1' add
+main_window add-before-decrypt-only "$EXE" '1 1 1 1' add
 printf '[-HKEY_CLASSES_ROOT\\Bmpfile\\shell\\%s]\n' "$encrypt_verb" | import_reg
-start_ticks='0 1 1'
-main_window remove-decrypt-only "$EXE" '1 1 1' remove:'：JPG、PNG（所有用户）'
-registry_is "removing where only the decrypt verb is left" "$EXE" \
-  "Bmpfile\\shell\\$decrypt_verb" $(verbs_of Bmp | grep '^Paint') 'Jpgfile\shell'
+start_ticks='0 1 1 1'
+main_window remove-decrypt-only "$EXE" '1 1 1 1' remove:'：JPG、PNG、文件夹（所有用户）'
+registry_is "removing where only the decrypt and view verbs are left" "$EXE" \
+  "Bmpfile\\shell\\$decrypt_verb" "Bmpfile\\shell\\$view_verb" $(verbs_of Bmp | grep -v '^Bmpfile') \
+  $(emptied_of Jpg Png)
 
 # Without the rights to write a type's key: one error box, no notice; the
 # types before it keep all their keys, it and the ones after get nothing.
 reset_registry
 lock Jpgfile "$read_only"
-main_window add-refused "$EXE" '1 1 1' add-refused
+main_window add-refused "$EXE" '1 1 1 1' add-refused
 unlock_all
 registry_is "adding refused at Jpg" "$EXE" $(verbs_of Bmp)
 
 # Any later key that cannot be written is passed over in silence.
 reset_registry
 lock 'jpegfile\shell' "$read_only"
-main_window add-partly-refused "$EXE" '1 1 1' add
+main_window add-partly-refused "$EXE" '1 1 1 1' add
 unlock_all
-registry_is "adding with jpegfile read-only" "$EXE" $(verbs_of Bmp Jpg Png | grep -v '^jpegfile')
+registry_is "adding with jpegfile read-only" "$EXE" $(verbs_of Bmp Jpg Png Dir | grep -v '^jpegfile')
 
 # An encrypt verb key that cannot be deleted: the error box, no notice; the
 # types before stay removed, the rest is untouched. Wine does not check the
 # right to delete a key, but it does check reading: a sub-key the program
 # cannot read, with a key of its own, cannot be emptied, so neither it nor
 # the verb key can go. The verb's other sub-key, command, goes first; the
-# verb key keeps its value.
+# verb key keeps its value, and the type's other verbs stay.
 reset_registry
-main_window add-before-refused "$EXE" '1 1 1' add
+main_window add-before-refused "$EXE" '1 1 1 1' add
 printf '[HKEY_CLASSES_ROOT\\Jpgfile\\shell\\%s\\ddeexec\\Application]\n' "$encrypt_verb" | import_reg
 lock "Jpgfile\\shell\\$encrypt_verb\\ddeexec" 'D:P'
-main_window remove-refused "$EXE" '1 1 1' remove-refused
+main_window remove-refused "$EXE" '1 1 1 1' remove-refused
 unlock_all
-registry_is "removing refused at Jpg" "$EXE" 'Bmpfile\shell' "bare:Jpgfile\\shell\\$encrypt_verb\\ddeexec\\Application" \
+registry_is "removing refused at Jpg" "$EXE" $(emptied_of Bmp) "bare:Jpgfile\\shell\\$encrypt_verb\\ddeexec\\Application" \
   "Jpgfile\\shell\\$encrypt_verb : MultiSelectModel = Player" \
-  "Jpgfile\\shell\\$decrypt_verb" $(verbs_of Jpg Png | grep -v '^Jpgfile')
+  "Jpgfile\\shell\\$decrypt_verb" "Jpgfile\\shell\\$view_verb" $(verbs_of Jpg Png Dir | grep -v '^Jpgfile')
 
 # --- Verbs for the current user only ---------------------------------------
 
@@ -339,27 +373,28 @@ registry_is "removing refused at Jpg" "$EXE" 'Bmpfile\shell' "bare:Jpgfile\\shel
 # layout, and nothing is written to the machine's classes.
 user_verbs_of() { verbs_of "$@" | sed 's/\\Shell\\/\\shell\\/'; }
 reset_registry
-main_window user-add "$EXE" '1 1 1' current-user add
-user_registry_is "adding for the current user" "$EXE" $(user_verbs_of Bmp Jpg Png)
+main_window user-add "$EXE" '1 1 1 1' current-user add
+user_registry_is "adding for the current user" "$EXE" $(user_verbs_of Bmp Jpg Png Dir)
 registry_is "adding for the current user, in the machine's classes" "$EXE"
 
 # Removing for the current user takes the user's verbs of the ticked types
 # and leaves the machine's, here added from the moved copy just before.
-start_ticks='0 0 0'
-main_window user-remove "$MOVED" '1 1 1' add current-user ticks:'1 0 1' shot:main-window-user-removed \
-  remove:'：BMP、PNG（仅当前用户）；为所有用户添加的 BMP、PNG 右键菜单仍然保留'
-user_registry_is "removing Bmp and Png for the current user" "$EXE" $(user_verbs_of Jpg) \
-  'Bmpfile\shell' 'Paint.Picture\shell' 'Pngfile\shell'
-registry_is "removing for the current user, in the machine's classes" "$MOVED" $(verbs_of Bmp Jpg Png)
+start_ticks='0 0 0 0'
+main_window user-remove "$MOVED" '1 1 1 1' add current-user ticks:'1 0 1 1' shot:main-window-user-removed \
+  remove:'：BMP、PNG、文件夹（仅当前用户）；为所有用户添加的 BMP、PNG、文件夹 右键菜单仍然保留'
+user_registry_is "removing Bmp, Png and folders for the current user" "$EXE" $(user_verbs_of Jpg) \
+  'Bmpfile\shell' 'Paint.Picture\shell' 'Pngfile\shell' 'SystemFileAssociations\.bmp\shell' \
+  'SystemFileAssociations\.png\shell'
+registry_is "removing for the current user, in the machine's classes" "$MOVED" $(verbs_of Bmp Jpg Png Dir)
 
 # The machine's classes read-only, as for a user without administrator
 # rights: adding for all users is refused with the hint, adding for the
 # current user works.
 reset_registry
-for class in "${classes[@]}"; do lock "$class" "$read_only"; done
-main_window user-add-without-rights "$EXE" '1 1 1' add-refused current-user add
+for class in "${picture_classes[@]}"; do lock "$class" "$read_only"; done
+main_window user-add-without-rights "$EXE" '1 1 1 1' add-refused current-user add
 unlock_all
-user_registry_is "adding for the current user without rights" "$EXE" $(user_verbs_of Bmp Jpg Png)
+user_registry_is "adding for the current user without rights" "$EXE" $(user_verbs_of Bmp Jpg Png Dir)
 registry_is "adding without rights, in the machine's classes" "$EXE"
 
 # --- A verb as Explorer runs it ---------------------------------------------
@@ -368,7 +403,7 @@ registry_is "adding without rights, in the machine's classes" "$EXE"
 # Chinese characters: the password window encrypts it, the decrypt verb of
 # the system's JPEG class restores it.
 reset_registry
-main_window add-for-explorer "$MOVED" '0 1 0' add
+main_window add-for-explorer "$MOVED" '0 1 0 0' add
 mkdir -p "$WORK/假期 照片"
 cp "$fixtures/photo.jpg" "$WORK/假期 照片/海边 日落.jpg"
 export PICTURE VERB

@@ -1,11 +1,12 @@
 #!/bin/bash
 # The password window driven through its real controls under Wine, as
 # Explorer starts it, with the pictures on disk checked afterwards.
-#   password_window_test.sh VORNIK_EXE DRIVER HOLDFILE ARTIFACTS
+#   password_window_test.sh VORNIK_EXE DRIVER HOLDFILE ARTIFACTS FAULT_FS
 set -uo pipefail
 export VORNIK_DRIVER=$2
 holdfile=$3
 ARTIFACTS=$4
+fault_fs=$5
 here=$(cd "$(dirname "$0")" && pwd)
 fixtures="$here/../../fixtures"
 source "$here/common.sh"
@@ -174,6 +175,36 @@ wait "$holder" 2>/dev/null
 check "the busy file is unchanged" same "$WORK/busy.bmp" "$fixtures/photo.bmp"
 check "the read-only file is unchanged" same "$WORK/readonly.bmp" "$fixtures/photo.bmp"
 check "no scratch file was left" test "$(ls -A "$WORK" | grep -c -v -E '\.(txt|out|release|held)$')" -eq 7
+
+# The window answers while its picture is being read: on a file system that
+# holds every read while a marker exists, the window still takes messages and
+# Cancel; once reads go on, the work stops before the swap and the window
+# closes, the picture left as it was.
+mkdir "$WORK/held" "$WORK/mnt"
+cp "$fixtures/photo.bmp" "$WORK/held/slow.bmp"
+"$fault_fs" holdreads "$WORK/held" "$WORK/mnt" -1 &
+fs=$!
+for _ in $(seq 100); do mountpoint -q "$WORK/mnt" && break; sleep 0.1; done
+check "the holding file system is mounted" mountpoint -q "$WORK/mnt"
+run_script held-read <<'SCRIPT'
+start "${EXE}" "${W}\mnt\slow.bmp" 0
+window FormPass
+settext lbePass vornik
+settext lbePass2 vornik
+run 0 cmd /c type nul > "${W}\held\.hold"
+click Button1
+expectfocus Button2
+expecttext Panel1 "加密：${W}\mnt\slow.bmp"
+click Button2
+run 0 cmd /c del "${W}\held\.hold"
+expectgone FormPass
+exit 0
+SCRIPT
+rm -f "$WORK/held/.hold"
+umount "$WORK/mnt"
+wait "$fs" 2>/dev/null
+check "the picture whose work was cancelled is unchanged" same "$WORK/held/slow.bmp" "$fixtures/photo.bmp"
+check "no scratch file was left beside it" test "$(ls -A "$WORK/held")" = slow.bmp
 
 # An empty pair of quotes is no argument: the main window opens.
 run_script empty-quotes <<'SCRIPT'

@@ -1,14 +1,16 @@
-// A FUSE file system that shows a folder as it is but answers flock(2) the way
-// network file systems do, for tests of the file replacement there:
-//   lock_refusing_fs MODE BACKING-FOLDER MOUNT-POINT READY-FD
+// A FUSE file system that shows a folder as it is but misbehaves in one way
+// on purpose, for tests of what the program does there:
+//   fault_fs MODE BACKING-FOLDER MOUNT-POINT READY-FD
 // MODE is one of
 //   nfs          an exclusive lock on a file opened read-only fails with
 //                EBADF (NFS emulates flock with byte-range locks, which need
 //                write access); other locks are real
 //   nolockd      every lock fails with ENOLCK (NFS without a lock manager)
 //   unsupported  every lock fails with EOPNOTSUPP
-// One byte is written to READY-FD once the kernel talks to the file system.
-// It runs in the foreground until the mount point is unmounted.
+//   holdreads    every read waits while BACKING-FOLDER/.hold exists, as a
+//                slow or stalled disk would; locks are real
+// One byte is written to READY-FD (when not -1) once the kernel talks to the
+// file system. It runs in the foreground until the mount point is unmounted.
 #define FUSE_USE_VERSION 31
 #include <dirent.h>
 #include <fcntl.h>
@@ -19,6 +21,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -103,6 +106,10 @@ int Create(const char* path, mode_t m, fuse_file_info* fi) {
   return 0;
 }
 int Read(const char*, char* data, size_t size, off_t offset, fuse_file_info* fi) {
+  if (mode == "holdreads") {
+    const std::string hold = backing + "/.hold";
+    while (access(hold.c_str(), F_OK) == 0) usleep(5000);
+  }
   const ssize_t got = pread(Fd(fi), data, size, offset);
   return got < 0 ? -errno : static_cast<int>(got);
 }
@@ -141,9 +148,10 @@ int Flock(const char*, fuse_file_info* fi, int op) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 5 || (std::strcmp(argv[1], "nfs") != 0 && std::strcmp(argv[1], "nolockd") != 0 &&
-                    std::strcmp(argv[1], "unsupported") != 0)) {
-    std::fprintf(stderr, "usage: %s nfs|nolockd|unsupported BACKING MOUNT-POINT READY-FD\n", argv[0]);
+  static const char* const kModes[] = {"nfs", "nolockd", "unsupported", "holdreads"};
+  if (argc != 5 || std::none_of(std::begin(kModes), std::end(kModes),
+                                [&](const char* m) { return std::strcmp(argv[1], m) == 0; })) {
+    std::fprintf(stderr, "usage: %s nfs|nolockd|unsupported|holdreads BACKING MOUNT-POINT READY-FD\n", argv[0]);
     return 2;
   }
   mode = argv[1];
@@ -172,7 +180,10 @@ int main(int argc, char** argv) {
   ops.listxattr = ListXattr;
   ops.removexattr = RemoveXattr;
   ops.flock = Flock;
-  char* args[] = {argv[0], argv[3], const_cast<char*>("-f"), const_cast<char*>("-s"),
-                  const_cast<char*>("-o"), const_cast<char*>("fsname=vornik-test")};
-  return fuse_main(static_cast<int>(std::size(args)), args, &ops, nullptr);
+  // A held read must not stop the rest of the file system: with reads held,
+  // requests are served on threads of their own.
+  const bool threads = mode == "holdreads";
+  char* args[] = {argv[0], argv[3], const_cast<char*>("-f"), const_cast<char*>("-o"),
+                  const_cast<char*>("fsname=vornik-test"), const_cast<char*>("-s")};
+  return fuse_main(static_cast<int>(std::size(args)) - (threads ? 1 : 0), args, &ops, nullptr);
 }

@@ -1,0 +1,45 @@
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/runtime/FileErrors.h"
+#include "platform/runtime/Utf.h"
+#include "platform/runtime/WholeFileRead.h"
+
+namespace {
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+}  // namespace
+
+LockedBuffer ReadWholeFile(const std::u16string& path, int64_t sizeLimit) {
+  // O_NONBLOCK: a FIFO is refused below instead of waiting for a writer.
+  Descriptor file(open(Utf16ToUtf8(path).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (file.get() < 0) RaiseOpenError(path, errno);
+  struct stat info {};
+  if (fstat(file.get(), &info) != 0) RaiseOpenError(path, errno);
+  if (!S_ISREG(info.st_mode)) RaiseOpenRefused(path, kNotRegularReason);
+  if (info.st_size > sizeLimit) throw EFileTooLarge(u"文件“" + path + u"”太大，无法在内存中打开。");
+  LockedBuffer bytes(static_cast<size_t>(info.st_size));
+  size_t done = 0;
+  while (done < bytes.Size()) {
+    const ssize_t got = read(file.get(), bytes.Data() + done, bytes.Size() - done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) RaiseOpenError(path, errno);
+    if (got == 0) break;  // cut short meanwhile: what is there is read
+    done += static_cast<size_t>(got);
+  }
+  bytes.Shrink(done);
+  return bytes;
+}

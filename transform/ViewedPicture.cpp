@@ -1,0 +1,81 @@
+#include "transform/ViewedPicture.h"
+
+#include <cstring>
+#include <mutex>
+#include <new>
+
+#include "crypto/CipherContextLock.h"
+#include "crypto/CipherStream.h"
+#include "crypto/SecureZero.h"
+#include "platform/runtime/ScopeExit.h"
+#include "platform/runtime/WholeFileRead.h"
+#include "transform/PayloadCheck.h"
+#include "transform/PictureKinds.h"
+#include "transform/PictureTransform.h"
+
+ViewKey::ViewKey(const std::u16string& password) {
+  std::lock_guard<std::mutex> contexts(CipherContextLock());
+  std::string keyText;
+  ScopeExit wipe([&keyText]() noexcept { SecureWipe(keyText); });
+  DerivePictureKeyText(password, keyText);
+  text_ = LockedBuffer(keyText.size());
+  std::memcpy(text_.Data(), keyText.data(), keyText.size());
+}
+
+std::string_view ViewKey::Text() const {
+  return {reinterpret_cast<const char*>(text_.Data()), text_.Size()};
+}
+
+namespace {
+ViewedPicture Problem(ViewedContent content, const std::u16string& problem) {
+  ViewedPicture picture;
+  picture.content = content;
+  picture.problem = problem;
+  return picture;
+}
+
+ViewedPicture Open(const std::u16string& path, const ViewKey& key, int64_t sizeLimit) {
+  const std::u16string problem = CheckPictureFile(path);
+  if (!problem.empty()) return Problem(ViewedContent::Unreadable, problem);
+  const std::u16string typeKey = TypeKeyOf(path);
+  ViewedPicture picture;
+  picture.bytes = ReadWholeFile(path, sizeLimit);
+  uint8_t* image = picture.bytes.Data();
+  const int64_t size = static_cast<int64_t>(picture.bytes.Size());
+  const PayloadRegion region = FindPayloadRegion(image, size, typeKey);
+  const int64_t length = size - region.start - region.keptTail;
+  if (length < 0) {
+    return Problem(ViewedContent::Unreadable, u"文件“" + path + u"”太短，不是这种类型的图片。");
+  }
+  if (InspectPayload(image, size, typeKey, region) == PayloadLook::Plain) {
+    picture.content = ViewedContent::Plain;
+    return picture;
+  }
+  {
+    std::lock_guard<std::mutex> contexts(CipherContextLock());
+    const std::string_view keyText = key.Text();
+    CipherStream cipher(reinterpret_cast<const uint8_t*>(keyText.data()), keyText.size(), false);
+    cipher.Run(image + region.start, static_cast<size_t>(length));
+  }
+  if (InspectPayload(image, size, typeKey, region) == PayloadLook::Scrambled) {
+    // What another password gives is no one's picture: gone at once.
+    picture.bytes.Release();
+    picture.content = ViewedContent::WrongPassword;
+    return picture;
+  }
+  picture.content = ViewedContent::Decrypted;
+  return picture;
+}
+}  // namespace
+
+ViewedPicture OpenViewedPicture(const std::u16string& path, const ViewKey& key, int64_t sizeLimit) {
+  try {
+    return Open(path, key, sizeLimit);
+  } catch (const EFileTooLarge& error) {
+    return Problem(ViewedContent::TooLarge, error.Message());
+  } catch (const std::bad_alloc&) {
+    return Problem(ViewedContent::TooLarge, kViewTooLargeMessage);
+  } catch (const Exception& error) {
+    return Problem(ViewedContent::Unreadable, error.Message());
+  }
+}

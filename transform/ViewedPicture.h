@@ -1,0 +1,49 @@
+#pragma once
+// A picture opened to be looked at, never to be written: read whole into
+// locked memory from a file opened for reading only, and decrypted there by
+// the rules of decryption (the same payload region, key and cipher as
+// transform/PictureTransform.h), then judged by the payload check
+// (transform/PayloadCheck.h) the way a decryption is (TransformGuard::Assess):
+// a payload that already looks plain is shown as it is, a result that looks
+// scrambled is the wrong password.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/runtime/LockedMemory.h"
+
+// The key of one password, kept in locked memory and wiped with the object,
+// for every picture a viewer opens with it. The password itself is not kept.
+class ViewKey {
+ public:
+  explicit ViewKey(const std::u16string& password);
+  std::string_view Text() const;
+
+ private:
+  LockedBuffer text_;
+};
+
+enum class ViewedContent {
+  Decrypted,      // decrypted with the key
+  Plain,          // the file is a plain picture, shown as it is
+  WrongPassword,  // decrypting gives no picture: another password
+  Unreadable,     // cannot be read, or not a picture of the three kinds
+  TooLarge,       // larger than memory or the limit allow
+};
+
+struct ViewedPicture {
+  ViewedContent content = ViewedContent::Unreadable;
+  // The plain picture's bytes (Decrypted and Plain), in locked memory.
+  LockedBuffer bytes;
+  // Why nothing can be shown (Unreadable and TooLarge), for the user.
+  std::u16string problem;
+};
+
+// Files above this are not read into memory.
+inline constexpr int64_t kViewedFileSizeLimit = int64_t{1} << 30;
+
+inline constexpr char16_t kViewTooLargeMessage[] = u"图片太大，内存不足，无法显示。";
+
+// Never throws for a file's sake; the file is never written.
+ViewedPicture OpenViewedPicture(const std::u16string& path, const ViewKey& key,
+                                int64_t sizeLimit = kViewedFileSizeLimit);

@@ -1,0 +1,138 @@
+#include "ui/PictureDecoding.h"
+
+#include <windows.h>
+#include <wincodec.h>
+
+#include <new>
+
+#include "transform/PictureOrientation.h"
+#include "transform/ViewedPicture.h"
+
+namespace {
+// Releases a COM interface when it goes.
+template <typename T>
+class ComRef {
+ public:
+  ComRef() = default;
+  ~ComRef() {
+    if (p_ != nullptr) p_->Release();
+  }
+  ComRef(const ComRef&) = delete;
+  ComRef& operator=(const ComRef&) = delete;
+  T* operator->() const { return p_; }
+  T* get() const { return p_; }
+  T** out() { return &p_; }
+
+ private:
+  T* p_ = nullptr;
+};
+
+constexpr char16_t kUndecodableMessage[] = u"无法显示这张图片：图片已损坏，或者不是 BMP、JPEG、PNG 图片。";
+
+DecodedPicture Problem(const std::u16string& text) {
+  DecodedPicture picture;
+  picture.problem = text;
+  return picture;
+}
+
+// The EXIF orientation through WIC's metadata, or read from the bytes where
+// WIC will not tell (Wine 8 answers "property not found" for a tag that is
+// there). The two agree on Windows.
+int OrientationOf(IWICBitmapFrameDecode* frame, const LockedBuffer& bytes, const GUID& container) {
+  if (container != GUID_ContainerFormatJpeg) return 1;
+  ComRef<IWICMetadataQueryReader> reader;
+  if (SUCCEEDED(frame->GetMetadataQueryReader(reader.out()))) {
+    PROPVARIANT value;
+    PropVariantInit(&value);
+    const HRESULT got = reader->GetMetadataByName(L"/app1/ifd/{ushort=274}", &value);
+    const int orientation = SUCCEEDED(got) && value.vt == VT_UI2 ? value.uiVal : 0;
+    PropVariantClear(&value);
+    if (orientation >= 1 && orientation <= 8) return orientation;
+  }
+  return JpegExifOrientation(bytes.Data(), bytes.Size());
+}
+
+size_t StrideOf(uint32_t width, uint16_t bits) { return (size_t{width} * bits / 8 + 3) / 4 * 4; }
+
+// Premultiplied pixels over the background, which leaves them opaque.
+void OverBackground(uint8_t* pixels, size_t count) {
+  const uint32_t back[3] = {kViewBackground & 0xFF, (kViewBackground >> 8) & 0xFF, (kViewBackground >> 16) & 0xFF};
+  for (size_t i = 0; i < count; ++i) {
+    uint8_t* p = pixels + i * 4;
+    const uint32_t alpha = p[3];
+    if (alpha == 255) continue;
+    for (int c = 0; c < 3; ++c) p[c] = static_cast<uint8_t>(p[c] + (back[c] * (255 - alpha) + 127) / 255);
+    p[3] = 255;
+  }
+}
+
+DecodedPicture Decode(const LockedBuffer& bytes) {
+  ComRef<IWICImagingFactory> factory;
+  if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
+                              reinterpret_cast<void**>(factory.out())))) {
+    return Problem(kUndecodableMessage);
+  }
+  ComRef<IWICStream> stream;
+  if (FAILED(factory->CreateStream(stream.out())) ||
+      FAILED(stream->InitializeFromMemory(bytes.Data(), static_cast<DWORD>(bytes.Size())))) {
+    return Problem(kUndecodableMessage);
+  }
+  ComRef<IWICBitmapDecoder> decoder;
+  ComRef<IWICBitmapFrameDecode> frame;
+  GUID container{};
+  if (FAILED(factory->CreateDecoderFromStream(stream.get(), nullptr, WICDecodeMetadataCacheOnDemand,
+                                              decoder.out())) ||
+      FAILED(decoder->GetContainerFormat(&container)) || FAILED(decoder->GetFrame(0, frame.out()))) {
+    return Problem(kUndecodableMessage);
+  }
+  UINT width = 0, height = 0;
+  if (FAILED(frame->GetSize(&width, &height)) || width == 0 || height == 0) return Problem(kUndecodableMessage);
+  if (uint64_t{width} * height > kMaxDecodedPixels) return Problem(kViewTooLargeMessage);
+  // A JPEG has no transparency: its decoder's own 24 bits a pixel are kept,
+  // a quarter less memory than 32 and no conversion. The other kinds may
+  // be transparent and are laid over the background.
+  const bool opaque = container == GUID_ContainerFormatJpeg;
+  const uint16_t bits = opaque ? 24 : 32;
+  ComRef<IWICBitmapSource> converted;
+  if (FAILED(WICConvertBitmapSource(opaque ? GUID_WICPixelFormat24bppBGR : GUID_WICPixelFormat32bppPBGRA,
+                                    frame.get(), converted.out()))) {
+    return Problem(kUndecodableMessage);
+  }
+  const size_t stride = StrideOf(width, bits);
+  const size_t pixelBytes = stride * height;
+  if (pixelBytes > MAXUINT) return Problem(kViewTooLargeMessage);
+  DecodedPicture picture;
+  picture.pixels = LockedBuffer(pixelBytes);
+  if (FAILED(converted->CopyPixels(nullptr, static_cast<UINT>(stride), static_cast<UINT>(pixelBytes),
+                                   picture.pixels.Data()))) {
+    return Problem(kUndecodableMessage);
+  }
+  if (!opaque) OverBackground(picture.pixels.Data(), size_t{width} * height);
+  const int orientation = OrientationOf(frame.get(), bytes, container);
+  picture.width = width;
+  picture.height = height;
+  picture.bitsPerPixel = bits;
+  picture.stride = stride;
+  if (orientation != 1) {
+    // Turned here rather than by WIC's flip-rotator, which Wine 8 does not
+    // implement for quarter turns (E_NOTIMPL); Windows would give the same.
+    const bool swaps = OrientationSwapsSides(orientation);
+    const size_t turnedStride = StrideOf(swaps ? height : width, bits);
+    LockedBuffer turned(turnedStride * (swaps ? width : height));
+    OrientPixels(picture.pixels.Data(), width, height, bits / 8, stride, orientation, turned.Data(), turnedStride);
+    picture.pixels = std::move(turned);
+    picture.stride = turnedStride;
+    if (swaps) std::swap(picture.width, picture.height);
+  }
+  return picture;
+}
+}  // namespace
+
+DecodedPicture DecodePicture(const LockedBuffer& bytes) {
+  if (bytes.Size() > MAXDWORD) return Problem(kViewTooLargeMessage);
+  try {
+    return Decode(bytes);
+  } catch (const std::bad_alloc&) {
+    return Problem(kViewTooLargeMessage);
+  }
+}
