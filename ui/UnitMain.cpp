@@ -92,7 +92,9 @@ void TFormMain::FormCreate(TComponent*) {
     return root.Key() != nullptr && ShellVerbsInstalled(root.Key(), caption);
   };
   bool anywhere = false;
-  for (const std::u16string& caption : captions) anywhere = anywhere || installed(chosen, caption) || installed(other, caption);
+  for (const std::u16string& caption : captions) {
+    anywhere = anywhere || installed(chosen, caption) || installed(other, caption);
+  }
   for (const std::u16string& caption : captions) {
     TListItem* item = lvType->AddItem();
     item->SetCaption(caption);

@@ -298,7 +298,7 @@ if [ "$mode" = native ]; then
   printf 'vornik\n' | "${unprivileged[@]}" "$program" encrypt -r "$work/locked" >"$work/out" 2>"$work/err"
   check "an unreadable sub-folder gives exit 1" test $? -eq 1
   chmod 755 "$work/locked/closed"
-  check "the unreadable folder is named with the reason" grep -q 'locked/closed: Permission denied' "$work/err"
+  check "the unreadable folder is named with the reason" grep -q 'locked/closed: 没有访问它的权限' "$work/err"
   check "the readable sub-folder was still done" same "$work/locked/open/y.bmp" "$fixtures/photo-vornik.bmp"
   check "nothing changed in the unreadable one" same "$work/locked/closed/x.bmp" "$fixtures/photo.bmp"
 fi
