@@ -28,8 +28,8 @@ constexpr UINT kTickMs = 100;
 // done before a bar would be seen.
 constexpr std::uintmax_t kLargePicture = 32u << 20;
 // Client heights at 96 DPI: the progress line and bar, then the file list.
-constexpr int kHeightWithProgress = 296;
-constexpr int kHeightWithList = 458;
+constexpr int kHeightWithProgress = 346;
+constexpr int kHeightWithList = 508;
 }  // namespace
 
 BatchWindow::BatchWindow(TForm& form, const BatchControls& controls, GrowingSelection selection)

@@ -72,9 +72,8 @@ void TFormPass::FormCreate(TComponent*) {
   controls.entries[0] = lbePass;
   controls.entries[1] = lbePass2;
   controls.entries[2] = cbPass;
-      VORNIK_PUBLISHED_FIELD(TFormPass, memFiles), VORNIK_PUBLISHED_FIELD(TFormPass, cbSubFolders),
-      VORNIK_PUBLISHED_FIELD(TFormPass, lblLook),  VORNIK_PUBLISHED_FIELD(TFormPass, lblHint),
-      VORNIK_PUBLISHED_FIELD(TFormPass, lblForget),
+  controls.look = lblLook;
+  controls.subFolders = cbSubFolders;
   batch_ = std::make_unique<BatchWindow>(*this, controls, std::move(*selection_));
   selection_.reset();
   // Decrypting takes the password the pictures were given, whatever it is.
