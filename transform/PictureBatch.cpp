@@ -2,9 +2,12 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <system_error>
+#include <utility>
 
 #include "platform/runtime/DecimalText.h"
+#include "transform/CommitBehind.h"
 #include "transform/PictureTransform.h"
 #include "transform/ProgressScale.h"
 
@@ -16,6 +19,61 @@ int64_t SizeOf(const std::u16string& path) {
 }
 
 bool CancelRequested(const std::atomic<bool>* cancel) { return cancel != nullptr && cancel->load(); }
+}  // namespace
+
+namespace {
+// Tells the observer what became of each file, in the files' order, as the
+// outcomes come in (a swapped picture's after the next has started), and
+// counts them.
+class OutcomeReport {
+ public:
+  OutcomeReport(const std::vector<std::u16string>& files, BatchObserver& observer, BatchSummary& summary)
+      : files_(files), observer_(observer), summary_(summary) {}
+
+  void Add(size_t index, PictureOutcome outcome) {
+    arrived_.emplace(index, std::move(outcome));
+    for (auto next = arrived_.find(reported_); next != arrived_.end(); next = arrived_.find(reported_)) {
+      Tell(reported_, next->second);
+      arrived_.erase(next);
+      ++reported_;
+    }
+  }
+  void AddFinished(CommitBehind& commits, bool all) {
+    for (CommitBehind::Finished& finished : commits.Take(all)) Add(finished.index, std::move(finished.outcome));
+  }
+
+ private:
+  void Tell(size_t index, const PictureOutcome& outcome) {
+    const std::u16string& path = files_[index];
+    observer_.FileFinished(index, path, outcome);
+    BatchFileOutcome& listed = summary_.outcomes[index];
+    switch (outcome.result) {
+      case PictureResult::Written:
+        ++summary_.done;
+        listed.state = BatchFileState::Done;
+        break;
+      case PictureResult::Declined:
+      case PictureResult::Failed:
+        summary_.failures.push_back({path, outcome.reason, outcome.result == PictureResult::Declined});
+        listed = {path, BatchFileState::Failed, outcome.reason};
+        break;
+      case PictureResult::Skipped:
+        summary_.skipped.push_back({path, outcome.reason, true});
+        listed = {path, BatchFileState::Skipped, outcome.reason};
+        break;
+      case PictureResult::Cancelled:
+        summary_.cancelled = true;
+        summary_.notDone = files_.size() - index;
+        listed.state = BatchFileState::Cancelled;
+        break;
+    }
+  }
+  const std::vector<std::u16string>& files_;
+  BatchObserver& observer_;
+  BatchSummary& summary_;
+  std::map<size_t, PictureOutcome> arrived_;
+  size_t reported_ = 0;
+};
 }  // namespace
 
 BatchSummary TransformPictures(const std::vector<std::u16string>& files, bool encrypt,
@@ -30,21 +88,29 @@ BatchSummary TransformPictures(const std::vector<std::u16string>& files, bool en
   BatchSummary summary;
   for (const std::u16string& file : files) summary.outcomes.push_back({file, BatchFileState::NotDone, {}});
   std::map<Suspicion, DoubtAnswer> decidedForTheRest;
+  OutcomeReport report(files, observer, summary);
+  // Declared after the report and the run: its thread finishes the
+  // pictures handed over before either goes.
+  TransformRun run;
+  CommitBehind commits;
   int64_t finishedBytes = 0;
   for (size_t i = 0; i < files.size(); ++i) {
     const std::u16string& path = files[i];
     if (CancelRequested(cancel)) {
+      report.AddFinished(commits, true);
       summary.cancelled = true;
       summary.notDone = files.size() - i;
-      break;
+      return summary;
     }
     observer.FileStarting(i, path, totalBytes);
     TransformOptions options;
     options.cancel = cancel;
     // The payload's pieces count towards the file's bytes; the header and
-    // trailer come with the last one.
+    // trailer come with the last one. The pictures swapped meanwhile are
+    // told between pieces.
     options.progress = [&](int64_t done, int64_t total) {
       observer.Advanced(finishedBytes + (total > 0 ? ScaleProgress(done, total, sizes[i]) : sizes[i]));
+      report.AddFinished(commits, false);
     };
     bool skip = false;
     options.answer = [&](Suspicion suspicion) {
@@ -60,33 +126,22 @@ BatchSummary TransformPictures(const std::vector<std::u16string>& files, bool en
       skip = answer == DoubtAnswer::Skip;
       return answer == DoubtAnswer::Write;
     };
-    PictureOutcome outcome = TransformListedPicture(path, encrypt, password, options);
+    std::unique_ptr<ReadyReplacement> ready;
+    PictureOutcome outcome = PrepareListedPicture(path, encrypt, password, options, run, ready);
     if (outcome.result == PictureResult::Declined && skip) outcome = PictureOutcome::Skipped(outcome.suspicion);
     finishedBytes += sizes[i];
     observer.Advanced(finishedBytes);
-    observer.FileFinished(i, path, outcome);
-    BatchFileOutcome& listed = summary.outcomes[i];
-    switch (outcome.result) {
-      case PictureResult::Written:
-        ++summary.done;
-        listed.state = BatchFileState::Done;
-        break;
-      case PictureResult::Declined:
-      case PictureResult::Failed:
-        summary.failures.push_back({path, outcome.reason, outcome.result == PictureResult::Declined});
-        listed = {path, BatchFileState::Failed, outcome.reason};
-        break;
-      case PictureResult::Skipped:
-        summary.skipped.push_back({path, outcome.reason, true});
-        listed = {path, BatchFileState::Skipped, outcome.reason};
-        break;
-      case PictureResult::Cancelled:
-        summary.cancelled = true;
-        summary.notDone = files.size() - i;
-        listed.state = BatchFileState::Cancelled;
-        return summary;
+    if (ready) {
+      commits.HandOver(i, std::move(ready));
+      report.AddFinished(commits, false);
+      continue;
     }
+    // A cancelled file is the last one told: the swaps before it first.
+    if (outcome.result == PictureResult::Cancelled) report.AddFinished(commits, true);
+    report.Add(i, outcome);
+    if (outcome.result == PictureResult::Cancelled) return summary;
   }
+  report.AddFinished(commits, true);
   return summary;
 }
 

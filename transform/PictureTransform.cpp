@@ -42,16 +42,19 @@ FileCheck CheckFile(const std::u16string& path, bool listed) {
 
 bool CancelRequested(const std::atomic<bool>* cancel) { return cancel != nullptr && cancel->load(); }
 
-// kind: null for a type of no kind, whose whole file is the payload.
-PictureOutcome TransformKind(const std::u16string& path, const PictureKind* kind, bool encrypt,
-                             const std::u16string& password, const TransformOptions& options) {
-  std::lock_guard<std::mutex> contexts(CipherContextLock());
+// kind: null for a type of no kind, whose whole file is the payload. Up to
+// the swap: a Written outcome leaves ready set. The caller holds
+// CipherContextLock.
+PictureOutcome PrepareKind(const std::u16string& path, const PictureKind* kind, bool encrypt,
+                           const std::u16string& password, const TransformOptions& options, TransformRun& run,
+                           std::unique_ptr<ReadyReplacement>& ready) {
   if (CancelRequested(options.cancel)) return PictureOutcome::Cancelled();
   std::string keyText;
   ScopeExit wipe([&keyText]() noexcept { SecureWipe(keyText); });
   DerivePictureKeyText(password, keyText);
 
-  SourceFile source(path);
+  auto sourceFile = std::make_unique<SourceFile>(path);
+  SourceFile& source = *sourceFile;
   const int64_t size = source.Size();
   uint8_t head[kRegionHeadSize];
   const size_t headSize = static_cast<size_t>(std::min<int64_t>(size, kRegionHeadSize));
@@ -68,7 +71,8 @@ PictureOutcome TransformKind(const std::u16string& path, const PictureKind* kind
   // The region starts within the head: its rules look no further.
   TransformGuard guard(encrypt, typeKey, size, region, head, tail);
 
-  ReplacementFile replacement(source);
+  auto replacementFile = std::make_unique<ReplacementFile>(source, &run.swept);
+  ReplacementFile& replacement = *replacementFile;
   // Thrown between pieces to stop the stream; it never leaves this function.
   struct Stop {};
   bool cancelled = false;
@@ -76,7 +80,7 @@ PictureOutcome TransformKind(const std::u16string& path, const PictureKind* kind
     // The key text is ASCII (hexadecimal digits): its own ANSI bytes.
     CipherStream cipher(reinterpret_cast<const uint8_t*>(keyText.data()), keyText.size(), encrypt);
     int64_t done = 0;
-    StreamFile(source, replacement, region.start, length, CipherStream::kBlockSize,
+    run.pipeline.Stream(source, replacement, region.start, length, CipherStream::kBlockSize,
                [&](int64_t, uint8_t* data, size_t count) {
                  if (CancelRequested(options.cancel)) throw Stop{};
                  guard.OnInput(data, count);
@@ -102,10 +106,28 @@ PictureOutcome TransformKind(const std::u16string& path, const PictureKind* kind
     // A question a cancel ended leaves the file among the cancelled.
     return CancelRequested(options.cancel) ? PictureOutcome::Cancelled() : PictureOutcome::Declined(declined);
   }
-  replacement.Commit();
+  ready = std::make_unique<ReadyReplacement>(std::move(sourceFile), std::move(replacementFile));
   return PictureOutcome::Written();
 }
+
+// A single picture, on threads of its own, cipher contexts held throughout.
+PictureOutcome TransformKind(const std::u16string& path, const PictureKind* kind, bool encrypt,
+                             const std::u16string& password, const TransformOptions& options) {
+  std::lock_guard<std::mutex> contexts(CipherContextLock());
+  TransformRun run;
+  std::unique_ptr<ReadyReplacement> ready;
+  const PictureOutcome outcome = PrepareKind(path, kind, encrypt, password, options, run, ready);
+  if (ready) ready->Commit(nullptr);
+  return outcome;
+}
 }  // namespace
+
+ReadyReplacement::ReadyReplacement(std::unique_ptr<SourceFile> source, std::unique_ptr<ReplacementFile> replacement)
+    : source_(std::move(source)), replacement_(std::move(replacement)) {}
+
+ReadyReplacement::~ReadyReplacement() = default;
+
+void ReadyReplacement::Commit(PendingFolderFlushes* deferTo) { replacement_->Commit(deferTo); }
 
 std::u16string CheckPictureFile(const std::u16string& path) { return CheckFile(path, false).problem; }
 
@@ -114,6 +136,21 @@ std::u16string CheckListedPictureFile(const std::u16string& path) { return Check
 PictureOutcome TransformPicture(const std::u16string& path, bool encrypt, const std::u16string& password,
                                 const TransformOptions& options) {
   return TransformKind(path, FindPictureKindByTypeKey(TypeKeyOf(path)), encrypt, password, options);
+}
+
+PictureOutcome PrepareListedPicture(const std::u16string& path, bool encrypt, const std::u16string& password,
+                                    const TransformOptions& options, TransformRun& run,
+                                    std::unique_ptr<ReadyReplacement>& ready) {
+  ready.reset();
+  const FileCheck check = CheckFile(path, true);
+  if (!check.problem.empty()) return PictureOutcome::Failed(check.problem);
+  try {
+    std::lock_guard<std::mutex> contexts(CipherContextLock());
+    return PrepareKind(path, check.kind, encrypt, password, options, run, ready);
+  } catch (...) {
+    ready.reset();
+    return PictureOutcome::FailedWith(std::current_exception());
+  }
 }
 
 PictureOutcome TransformListedPicture(const std::u16string& path, bool encrypt, const std::u16string& password,

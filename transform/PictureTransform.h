@@ -5,7 +5,11 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+
+#include "platform/runtime/FileReplacement.h"
+#include "transform/PiecePipeline.h"
 
 #include "transform/PictureKinds.h"
 #include "transform/PictureOutcome.h"
@@ -62,3 +66,35 @@ PictureOutcome TransformPicture(const std::u16string& path, bool encrypt, const 
 // outcome with its reason, never as an exception.
 PictureOutcome TransformListedPicture(const std::u16string& path, bool encrypt, const std::u16string& password,
                                       const TransformOptions& options);
+
+// What the pictures of one run share: the reader and writer threads with
+// their buffers, and the folders already cleared of killed runs' scratch
+// files.
+struct TransformRun {
+  PiecePipeline pipeline;
+  SweptFolders swept;
+};
+
+// A picture transformed and approved, its new content complete in the
+// scratch file: all that is left is the swap. It holds the picture (and the
+// lock that keeps other runs of ours off it) until then.
+class ReadyReplacement {
+ public:
+  ReadyReplacement(std::unique_ptr<SourceFile> source, std::unique_ptr<ReplacementFile> replacement);
+  ~ReadyReplacement();
+  // ReplacementFile::Commit; needs no cipher, so it may run on any thread
+  // while the next picture is ciphered. Failures as ReplacementFile's.
+  void Commit(PendingFolderFlushes* deferTo);
+
+ private:
+  // In this order: the scratch file goes before the picture it was made from.
+  std::unique_ptr<SourceFile> source_;
+  std::unique_ptr<ReplacementFile> replacement_;
+};
+
+// TransformListedPicture up to the swap, on the run's pipeline: a Written
+// outcome comes with ready set, whose Commit makes it so; any other outcome
+// has changed nothing. Holds CipherContextLock while it ciphers, not after.
+PictureOutcome PrepareListedPicture(const std::u16string& path, bool encrypt, const std::u16string& password,
+                                    const TransformOptions& options, TransformRun& run,
+                                    std::unique_ptr<ReadyReplacement>& ready);

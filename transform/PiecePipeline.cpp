@@ -5,12 +5,12 @@
 #include <exception>
 #include <mutex>
 #include <stdexcept>
+#include <thread>
 
 #include "platform/runtime/AlignedAppender.h"
 #include "platform/runtime/AlignedMemory.h"
 #include "platform/runtime/FileReplacement.h"
 #include "transform/BlockJoiner.h"
-#include "transform/JoinedThreads.h"
 
 namespace {
 // Enough to keep reader, transform and writer busy while the transform
@@ -104,68 +104,152 @@ class Stream {
 };
 }  // namespace
 
-void StreamFile(SourceFile& source, ReplacementFile& out, int64_t from, int64_t length, size_t blockSize,
-                const PieceTransform& transform) {
+// The file in hand: what the reader and the writer work on.
+struct PipelineJob {
+  SourceFile& source;
+  ReplacementFile& out;
+  int64_t size;
+  size_t bufferSize;
+  Stream stream;
+};
+
+struct PiecePipeline::State {
+  std::mutex mutex;
+  std::condition_variable wake;  // a new job, or quitting
+  std::condition_variable idle;  // a part of the job done
+  PipelineJob* job = nullptr;
+  uint64_t generation = 0;  // counts the jobs posted
+  uint64_t readDone = 0, writeDone = 0;  // the last job each part finished
+  bool quitting = false;
+  std::thread reader, writer;
+  AlignedBytes memory;
+  size_t memorySize = 0;
+
+  // Runs part on every job posted after the thread started, until quitting.
+  void Serve(void (*part)(PipelineJob&), uint64_t State::*done, uint64_t seen) {
+    std::unique_lock<std::mutex> lock(mutex);
+    for (;;) {
+      wake.wait(lock, [&] { return quitting || generation != seen; });
+      if (quitting) return;
+      seen = generation;
+      PipelineJob& current = *job;
+      lock.unlock();
+      part(current);
+      lock.lock();
+      this->*done = seen;
+      idle.notify_all();
+    }
+  }
+  void Start(std::thread& thread, void (*part)(PipelineJob&), uint64_t State::*done) {
+    if (thread.joinable()) return;
+    // Under the lock: the thread sees the generation of the jobs before it.
+    std::lock_guard<std::mutex> lock(mutex);
+    this->*done = generation;
+    thread = std::thread([this, part, done, seen = generation] { Serve(part, done, seen); });
+  }
+};
+
+namespace {
+void ReadPieces(PipelineJob& job) {
+  try {
+    Piece piece;
+    for (int64_t at = 0; at < job.size; at += static_cast<int64_t>(kStreamChunkSize)) {
+      if (!job.stream.free.Pop(piece)) return;
+      piece.offset = at;
+      piece.length = job.size - at < static_cast<int64_t>(kStreamChunkSize) ? static_cast<size_t>(job.size - at)
+                                                                            : kStreamChunkSize;
+      job.source.ReadAt(piece.offset, piece.data, piece.length);
+      job.stream.read.Push(piece);
+    }
+    job.stream.read.Finish();
+  } catch (...) {
+    job.stream.Fail(std::current_exception());
+  }
+}
+
+void WritePieces(PipelineJob& job) {
+  try {
+    Piece first;
+    while (job.stream.done.Pop(first)) {
+      Piece last = first, next;
+      size_t count = 1;
+      while (count < kChunksPerWrite && job.stream.done.PopFollowing(last, next)) {
+        last = next;
+        ++count;
+      }
+      job.out.Write(first.data, static_cast<size_t>(last.data + last.length - first.data));
+      for (size_t i = 0; i < count; ++i) job.stream.free.Push({first.data + i * job.bufferSize, 0, 0});
+    }
+  } catch (...) {
+    job.stream.Fail(std::current_exception());
+  }
+}
+}  // namespace
+
+PiecePipeline::PiecePipeline() : state_(std::make_unique<State>()) {}
+
+PiecePipeline::~PiecePipeline() {
+  {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    state_->quitting = true;
+  }
+  state_->wake.notify_all();
+  if (state_->reader.joinable()) state_->reader.join();
+  if (state_->writer.joinable()) state_->writer.join();
+}
+
+void PiecePipeline::Stream(SourceFile& source, ReplacementFile& out, int64_t from, int64_t length,
+                           size_t blockSize, const PieceTransform& transform) {
   const int64_t size = source.Size();
   const int64_t until = from + length;
   if (from < 0 || length < 0 || until > size) throw std::invalid_argument("range outside the file");
   if (size == 0) return;
   if (blockSize == 0 || blockSize > BlockJoiner::kMaxBlockSize) throw std::invalid_argument("block size");
+  State& state = *state_;
   const int64_t chunks = (size + static_cast<int64_t>(kStreamChunkSize) - 1) / static_cast<int64_t>(kStreamChunkSize);
   const size_t buffers = chunks < static_cast<int64_t>(kBufferCount) ? static_cast<size_t>(chunks) : kBufferCount;
   const size_t unit = AlignedAppender::kUnit;
   const size_t bufferSize = size < static_cast<int64_t>(kStreamChunkSize)
                                 ? (static_cast<size_t>(size) + unit - 1) / unit * unit
                                 : kStreamChunkSize;
-  AlignedBytes memory = MakeAlignedBytes(buffers * bufferSize, unit);
-
-  Stream stream;
-  for (size_t i = 0; i < buffers; ++i) stream.free.Push({memory.get() + i * bufferSize, 0, 0});
-
-  // Threads that cannot all start stop those that did.
-  JoinedThreads threads(2, [&stream] { stream.Abort(); });
-  threads.Start([&] {
-    try {
-      Piece piece;
-      for (int64_t at = 0; at < size; at += static_cast<int64_t>(kStreamChunkSize)) {
-        if (!stream.free.Pop(piece)) return;
-        piece.offset = at;
-        piece.length = size - at < static_cast<int64_t>(kStreamChunkSize) ? static_cast<size_t>(size - at)
-                                                                          : kStreamChunkSize;
-        source.ReadAt(piece.offset, piece.data, piece.length);
-        stream.read.Push(piece);
-      }
-      stream.read.Finish();
-    } catch (...) {
-      stream.Fail(std::current_exception());
-    }
-  });
-  threads.Start([&] {
-    try {
-      Piece first;
-      while (stream.done.Pop(first)) {
-        Piece last = first, next;
-        size_t count = 1;
-        while (count < kChunksPerWrite && stream.done.PopFollowing(last, next)) {
-          last = next;
-          ++count;
-        }
-        out.Write(first.data, static_cast<size_t>(last.data + last.length - first.data));
-        for (size_t i = 0; i < count; ++i) stream.free.Push({first.data + i * bufferSize, 0, 0});
-      }
-    } catch (...) {
-      stream.Fail(std::current_exception());
-    }
-  });
-  try {
-    BlockJoiner joiner(from, until, blockSize, transform, [&stream](const Piece& done) { stream.done.Push(done); });
-    Piece piece;
-    while (stream.read.Pop(piece)) joiner.Take(piece);
-    joiner.Finish();
-    stream.done.Finish();
-  } catch (...) {
-    stream.Fail(std::current_exception());
+  // Grown to the largest file so far, never shrunk: a run of small pictures
+  // after a large one reuses its memory.
+  if (state.memorySize < buffers * bufferSize) {
+    state.memory.reset();
+    state.memory = MakeAlignedBytes(buffers * bufferSize, unit);
+    state.memorySize = buffers * bufferSize;
   }
-  threads.JoinAll();
-  stream.RaiseFailure();
+  state.Start(state.reader, ReadPieces, &State::readDone);
+  state.Start(state.writer, WritePieces, &State::writeDone);
+
+  PipelineJob job{source, out, size, bufferSize, {}};
+  for (size_t i = 0; i < buffers; ++i) job.stream.free.Push({state.memory.get() + i * bufferSize, 0, 0});
+  uint64_t posted = 0;
+  {
+    std::lock_guard<std::mutex> lock(state.mutex);
+    state.job = &job;
+    posted = ++state.generation;
+  }
+  state.wake.notify_all();
+  try {
+    BlockJoiner joiner(from, until, blockSize, transform, [&job](const Piece& done) { job.stream.done.Push(done); });
+    Piece piece;
+    while (job.stream.read.Pop(piece)) joiner.Take(piece);
+    joiner.Finish();
+    job.stream.done.Finish();
+  } catch (...) {
+    job.stream.Fail(std::current_exception());
+  }
+  {
+    std::unique_lock<std::mutex> lock(state.mutex);
+    state.idle.wait(lock, [&] { return state.readDone == posted && state.writeDone == posted; });
+    state.job = nullptr;
+  }
+  job.stream.RaiseFailure();
+}
+
+void StreamFile(SourceFile& source, ReplacementFile& out, int64_t from, int64_t length, size_t blockSize,
+                const PieceTransform& transform) {
+  PiecePipeline pipeline;
+  pipeline.Stream(source, out, from, length, blockSize, transform);
 }

@@ -1,13 +1,14 @@
 #pragma once
 // Streams a file through a transformation into its replacement: a reader
 // thread fills buffers, the calling thread transforms them, a writer thread
-// writes them in order, all three at once over a fixed set of buffers
-// allocated once. Reads and writes are large and aligned, as unbuffered I/O
+// writes them in order, all three at once over a fixed set of buffers. A
+// PiecePipeline keeps its threads and buffers from one file to the next. Reads and writes are large and aligned, as unbuffered I/O
 // wants them: whole chunks at whole multiples of the chunk size, into and
 // from aligned memory.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 class SourceFile;
 class ReplacementFile;
@@ -22,8 +23,28 @@ constexpr size_t kStreamChunkSize = size_t{1} << 20;
 // long. An exception it throws stops the stream.
 using PieceTransform = std::function<void(int64_t offset, uint8_t* data, size_t length)>;
 
-// Copies the whole of source to out, passing [from, from + length) through
-// transform. The first failure of any of the three is raised once the other
-// two have stopped.
+class PiecePipeline {
+ public:
+  PiecePipeline();
+  // Stops the threads; no Stream may be under way.
+  ~PiecePipeline();
+  PiecePipeline(const PiecePipeline&) = delete;
+  PiecePipeline& operator=(const PiecePipeline&) = delete;
+
+  // Copies the whole of source to out, passing [from, from + length) through
+  // transform. The first failure of any of the three is raised once the
+  // other two have stopped. The threads start at the first call; one that
+  // cannot start fails this call (std::system_error) and is tried again at
+  // the next.
+  void Stream(SourceFile& source, ReplacementFile& out, int64_t from, int64_t length, size_t blockSize,
+              const PieceTransform& transform);
+
+  struct State;
+
+ private:
+  std::unique_ptr<State> state_;
+};
+
+// One file on a pipeline of its own.
 void StreamFile(SourceFile& source, ReplacementFile& out, int64_t from, int64_t length, size_t blockSize,
                 const PieceTransform& transform);

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 
 // The steps of a replacement that a test can watch, slow down and fail.
@@ -54,14 +55,49 @@ class SourceFile {
   int64_t size_ = 0;
 };
 
+// Pictures below this size are written through the cache and flushed at the
+// end; larger ones unbuffered. Measured with bench/unbuffered_threshold.sh
+// (40 files a turn, ext4 on a virtual disk, two busy cores; per-turn
+// medians of unbuffered over cached): 64 KiB 1.04, 256 KiB 1.23 (the cache
+// faster), 512 KiB 0.90, 1 MiB 0.89 (unbuffered faster), 2 and 4 MiB 1.04
+// and 1.06 (even, within a spread of 10-25%).
+inline constexpr int64_t kUnbufferedFromSize = int64_t{512} << 10;
+
+// The folders whose scratch files left by killed runs were already removed
+// in this run: a folder is listed once, not once per picture.
+class SweptFolders {
+ public:
+  // True the first time a folder is named.
+  bool FirstTime(const std::string& folderKey) { return swept_.insert(folderKey).second; }
+
+ private:
+  std::set<std::string> swept_;
+};
+
+// Renames that are done but whose folder was not flushed yet: several
+// pictures of a folder are made durable by one flush of it. Windows renames
+// with write-through instead and has nothing to flush here.
+class PendingFolderFlushes {
+ public:
+  void Add(const std::string& folder) { folders_.insert(folder); }
+  bool Empty() const { return folders_.empty(); }
+  // Flushes each folder once; every rename added before is then durable.
+  // A failure is not reported, as for a single picture's folder flush.
+  void FlushAll();
+
+ private:
+  std::set<std::string> folders_;
+};
+
 class ReplacementFile {
  public:
   // Creates an empty scratch file of ours in the source's folder, first
   // removing scratch files of ours that killed runs left there (only those no
-  // run holds and, natively, only those our user made and marked as ours).
+  // run holds and, natively, only those our user made and marked as ours);
+  // with swept given, only where it names the folder for the first time.
   // A read-only source is refused (EFCreateError), even for an administrator
   // who could replace it.
-  explicit ReplacementFile(SourceFile& source);
+  explicit ReplacementFile(SourceFile& source, SweptFolders* swept = nullptr);
   // Removes the scratch file unless it was committed.
   ~ReplacementFile();
   ReplacementFile(const ReplacementFile&) = delete;
@@ -72,8 +108,10 @@ class ReplacementFile {
   // Flushes the scratch file to the disk, carries the original's owner,
   // permissions and attributes over, checks that the original was not changed
   // meanwhile, and renames the scratch file over it. On any failure the
-  // original stays as it was and the scratch file is removed.
-  void Commit();
+  // original stays as it was and the scratch file is removed. The folder is
+  // then flushed, so that the rename is durable, or with deferTo given, left
+  // to its FlushAll.
+  void Commit(PendingFolderFlushes* deferTo = nullptr);
   // Removes the scratch file now; the original stays as it was.
   void Discard();
 

@@ -268,7 +268,7 @@ struct ReplacementFile::Handle {
   }
 };
 
-ReplacementFile::ReplacementFile(SourceFile& source)
+ReplacementFile::ReplacementFile(SourceFile& source, SweptFolders* swept)
     : source_(source), handle_(std::make_unique<Handle>()) {
   const SourceFile::Handle& original = source.Native();
   const std::u16string& path = source.Path();
@@ -281,7 +281,7 @@ ReplacementFile::ReplacementFile(SourceFile& source)
     RaiseCreateError(path, error);
   }
   const std::string folder = FolderOf(original.name);
-  RemoveStaleScratchFiles(folder);
+  if (swept == nullptr || swept->FirstTime(folder)) RemoveStaleScratchFiles(folder);
   for (int attempt = 0;; ++attempt) {
     const std::string name = folder + "/" + Utf16ToUtf8(NewScratchFileName());
     const int fd = open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -315,7 +315,8 @@ ReplacementFile::ReplacementFile(SourceFile& source)
     handle_->fd.Close();
     if (attempt >= 100) RaiseCreateError(path, EEXIST);
   }
-  handle_->TryDirect();
+  // A small picture costs less through the cache and one flush.
+  if (source.Size() >= kUnbufferedFromSize) handle_->TryDirect();
   handle_->appender = std::make_unique<AlignedAppender>([this](const uint8_t* data, size_t length) {
     if (const int error = handle_->WriteAll(data, length); error != 0) {
       handle_->Remove();
@@ -332,7 +333,7 @@ void ReplacementFile::Discard() { handle_->Remove(); }
 
 void ReplacementFile::Write(const uint8_t* data, size_t length) { handle_->appender->Append(data, length); }
 
-void ReplacementFile::Commit() {
+void ReplacementFile::Commit(PendingFolderFlushes* deferTo) {
   Handle& h = *handle_;
   const SourceFile::Handle& original = source_.Native();
   const std::u16string& path = source_.Path();
@@ -378,7 +379,16 @@ void ReplacementFile::Commit() {
   if (const int error = RenameOver(h.name, original.name); error != 0) fail(error, false);
   h.committed = true;
   h.fd.Close();  // after the rename: the lock keeps clean-ups of other runs off it until then
-  FlushFolder(FolderOf(original.name));
+  if (deferTo != nullptr) {
+    deferTo->Add(FolderOf(original.name));
+  } else {
+    FlushFolder(FolderOf(original.name));
+  }
+}
+
+void PendingFolderFlushes::FlushAll() {
+  for (const std::string& folder : folders_) FlushFolder(folder);
+  folders_.clear();
 }
 
 std::string FileIdentityKey(const std::u16string& path) {

@@ -11,6 +11,7 @@
 #include "platform/runtime/FlushBehind.h"
 #include "platform/runtime/FullPath.h"
 #include "platform/runtime/ScratchNames.h"
+#include "platform/runtime/Utf.h"
 #include "platform/runtime/WideText.h"
 
 namespace {
@@ -486,21 +487,23 @@ Sectors SectorsOf(HANDLE file) {
 }
 }  // namespace
 
-ReplacementFile::ReplacementFile(SourceFile& source) : source_(source), handle_(std::make_unique<Handle>()) {
+ReplacementFile::ReplacementFile(SourceFile& source, SweptFolders* swept)
+    : source_(source), handle_(std::make_unique<Handle>()) {
   const SourceFile::Handle& original = source.Native();
   const std::u16string& path = source.Path();
   // Replacing would succeed on a read-only file; its owner asked for it to
   // stay as it is.
   if (original.info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) RaiseReadOnly(path, kReadOnlyPictureReasonWindows);
   const std::u16string folder = FolderOf(original.target);
-  RemoveStaleScratchFiles(folder);
+  if (swept == nullptr || swept->FirstTime(Utf16ToUtf8(folder))) RemoveStaleScratchFiles(folder);
   // Unbuffered: the data goes from our buffers to the disk, with no copy in
   // the cache for the flush to write later. Windows 8 and later tell the
   // sector size and honour the flag. Wine tells nothing and caches all the
   // same: where the sectors are unknown, or too large for our unit, a thread
   // flushes behind the writer instead, to keep the disk busy meanwhile (on an
   // unbuffered file it would only send the disk cache flushes).
-  bool direct = true;
+  // A small picture costs less through the cache and one flush.
+  bool direct = source.Size() >= kUnbufferedFromSize;
   Sectors sectors = Sectors::Unknown;
   std::unique_ptr<OwnDescriptor> privateDescriptor;
   if (!MakePrivateDescriptor(privateDescriptor)) {
@@ -532,7 +535,10 @@ ReplacementFile::ReplacementFile(SourceFile& source) : source_(source), handle_(
   }
   Handle& h = *handle_;
   h.direct = direct;
-  if (sectors != Sectors::FitUnit) {
+  // Behind the writer only where more is still to come after a step's
+  // flush: for a smaller picture it would start a thread to flush what the
+  // flush at the end flushes anyway.
+  if (sectors != Sectors::FitUnit && source.Size() > 2 * kFlushBehindStep) {
     h.flushBehind = std::make_unique<FlushBehind>(
         [&h] { return FlushFileBuffers(h.file.get()) ? 0 : LastError(); }, kFlushBehindStep);
   }
@@ -552,7 +558,10 @@ void ReplacementFile::Discard() { handle_->Remove(); }
 
 void ReplacementFile::Write(const uint8_t* data, size_t length) { handle_->appender->Append(data, length); }
 
-void ReplacementFile::Commit() {
+// The rename is done as for a single picture, with MOVEFILE_WRITE_THROUGH
+// where it is not done by handle: there is no folder flush to defer, on
+// Windows nor under Wine.
+void ReplacementFile::Commit(PendingFolderFlushes*) {
   Handle& h = *handle_;
   SourceFile::Handle& original = source_.Native();
   const std::u16string& path = source_.Path();
@@ -630,6 +639,8 @@ void ReplacementFile::Commit() {
   h.committed = true;
   h.file.Close();
 }
+
+void PendingFolderFlushes::FlushAll() { folders_.clear(); }
 
 std::string FileIdentityKey(const std::u16string& path) {
   OwnedHandle file(CreateFileW(WideText(ExtendedPath(path)), FILE_READ_ATTRIBUTES,

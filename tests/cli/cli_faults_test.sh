@@ -374,6 +374,44 @@ else
   check "Ctrl-C under Wine: no scratch file left" only "$work/cancel" big.bmp
   rm -rf "$work/cancel"
 
+  # A batch killed outright between and during its pictures' swaps leaves
+  # each picture whole, old or new. The run is stopped once a picture chosen
+  # at random has been swapped (its name names another file), with pictures
+  # still to come that take seconds.
+  mkdir -p "$work/batch"
+  big_bmp "$work/old.bmp" 24
+  cp "$work/old.bmp" "$work/new.bmp"
+  encrypt "$(arg "$work/new.bmp")"
+  batch=()
+  for i in 0 1 2 3 4 5; do
+    cp "$work/old.bmp" "$work/batch/$i.bmp"
+    batch+=("$(arg "$work/batch/$i.bmp")")
+  done
+  chosen=$((RANDOM % 3))
+  inode=$(stat -c %i "$work/batch/$chosen.bmp")
+  printf 'vornik\n' | cli encrypt "${batch[@]}" >"$work/out" 2>"$work/err" &
+  run=$!
+  stopped=""
+  for ((tries = 0; tries < 1000 && ${#stopped} == 0; tries++)); do
+    stopped=$(run_pid)
+    [ -n "$stopped" ] || sleep 0.01
+  done
+  for ((tries = 0; tries < 3000; tries++)); do
+    [ "$(stat -c %i "$work/batch/$chosen.bmp")" != "$inode" ] && break
+    sleep 0.01
+  done
+  kill -STOP "$stopped"
+  check "killed batch: stopped after picture $chosen, before the last" \
+    eval '! same "$work/batch/$chosen.bmp" "$work/old.bmp" && same "$work/batch/5.bmp" "$work/old.bmp"'
+  kill -KILL "$stopped"
+  wait "$run" 2>/dev/null
+  for i in 0 1 2 3 4 5; do
+    check "killed batch: picture $i is old or new" \
+      eval 'same "$work/batch/$i.bmp" "$work/old.bmp" || same "$work/batch/$i.bmp" "$work/new.bmp"'
+  done
+  check "killed batch: the pictures up to the chosen one are new" same "$work/batch/0.bmp" "$work/new.bmp"
+  rm -rf "$work/batch" "$work/old.bmp" "$work/new.bmp"
+
   # Another program at work on the picture while a run is stopped mid-save.
   # Linux programs are stopped by nothing under Wine: the swap must see what
   # they did, refuse, and leave their files as they made them. Windows

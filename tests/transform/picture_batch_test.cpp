@@ -37,7 +37,10 @@ class FakeFrontEnd : public BatchObserver {
     if (index_ == cancelDuring) cancel_ = true;
   }
   void FileFinished(size_t index, const std::u16string&, const PictureOutcome& outcome) override {
-    EXPECT_EQ(static_cast<int>(index), index_);
+    // In the files' order, each once it has started: a swapped picture is
+    // told once its rename is durable, which may be after the next started.
+    EXPECT_EQ(static_cast<int>(index), reported_++);
+    EXPECT_LE(static_cast<int>(index), index_);
     static const char kLetters[] = {'W', 'D', 'C', 'F'};
     outcomes += kLetters[static_cast<int>(outcome.result)];
     if (outcome.result == PictureResult::Declined || outcome.result == PictureResult::Failed) {
@@ -70,6 +73,7 @@ class FakeFrontEnd : public BatchObserver {
  private:
   std::atomic<bool> cancel_{false};
   int index_ = -1;
+  int reported_ = 0;
   int64_t totalBytes_ = 0;
   int64_t lastAdvanced_ = 0;
 };

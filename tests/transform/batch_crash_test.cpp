@@ -1,0 +1,232 @@
+// A batch of pictures stopped at any step, by a kill or by the disk being
+// slow, against what a crash must leave: every picture whole, its old content
+// or its new, and none told done before its rename is durable. Natively: the
+// runs are held at their steps with SIGSTOP, never raced.
+#ifndef _WIN32
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <filesystem>
+#include <mutex>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/runtime/FileReplacement.h"
+#include "platform/runtime/Utf.h"
+#include "tests/support/TestFiles.h"
+#include "transform/PictureBatch.h"
+
+using testfiles::Bytes;
+using testfiles::Fixture;
+using testfiles::ReadBytes;
+using testfiles::TempDir;
+using testfiles::U16;
+using testfiles::WriteBytes;
+
+namespace {
+// A BMP of the given length with pixels that look plain: small, above the
+// size written unbuffered, and several pieces long, none a whole number of
+// units, so that each has a tail written its own way.
+Bytes PlainBmp(size_t size, uint8_t seed) {
+  Bytes bytes(size);
+  for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>((i / 3 + seed) % 7 * 30 + i % 3);
+  const uint8_t header[14] = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0};
+  std::copy(std::begin(header), std::end(header), bytes.begin());
+  return bytes;
+}
+
+struct Picture {
+  std::u16string name;
+  Bytes old;
+};
+
+std::vector<Picture> Pictures() {
+  return {{u"a.bmp", PlainBmp(20'000, 1)},
+          {u"b.png", ReadBytes(Fixture(u"photo.png"))},
+          {u"c.bmp", PlainBmp(700'001, 2)},
+          {u"d.jpg", ReadBytes(Fixture(u"photo.jpg"))},
+          {u"e.bmp", PlainBmp((size_t{3} << 19) + 77, 3)},
+          {u"f.bmp", PlainBmp(300'000, 4)}};
+}
+
+std::vector<std::u16string> Lay(const std::vector<Picture>& pictures, const std::filesystem::path& folder) {
+  std::filesystem::create_directories(folder);
+  std::vector<std::u16string> paths;
+  for (const Picture& picture : pictures) {
+    WriteBytes(folder / picture.name, picture.old);
+    paths.push_back(U16(folder / picture.name));
+  }
+  return paths;
+}
+
+// Steps are the file steps on every thread and the batch's progress between
+// pieces; the run stops itself at the chosen one.
+std::atomic<long> stepsTaken{0};
+long stopAt = 0;  // never, when 0
+
+void TakeStep() {
+  if (++stepsTaken == stopAt) raise(SIGSTOP);
+}
+
+int CountStep(FileStep) {
+  TakeStep();
+  return 0;
+}
+
+// Writes every result, and tells each picture done through doneFd.
+class Stepping : public BatchObserver {
+ public:
+  explicit Stepping(int doneFd = -1) : doneFd_(doneFd) {}
+  void Advanced(int64_t) override { TakeStep(); }
+  void FileFinished(size_t index, const std::u16string&, const PictureOutcome& outcome) override {
+    if (!outcome.IsWritten()) return;
+    ++written;
+    const uint8_t told = static_cast<uint8_t>(index);
+    if (doneFd_ >= 0 && write(doneFd_, &told, 1) != 1) _exit(3);
+  }
+  bool WriteSuspicious(Suspicion) override { return true; }
+  size_t written = 0;
+
+ private:
+  int doneFd_;
+};
+
+TEST(TransformPictures, ABatchKilledAtAnyStepLeavesEveryPictureOldOrNew) {
+  TempDir dir;
+  const std::vector<Picture> pictures = Pictures();
+  const FileStepHook previous = SetFileStepHook(CountStep);
+  // The new contents, and how many steps a whole run takes.
+  stepsTaken = 0;
+  stopAt = 0;
+  const std::vector<std::u16string> expected = Lay(pictures, dir / u"expected");
+  Stepping whole;
+  TransformPictures(expected, true, u"vornik", whole);
+  ASSERT_EQ(whole.written, pictures.size());
+  const long steps = stepsTaken;
+  std::vector<Bytes> changed;
+  for (const std::u16string& path : expected) changed.push_back(ReadBytes(path));
+
+  const unsigned seed = std::random_device{}();
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<long> anyStep(1, steps);
+  size_t killed = 0, oldSeen = 0, newSeen = 0;
+  for (int round = 0; round < 16; ++round) {
+    const long stop = anyStep(random);
+    SCOPED_TRACE("seed " + std::to_string(seed) + ", stopped at step " + std::to_string(stop) + " of " +
+                 std::to_string(steps));
+    const std::vector<std::u16string> paths = Lay(pictures, dir / (u"round" + std::u16string(1, static_cast<char16_t>(u'a' + round))));
+    int told[2];
+    ASSERT_EQ(pipe(told), 0);
+    const pid_t run = fork();
+    ASSERT_GE(run, 0);
+    if (run == 0) {
+      close(told[0]);
+      stepsTaken = 0;
+      stopAt = stop;
+      Stepping stepping(told[1]);
+      TransformPictures(paths, true, u"vornik", stepping);
+      _exit(stepping.written == paths.size() ? 0 : 4);
+    }
+    close(told[1]);
+    int status = 0;
+    ASSERT_EQ(waitpid(run, &status, WUNTRACED), run);
+    // A run's pieces may be written in fewer steps than the first run's: it
+    // then ends before the chosen one, every picture changed.
+    const bool stopped = WIFSTOPPED(status);
+    if (stopped) {
+      kill(run, SIGKILL);
+      ASSERT_EQ(waitpid(run, &status, 0), run);
+      ++killed;
+    } else {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    std::set<size_t> done;
+    uint8_t index = 0;
+    while (read(told[0], &index, 1) == 1) done.insert(index);
+    close(told[0]);
+    for (size_t i = 0; i < paths.size(); ++i) {
+      const Bytes now = ReadBytes(paths[i]);
+      const bool isOld = now == pictures[i].old, isNew = now == changed[i];
+      EXPECT_TRUE(isOld || isNew) << "picture " << i << " is neither old nor new";
+      if (done.count(i) != 0 || !stopped) {
+        EXPECT_TRUE(isNew) << "picture " << i << " told done, not new";
+      }
+      oldSeen += isOld ? 1 : 0;
+      newSeen += isNew ? 1 : 0;
+    }
+  }
+  SetFileStepHook(previous);
+  // The draws reached into the run, not only past its end.
+  EXPECT_GT(killed, 0u);
+  EXPECT_GT(oldSeen, 0u);
+  EXPECT_GT(newSeen, 0u);
+}
+
+// The swaps are held until several pictures wait behind the first, as when
+// the disk is slower than the cipher.
+std::mutex held;
+std::condition_variable heldChanged;
+int started = -1;
+int swaps = 0, flushes = 0, swapsFlushed = 0;
+bool waitedInVain = false;
+
+int HoldFirstSwap(FileStep step) {
+  std::unique_lock<std::mutex> lock(held);
+  if (step == FileStep::Swap) {
+    if (swaps == 0) {
+      waitedInVain = !heldChanged.wait_for(lock, std::chrono::minutes(2), [] { return started >= 3; });
+    }
+    ++swaps;
+  } else if (step == FileStep::FolderFlush) {
+    // Called before the flush, on the thread that then reports: every swap
+    // so far is covered by it.
+    ++flushes;
+    swapsFlushed = swaps;
+  }
+  return 0;
+}
+
+class Watching : public BatchObserver {
+ public:
+  void FileStarting(size_t index, const std::u16string&, int64_t) override {
+    std::lock_guard<std::mutex> lock(held);
+    started = static_cast<int>(index);
+    heldChanged.notify_all();
+  }
+  void FileFinished(size_t, const std::u16string&, const PictureOutcome& outcome) override {
+    EXPECT_TRUE(outcome.IsWritten()) << Utf16ToUtf8(outcome.reason);
+    std::lock_guard<std::mutex> lock(held);
+    ++told;
+    EXPECT_LE(told, swapsFlushed) << "a picture told done before a flush of its folder";
+  }
+  bool WriteSuspicious(Suspicion) override { return true; }
+  int told = 0;
+};
+
+TEST(TransformPictures, APictureIsToldDoneOnceItsFolderIsFlushedAndRenamesShareFlushes) {
+  TempDir dir;
+  std::vector<Picture> pictures = Pictures();
+  pictures.pop_back();
+  const std::vector<std::u16string> paths = Lay(pictures, dir.Path());
+  const FileStepHook previous = SetFileStepHook(HoldFirstSwap);
+  Watching watching;
+  const BatchSummary summary = TransformPictures(paths, true, u"vornik", watching);
+  SetFileStepHook(previous);
+  EXPECT_FALSE(waitedInVain);
+  EXPECT_EQ(summary.done, pictures.size());
+  EXPECT_EQ(watching.told, static_cast<int>(pictures.size()));
+  EXPECT_EQ(swaps, static_cast<int>(pictures.size()));
+  // The first three renames, made while the later ones waited, share one.
+  EXPECT_LE(flushes, static_cast<int>(pictures.size()) - 2);
+  EXPECT_EQ(swapsFlushed, swaps);
+}
+}  // namespace
+#endif
