@@ -5,11 +5,22 @@
 #include "platform/runtime/Console.h"
 #include "platform/runtime/DecimalText.h"
 #include "platform/runtime/FileReplacement.h"
+#include "platform/runtime/FileSystem.h"
 #include "platform/runtime/FileWildcards.h"
 #include "transform/PictureBatch.h"
+#include "transform/PictureTransform.h"
+#include "transform/PictureLook.h"
 #include "transform/ProgressScale.h"
 
 namespace {
+// What to do about a file left unchanged on the payload check's doubt. A
+// likely wrong password is no case for --force: writing would scramble the
+// picture further, and the right password is what helps.
+std::u16string DeclinedAdvice(Suspicion suspicion) {
+  if (suspicion == Suspicion::ResultScrambled) return u"；请用正确的密码再试";
+  return u"（--force 可强制写入）";
+}
+
 // A line per file and the progress on standard error.
 class CliObserver : public BatchObserver {
  public:
@@ -33,7 +44,7 @@ class CliObserver : public BatchObserver {
         if (!settings_.quiet) Report(ConsoleStream::Output, (settings_.encrypt ? u"已加密：" : u"已解密：") + path);
         break;
       case PictureResult::Declined:
-        Report(ConsoleStream::Error, path + u": " + outcome.reason + u"（--force 可强制写入）");
+        Report(ConsoleStream::Error, path + u": " + outcome.reason + DeclinedAdvice(outcome.suspicion));
         break;
       case PictureResult::Failed:
         Report(ConsoleStream::Error, path + u": " + outcome.reason);
@@ -105,26 +116,54 @@ std::vector<std::u16string> WithoutRepeats(const std::vector<std::u16string>& fi
   return unique;
 }
 
-bool RunCliBatch(const ExpandedSelection& listed, const CliBatchSettings& settings,
-                 const std::u16string& password, const std::set<std::u16string>& unusable,
-                 const std::u16string& unusableReason) {
-  const std::vector<std::u16string>& files = listed.files;
+CliPlan SayBeforePassword(ExpandedSelection listed, const CliBatchSettings& settings,
+                          const std::set<std::u16string>& unusable, const std::u16string& unusableReason) {
+  CliPlan plan;
+  plan.named = listed.files.size();
+  std::vector<std::u16string> toDo;
+  for (const std::u16string& file : listed.files) {
+    if (unusable.count(file) != 0) {
+      WriteLine(ConsoleStream::Error, file + u": " + unusableReason);
+      ++plan.refused;
+      continue;
+    }
+    // A read-only picture will not be written whatever the password.
+    if (CheckListedPictureFile(file).empty() && FileIsReadOnly(file)) {
+      WriteLine(ConsoleStream::Error, file + u": " + ReadOnlyMessage(file));
+      ++plan.refused;
+      continue;
+    }
+    // A folder's pictures that already are what was asked for are skipped
+    // unasked when their turn comes.
+    const Suspicion suspicion =
+        listed.fromFolders.count(file) != 0 ? Suspicion::None : LookBeforePassword(file, settings.encrypt);
+    if (suspicion != Suspicion::None && !settings.force) {
+      WriteLine(ConsoleStream::Error,
+                file + u": " + PictureOutcome::Declined(suspicion).reason + DeclinedAdvice(suspicion));
+      ++plan.refused;
+      continue;
+    }
+    if (suspicion != Suspicion::None && !settings.quiet) {
+      WriteLine(ConsoleStream::Error, file + u": " + SuspicionText(suspicion) + u"；因 --force，仍会" +
+                                          (settings.encrypt ? u"加密" : u"解密"));
+    }
+    toDo.push_back(file);
+  }
+  listed.files = std::move(toDo);
+  plan.listed = std::move(listed);
+  return plan;
+}
+
+bool RunCliBatch(const CliPlan& plan, const CliBatchSettings& settings, const std::u16string& password) {
+  const ExpandedSelection& listed = plan.listed;
   for (const std::u16string& folder : listed.withoutPictures) {
     if (!settings.quiet) WriteLine(ConsoleStream::Output, folder + u": " + kFolderWithoutPicturesMessage);
   }
   for (const UnreadableFolder& folder : listed.unreadable) {
     WriteLine(ConsoleStream::Error, folder.path + u": " + folder.reason);
   }
-  std::vector<std::u16string> usable;
-  size_t refused = listed.unreadable.size();
-  for (const std::u16string& file : files) {
-    if (unusable.count(file) != 0) {
-      WriteLine(ConsoleStream::Error, file + u": " + unusableReason);
-      ++refused;
-    } else {
-      usable.push_back(file);
-    }
-  }
+  const std::vector<std::u16string>& usable = listed.files;
+  const size_t refused = plan.refused + listed.unreadable.size();
   CliObserver observer(usable, listed.fromFolders, settings);
   BatchSummary summary = TransformPictures(usable, settings.encrypt, password, observer, settings.cancel);
   observer.Finish();
@@ -134,6 +173,6 @@ bool RunCliBatch(const ExpandedSelection& listed, const CliBatchSettings& settin
     WriteLine(ConsoleStream::Error, u"已取消：" + usable[usable.size() - summary.notDone]);
   }
   for (size_t i = 0; i < refused; ++i) summary.failures.push_back({});
-  if (!settings.quiet && files.size() > 1) WriteLine(ConsoleStream::Output, BatchSummaryText(summary, settings.encrypt));
+  if (!settings.quiet && plan.named > 1) WriteLine(ConsoleStream::Output, BatchSummaryText(summary, settings.encrypt));
   return summary.failures.empty() && !summary.cancelled;
 }

@@ -25,8 +25,20 @@ struct CliBatchSettings {
   const std::atomic<bool>* cancel = nullptr;
 };
 
-// True when every file was done or skipped and every folder read. `unusable`
-// names files to report without touching them, with the reason.
-bool RunCliBatch(const ExpandedSelection& listed, const CliBatchSettings& settings,
-                 const std::u16string& password, const std::set<std::u16string>& unusable,
-                 const std::u16string& unusableReason);
+// The files to do, once what can be said before the password was said.
+struct CliPlan {
+  ExpandedSelection listed;  // its files: those still to do
+  size_t refused = 0;        // failed already, a line each
+  size_t named = 0;          // all files, for the summary
+};
+
+// Says, before the password is asked for, what needs none: files to leave
+// alone (`unusable`, with the reason), read-only pictures, and pictures
+// named on the command line that already look like what the action would
+// make of them (transform/PictureLook.h), which stay unchanged unless
+// --force, whose line then says they will be done anyway.
+CliPlan SayBeforePassword(ExpandedSelection listed, const CliBatchSettings& settings,
+                          const std::set<std::u16string>& unusable, const std::u16string& unusableReason);
+
+// True when every file of the plan was done or skipped and every folder read.
+bool RunCliBatch(const CliPlan& plan, const CliBatchSettings& settings, const std::u16string& password);

@@ -94,9 +94,11 @@ int Run(const std::vector<std::u16string>& args, const std::set<std::u16string>&
     WriteLine(ConsoleStream::Output, u"vornik-cli " + Utf8ToUtf16(VORNIK_VERSION_TEXT));
     return kAllDone;
   }
+  // The mistake and where to read more: the whole help would bury the one
+  // line that matters.
   if (!problem.empty()) {
     WriteLine(ConsoleStream::Error, u"vornik-cli: " + problem);
-    WriteLine(ConsoleStream::Error, kCliUsage);
+    WriteLine(ConsoleStream::Error, kCliMoreHelp);
     return kUsage;
   }
   if (options.codePage != 0) {
@@ -107,6 +109,19 @@ int Run(const std::vector<std::u16string>& args, const std::set<std::u16string>&
     }
     SetAnsiCodePage(options.codePage);
   }
+  // A file named twice (or by a link and its target) is changed once.
+  ExpandedSelection listed = ExpandFolders(CommandLineFiles(ExpandFileArguments(options.files)), options.recursive);
+  listed.files = WithoutRepeats(listed.files);
+  // Stops are caught only once the password is in: at the prompt Ctrl-C ends
+  // the program, echo given back.
+  CliBatchSettings settings{options.encrypt, options.force, options.quiet, nullptr};
+  // What needs no password is said before one is typed.
+  const CliPlan plan =
+      SayBeforePassword(std::move(listed), settings, notUtf8, u"文件名不是有效的 UTF-8；请重命名后再处理");
+  if (plan.listed.files.empty() && plan.refused > 0) {
+    RunCliBatch(plan, settings, {});
+    return kSomeFailed;
+  }
   std::u16string message;
   std::u16string password = ReadPassword(message);
   if (message.empty() && !options.force) message = CodePageProblem(password);
@@ -115,12 +130,8 @@ int Run(const std::vector<std::u16string>& args, const std::set<std::u16string>&
     WriteLine(ConsoleStream::Error, u"vornik-cli: " + message);
     return kUsage;
   }
-  // A file named twice (or by a link and its target) is changed once.
-  ExpandedSelection listed = ExpandFolders(CommandLineFiles(ExpandFileArguments(options.files)), options.recursive);
-  listed.files = WithoutRepeats(listed.files);
-  const bool allDone =
-      RunCliBatch(listed, {options.encrypt, options.force, options.quiet, StopOnInterruption()}, password, notUtf8,
-                  u"文件名不是有效的 UTF-8；请重命名后再处理");
+  settings.cancel = StopOnInterruption();
+  const bool allDone = RunCliBatch(plan, settings, password);
   SecureWipe(password);
   return allDone ? kAllDone : kSomeFailed;
 }

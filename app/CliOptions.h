@@ -22,3 +22,5 @@ struct CliOptions {
 std::u16string ParseCliOptions(const std::vector<std::u16string>& args, CliOptions& options);
 
 extern const char16_t kCliUsage[];
+// The line after a usage mistake.
+inline constexpr char16_t kCliMoreHelp[] = u"详见 vornik-cli --help";

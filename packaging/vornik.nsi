@@ -1,6 +1,6 @@
 ; The setup program of Vornik精灵, a 64-bit installer built by makensis:
 ;   makensis -INPUTCHARSET UTF8 -DVERSION=1.2.3 -DVERSION_NUMBERS=1.2.3.0
-;     -DPROGRAM=vornik.exe -DCLI=vornik-cli.exe -DREADME=README.md
+;     -DPROGRAM=vornik.exe -DCLI=vornik-cli.exe -DGUIDE=UserGuide.txt
 ;     -DLICENSE=LICENSE -DICON=vornik.ico -DOUTFILE=setup.exe vornik.nsi
 ;
 ; Two ways to install, chosen on the first page or on the command line:
@@ -36,6 +36,9 @@ RequestExecutionLevel highest
 !define FOLDER "Vornik精灵"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Vornik"
 !define SHORTCUT "${PRODUCT}.lnk"
+; The user guide, in Chinese; the developers' README stays with the sources.
+!define GUIDE_FILE "UserGuide.txt"
+!define GUIDE_SHORTCUT "${PRODUCT} 使用说明.lnk"
 !define ERROR_ELEVATION_REQUIRED 740
 !define SHCNE_ASSOCCHANGED 0x08000000
 
@@ -194,13 +197,14 @@ Section "Vornik精灵"
   SetOutPath "$INSTDIR"
   File "/oname=vornik.exe" "${PROGRAM}"
   File "/oname=vornik-cli.exe" "${CLI}"
-  File "/oname=README.md" "${README}"
+  File "/oname=${GUIDE_FILE}" "${GUIDE}"
   File "/oname=LICENSE.txt" "${LICENSE}"
   WriteUninstaller "$INSTDIR\uninstall.exe"
 
   !insertmacro VERB_KEYS WRITE_VERB
 
   CreateShortcut "$SMPROGRAMS\${SHORTCUT}" "$INSTDIR\vornik.exe"
+  CreateShortcut "$SMPROGRAMS\${GUIDE_SHORTCUT}" "$INSTDIR\${GUIDE_FILE}"
 
   WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
   WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
@@ -244,8 +248,11 @@ FunctionEnd
 Section "Uninstall"
   !insertmacro VERB_KEYS REMOVE_VERB
   Delete "$SMPROGRAMS\${SHORTCUT}"
+  Delete "$SMPROGRAMS\${GUIDE_SHORTCUT}"
   Delete "$INSTDIR\vornik.exe"
   Delete "$INSTDIR\vornik-cli.exe"
+  Delete "$INSTDIR\${GUIDE_FILE}"
+  ; Installed by earlier versions.
   Delete "$INSTDIR\README.md"
   Delete "$INSTDIR\LICENSE.txt"
   Delete "$INSTDIR\uninstall.exe"

@@ -126,3 +126,21 @@ bool UnregisterShellVerbs(HKEY root, const std::vector<VerbChoice>& choices,
   notify();
   return succeeded;
 }
+
+bool ShellVerbsInstalled(HKEY root, const std::u16string& caption) {
+  TRegistry registry;
+  registry.SetRootKey(root);
+  // Where removing looks: the first place's encrypt verb.
+  return registry.KeyExists(VerbPlacesOf(caption).front().classKey + kEncrypt.key);
+}
+
+InstalledVerbsRoot::InstalledVerbsRoot(bool currentUser) {
+  if (RegOpenKeyExW(currentUser ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE, L"Software\\Classes", 0, KEY_READ,
+                    &key_) != ERROR_SUCCESS) {
+    key_ = nullptr;
+  }
+}
+
+InstalledVerbsRoot::~InstalledVerbsRoot() {
+  if (key_ != nullptr) RegCloseKey(key_);
+}

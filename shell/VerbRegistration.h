@@ -85,3 +85,24 @@ bool RegisterShellVerbs(HKEY root, const std::vector<VerbChoice>& choices,
 // delete and returns false. Notifies once either way.
 bool UnregisterShellVerbs(HKEY root, const std::vector<VerbChoice>& choices,
                           const AssociationsNotifier& notify = NotifyExplorerOfAssociations);
+
+// Whether the type's encrypt verb of ours is below the root (in the class
+// named after its caption, where both verbs are written and where removing
+// looks). Reads only.
+bool ShellVerbsInstalled(HKEY root, const std::u16string& caption);
+
+// The classes as they stand for all users or for the current user alone,
+// opened for reading (null when they cannot be): for all users the machine's
+// HKEY_LOCAL_MACHINE\Software\Classes, since HKEY_CLASSES_ROOT shows the
+// user's own verbs too on Windows (Wine keeps them apart).
+class InstalledVerbsRoot {
+ public:
+  explicit InstalledVerbsRoot(bool currentUser);
+  ~InstalledVerbsRoot();
+  InstalledVerbsRoot(const InstalledVerbsRoot&) = delete;
+  InstalledVerbsRoot& operator=(const InstalledVerbsRoot&) = delete;
+  HKEY Key() const { return key_; }
+
+ private:
+  HKEY key_ = nullptr;
+};

@@ -28,8 +28,8 @@ constexpr UINT kTickMs = 100;
 // done before a bar would be seen.
 constexpr std::uintmax_t kLargePicture = 32u << 20;
 // Client heights at 96 DPI: the progress line and bar, then the file list.
-constexpr int kHeightWithProgress = 296;
-constexpr int kHeightWithList = 458;
+constexpr int kHeightWithProgress = 346;
+constexpr int kHeightWithList = 508;
 }  // namespace
 
 BatchWindow::BatchWindow(TForm& form, const BatchControls& controls, GrowingSelection selection)
@@ -50,7 +50,26 @@ BatchWindow::~BatchWindow() {
   }
 }
 
+// The structure check needs no password: what it finds is said as the
+// window opens, and for pictures that join, as they come. The question
+// before writing stays, for the password can still surprise.
+void BatchWindow::LookAtArrivals() {
+  if (controls_.look == nullptr) return;
+  // Arrivals are sorted into the list, not appended: each path once.
+  std::vector<std::u16string> arrived;
+  for (const std::u16string& file : Selection().files) {
+    if (looked_.insert(file).second) arrived.push_back(file);
+  }
+  const EarlyLook arrivals = LookBeforePassword(arrived, Encrypting());
+  if (arrivals.count == 0 && arrivals.readOnly == 0) return;
+  if (arrivals.count > 0) look_.suspicion = arrivals.suspicion;
+  look_.count += arrivals.count;
+  look_.readOnly += arrivals.readOnly;
+  controls_.look->SetCaption(EarlyLookText(look_));
+}
+
 void BatchWindow::Layout() {
+  LookAtArrivals();
   const std::vector<std::u16string>& files = Selection().files;
   // Pictures that join a large one make it a selection like any other.
   largeSingle_ = false;
@@ -62,7 +81,7 @@ void BatchWindow::Layout() {
   expanded_ = ExpandedSelection{files, {}, {}, {}};
   if (files.size() == 1) {
     const std::u16string& path = files.front();
-    controls_.caption->SetCaption((Encrypting() ? u"加密：" : u"解密：") + path);
+    controls_.caption->SetPathCaption(Encrypting() ? u"加密：" : u"解密：", path);
     controls_.caption->SetHint(path);
     std::error_code error;
     largeSingle_ = std::filesystem::file_size(std::filesystem::path(path), error) >= kLargePicture && !error;
@@ -215,6 +234,9 @@ void BatchWindow::FinishList(BatchSummary summary) {
   controls_.progress->SetCaption(BatchSummaryText(summary, Encrypting()));
   if (!largeSingle_) controls_.files->SetLines(lines);
   controls_.cancel->SetCaption(u"关闭(&C)");
+  // Enter closes the summary too: the OK button is done with.
+  controls_.ok->SetDefault(false);
+  controls_.cancel->SetDefault(true);
   SetFocus(controls_.cancel->Handle());
 }
 

@@ -7,8 +7,10 @@
 #include <windows.h>
 
 #include <memory>
+#include <set>
 #include <string>
 
+#include "transform/PictureLook.h"
 #include "transform/FolderPictures.h"
 #include "ui/BatchRun.h"
 #include "ui/PictureSelection.h"
@@ -31,6 +33,7 @@ struct BatchControls {
   TButton* ok = nullptr;
   TButton* cancel = nullptr;
   TControl* entries[3] = {};  // disabled while the work runs
+  TLabel* look = nullptr;     // what the pictures show before the password
   TCheckBox* subFolders = nullptr;  // "包括子文件夹", shown for a folder
 };
 
@@ -74,6 +77,7 @@ class BatchWindow {
   void FinishList(BatchSummary summary);
   void ShowWorkControls(bool showList);
   void EnableEntry(bool enabled);
+  void LookAtArrivals();
 
   TForm& form_;
   BatchControls controls_;
@@ -83,6 +87,9 @@ class BatchWindow {
   bool largeSingle_ = false;
   bool asking_ = false;
   bool closeWhenDone_ = false;
+  // The pictures looked at before the password, and what they showed.
+  std::set<std::u16string> looked_;
+  EarlyLook look_;
   bool folderMode_ = false;
   // What the work goes through: the selection, its folders standing for
   // their pictures.

@@ -17,8 +17,16 @@ std::u16string Question(Suspicion suspicion) {
       return u"。\n再次加密后，要解密两次才能恢复。\n仍要加密吗？";
     case Suspicion::LooksPlain:
       return u"，解密会把它打乱。\n仍要解密吗？";
+    // What Yes does, and how it is undone: the cipher runs backwards, so
+    // encrypting again with the same password gives back today's bytes
+    // (tests/transform/transform_guard_test.cpp). The exception is a payload
+    // taken from byte 0 whose wrong decryption puts a tag into the search
+    // window, a few passwords in a million; a BMP's payload never moves.
     case Suspicion::ResultScrambled:
-      return u"。\n仍要写入吗？";
+      return u"。\n写入后，图片会变成用这个密码解密出的杂乱内容。\n"
+             u"要撤销：用同一个密码再加密一次（提示“似乎已经加密过”时选“是”），图片就回到现在的样子"
+             u"（BMP 总是如此，JPEG 和 PNG 除百万分之几的情形外也是如此），再用正确的密码解密。\n"
+             u"仍要写入吗？";
     case Suspicion::None:
       break;
   }

@@ -19,6 +19,32 @@ constexpr char16_t kNeedAdministrator[] = u"执行该操作，请以管理员身
 constexpr char16_t kNeedAdministratorOrCurrentUser[] =
     u"执行该操作，请以管理员身份运行程序，或勾选“仅为当前用户添加（无需管理员权限）”后再添加";
 
+// What a notice adds after its first words.
+constexpr char16_t kNothingTicked[] = u"：没有勾选任何图片类型，未作改动";
+constexpr char16_t kNoneToRemove[] = u"：勾选的图片类型没有本程序的右键菜单，未作改动";
+
+// "BMP、PNG": the ticked types' captions, as users write the types.
+std::u16string TypeNames(const std::vector<VerbChoice>& choices) {
+  std::u16string names;
+  for (const VerbChoice& choice : choices) {
+    if (!choice.ticked) continue;
+    if (!names.empty()) names += u"、";
+    for (char16_t c : choice.caption) names += (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 32) : c;
+  }
+  return names;
+}
+
+std::u16string ForWhom(bool currentUser) { return currentUser ? u"（仅当前用户）" : u"（所有用户）"; }
+
+// The ticked types whose verbs are below the root, ticked; the rest not.
+std::vector<VerbChoice> InstalledAmong(const std::vector<VerbChoice>& choices, HKEY root) {
+  std::vector<VerbChoice> installed = choices;
+  for (VerbChoice& choice : installed) {
+    choice.ticked = choice.ticked && root != nullptr && ShellVerbsInstalled(root, choice.caption);
+  }
+  return installed;
+}
+
 // The list's lines as the verb routines take them.
 std::vector<VerbChoice> ChoicesOf(TListView* list) {
   std::vector<VerbChoice> choices;
@@ -55,14 +81,25 @@ bool TFormMain::BindField(std::string_view name, TComponent* component) {
 }
 
 void TFormMain::FormCreate(TComponent*) {
-  for (const PictureKind& kind : PictureKinds) {
-    TListItem* item = lvType->AddItem();
-    item->SetCaption(std::u16string(kind.caption));
-    item->SetChecked(true);
+  // The ticks show what is there for the root the tick box chooses; with
+  // nothing of ours anywhere, every line, ready to add.
+  std::vector<std::u16string> captions;
+  for (const PictureKind& kind : PictureKinds) captions.emplace_back(kind.caption);
+  captions.emplace_back(kFolderVerbsCaption);
+  const InstalledVerbsRoot chosen(cbCurrentUser->Checked());
+  const InstalledVerbsRoot other(!cbCurrentUser->Checked());
+  auto installed = [](const InstalledVerbsRoot& root, const std::u16string& caption) {
+    return root.Key() != nullptr && ShellVerbsInstalled(root.Key(), caption);
+  };
+  bool anywhere = false;
+  for (const std::u16string& caption : captions) {
+    anywhere = anywhere || installed(chosen, caption) || installed(other, caption);
   }
-  TListItem* folders = lvType->AddItem();
-  folders->SetCaption(std::u16string(kFolderVerbsCaption));
-  folders->SetChecked(true);
+  for (const std::u16string& caption : captions) {
+    TListItem* item = lvType->AddItem();
+    item->SetCaption(caption);
+    item->SetChecked(!anywhere || installed(chosen, caption));
+  }
   // The keyboard starts on the first type, with its focus shown.
   if (lvType->HandleAllocated() && lvType->ItemCount() > 0) {
     LVITEMW state{};
@@ -78,17 +115,35 @@ void TFormMain::Button1Click(TComponent*) { Close(); }
 void TFormMain::Button2Click(TComponent*) {
   const bool currentUser = cbCurrentUser->Checked();
   const VerbRoot root(currentUser);
-  if (root.Key() != nullptr && RegisterShellVerbs(root.Key(), ChoicesOf(lvType), ParamStr(0))) {
-    ShowNoticeBox(u"已设置文件关联");
+  const std::vector<VerbChoice> choices = ChoicesOf(lvType);
+  if (root.Key() != nullptr && RegisterShellVerbs(root.Key(), choices, ParamStr(0))) {
+    const std::u16string names = TypeNames(choices);
+    ShowNoticeBox(u"已设置文件关联" + (names.empty() ? kNothingTicked : u"：" + names + ForWhom(currentUser)));
   } else {
     ShowErrorBox(currentUser ? kNeedAdministrator : kNeedAdministratorOrCurrentUser);
   }
 }
 
 void TFormMain::Button3Click(TComponent*) {
-  const VerbRoot root(cbCurrentUser->Checked());
-  if (root.Key() != nullptr && UnregisterShellVerbs(root.Key(), ChoicesOf(lvType))) {
-    ShowNoticeBox(u"已删除文件关联");
+  const bool currentUser = cbCurrentUser->Checked();
+  const VerbRoot root(currentUser);
+  const std::vector<VerbChoice> choices = ChoicesOf(lvType);
+  // Read before the change: what there is to remove, and what the user's
+  // removal leaves to everyone.
+  const std::u16string removed = TypeNames(InstalledAmong(choices, InstalledVerbsRoot(currentUser).Key()));
+  const std::u16string remaining =
+      currentUser ? TypeNames(InstalledAmong(choices, InstalledVerbsRoot(false).Key())) : std::u16string();
+  if (root.Key() != nullptr && UnregisterShellVerbs(root.Key(), choices)) {
+    std::u16string notice = u"已删除文件关联";
+    if (TypeNames(choices).empty()) {
+      notice += kNothingTicked;
+    } else if (removed.empty()) {
+      notice += kNoneToRemove;
+    } else {
+      notice += u"：" + removed + ForWhom(currentUser);
+    }
+    if (!remaining.empty()) notice += u"；为所有用户添加的 " + remaining + u" 右键菜单仍然保留";
+    ShowNoticeBox(notice);
   } else {
     ShowErrorBox(kNeedAdministrator);
   }

@@ -8,6 +8,7 @@
 #include "platform/runtime/ScopeExit.h"
 #include "platform/runtime/Shell.h"
 #include "transform/PasswordPair.h"
+#include "transform/PasswordStrength.h"
 #include "transform/PictureTransform.h"
 #include "ui/BatchWindow.h"
 #include "ui/ErrorBoxes.h"
@@ -32,7 +33,7 @@ TNotifyEvent TFormPass::FindMethod(std::string_view name) {
   static const std::vector<PublishedMethod<TFormPass>> methods = {
       {"Button1Click", &TFormPass::Button1Click}, {"Button2Click", &TFormPass::Button2Click},
       {"cbPassClick", &TFormPass::cbPassClick},   {"FormCreate", &TFormPass::FormCreate},
-      {"cbSubFoldersClick", &TFormPass::cbSubFoldersClick},
+      {"cbSubFoldersClick", &TFormPass::cbSubFoldersClick}, {"lbePassChange", &TFormPass::lbePassChange},
       {"Label7Click", &TFormPass::Label7Click},
   };
   return FindPublishedMethod(this, methods, name);
@@ -46,6 +47,8 @@ bool TFormPass::BindField(std::string_view name, TComponent* component) {
       VORNIK_PUBLISHED_FIELD(TFormPass, Label7),   VORNIK_PUBLISHED_FIELD(TFormPass, SkinData1),
       VORNIK_PUBLISHED_FIELD(TFormPass, lblProgress), VORNIK_PUBLISHED_FIELD(TFormPass, pbProgress),
       VORNIK_PUBLISHED_FIELD(TFormPass, memFiles), VORNIK_PUBLISHED_FIELD(TFormPass, cbSubFolders),
+      VORNIK_PUBLISHED_FIELD(TFormPass, lblLook),  VORNIK_PUBLISHED_FIELD(TFormPass, lblHint),
+      VORNIK_PUBLISHED_FIELD(TFormPass, lblForget),
   };
   return BindPublishedField(*this, fields, name, component);
 }
@@ -69,9 +72,18 @@ void TFormPass::FormCreate(TComponent*) {
   controls.entries[0] = lbePass;
   controls.entries[1] = lbePass2;
   controls.entries[2] = cbPass;
+  controls.look = lblLook;
   controls.subFolders = cbSubFolders;
   batch_ = std::make_unique<BatchWindow>(*this, controls, std::move(*selection_));
   selection_.reset();
+  // Decrypting takes the password the pictures were given, whatever it is.
+  lblForget->SetVisible(batch_->Selection().encrypt);
+  lblHint->SetVisible(batch_->Selection().encrypt);
+}
+
+void TFormPass::lbePassChange(TComponent*) {
+  // Only a hint: the password is the user's choice.
+  if (batch_ != nullptr && batch_->Selection().encrypt) lblHint->SetCaption(WeakPasswordHint(lbePass->Text()));
 }
 
 void TFormPass::cbPassClick(TComponent*) {
@@ -103,6 +115,11 @@ void TFormPass::Button1Click(TComponent*) {
   const std::u16string refusal = CheckPasswordPair(password, lbePass2->Text());
   if (!refusal.empty()) {
     ShowErrorBox(refusal);
+    // The keyboard goes where the typing is needed: the confirmation unless
+    // the password itself is missing.
+    TLabeledEdit* entry = refusal == kEnterPasswordMessage ? lbePass : lbePass2;
+    SetFocus(entry->Handle());
+    SendMessageW(entry->Handle(), EM_SETSEL, 0, -1);
     return;
   }
   if (!IsRepresentableInCodePage(password, AnsiCodePage()) &&

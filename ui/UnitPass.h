@@ -42,8 +42,15 @@ class TFormPass : private ConstructionLock, public TForm {
   TLabel* lblProgress = nullptr;
   TProgressBar* pbProgress = nullptr;
   TMemo* memFiles = nullptr;
+  // What the pictures show before any password, above the entries.
+  TLabel* lblLook = nullptr;
+  // Below the entries when encrypting: a weak password's hint, and that a
+  // forgotten one cannot be recovered.
+  TLabel* lblHint = nullptr;
+  TLabel* lblForget = nullptr;
 
   void Button1Click(TComponent* sender);
+  void lbePassChange(TComponent* sender);
   void Button2Click(TComponent* sender);
   void cbPassClick(TComponent* sender);
   void cbSubFoldersClick(TComponent* sender);

@@ -42,6 +42,8 @@ void TLabeledEdit::ReadProperty(ComponentReader& reader, const std::string& name
     maxLength_ = static_cast<int>(value.AsInteger());
   } else if (name == "LabelSpacing") {
     labelSpacing_ = static_cast<int>(value.AsInteger());
+  } else if (name == "OnChange") {
+    OnChange = reader.Method(value);
   } else if (name.rfind("EditLabel.", 0) == 0) {
     label_->ReadProperty(reader, name.substr(10), value);
   } else {
@@ -78,4 +80,10 @@ void TLabeledEdit::FillCreateParams(CreateParams& params) {
 void TLabeledEdit::AfterCreateHandle() {
   SendMessageW(Handle(), EM_SETPASSWORDCHAR, passwordChar_, 0);
   if (maxLength_ > 0) SendMessageW(Handle(), EM_SETLIMITTEXT, static_cast<WPARAM>(maxLength_), 0);
+}
+
+bool TLabeledEdit::HandleCommand(WORD code) {
+  if (code != EN_CHANGE) return false;
+  if (OnChange) OnChange(this);
+  return true;
 }

@@ -14,6 +14,8 @@ class TLabeledEdit : public TControl {
   // 0 shows the text in clear.
   void SetPasswordChar(char16_t passwordChar);
   TLabel* EditLabel() const { return label_; }
+  // After each change of the text, typed or set.
+  TNotifyEvent OnChange;
 
   void ReadProperty(ComponentReader& reader, const std::string& name,
                     const ComponentValue& value) override;
@@ -22,6 +24,7 @@ class TLabeledEdit : public TControl {
   void UpdateForDpi() override;
 
  protected:
+  bool HandleCommand(WORD code) override;
   void FillCreateParams(CreateParams& params) override;
   void AfterCreateHandle() override;
 

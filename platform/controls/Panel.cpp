@@ -5,6 +5,7 @@
 #include "platform/components/ComponentTree.h"
 #include "platform/components/EnumProperty.h"
 #include "platform/controls/Form.h"
+#include "platform/runtime/PathShortening.h"
 
 const TComponentClass TPanel::Class{"TPanel", &TWinControl::Class, CreateComponentOf<TPanel>};
 
@@ -61,6 +62,35 @@ void TPanel::UpdateTooltip() {
   SendMessageW(tooltip_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
+void TPanel::SetPathCaption(const std::u16string& start, const std::u16string& path) {
+  pathStart_ = start;
+  path_ = path;
+  SetCaption(start + path);
+}
+
+// Measured with the font the panel paints in: what fits is what shows.
+std::u16string TPanel::FittedText(HDC dc, int width) const {
+  if (!ShowsPath()) return Caption();
+  return pathStart_ + ShortenPathInMiddle(path_, [&](const std::u16string& text) {
+           const std::u16string line = pathStart_ + text;
+           SIZE size{};
+           GetTextExtentPoint32W(dc, WideText(line), static_cast<int>(line.size()), &size);
+           return size.cx <= width;
+         });
+}
+
+std::u16string TPanel::ShownText() {
+  if (!HandleAllocated()) return Caption();
+  RECT r;
+  GetClientRect(Handle(), &r);
+  HDC dc = GetDC(Handle());
+  HGDIOBJ oldFont = SelectObject(dc, FontHandle());
+  const std::u16string text = FittedText(dc, r.right - r.left - 2 * Scale(8));
+  SelectObject(dc, oldFont);
+  ReleaseDC(Handle(), dc);
+  return text;
+}
+
 void TPanel::Paint(HDC dc) {
   RECT r;
   GetClientRect(Handle(), &r);
@@ -72,11 +102,14 @@ void TPanel::Paint(HDC dc) {
   HGDIOBJ oldFont = SelectObject(dc, FontHandle());
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, ColorRef(Font().color));
-  UINT format = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_PATH_ELLIPSIS;
+  // A path caption is fitted by us; DrawText's own path ellipsis cuts from
+  // the start and took the mode word with it.
+  UINT format = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | (ShowsPath() ? DT_END_ELLIPSIS : DT_PATH_ELLIPSIS);
   format |= alignment_ == TAlignment::LeftJustify    ? DT_LEFT
             : alignment_ == TAlignment::RightJustify ? DT_RIGHT
                                                      : DT_CENTER;
-  DrawTextW(dc, WideText(Caption()), static_cast<int>(Caption().size()), &r, format);
+  const std::u16string text = FittedText(dc, r.right - r.left);
+  DrawTextW(dc, WideText(text), static_cast<int>(text.size()), &r, format);
   SelectObject(dc, oldFont);
 }
 

@@ -9,6 +9,13 @@ class TPanel : public TWinControl {
   VORNIK_COMPONENT_CLASS()
   explicit TPanel(TComponent* owner);
   void SetHint(const std::u16string& hint) override;
+  // A caption of a fixed start and a path ("加密：" and the picture's): the
+  // caption is the whole text, and where it does not fit, the path loses
+  // its middle (platform/runtime/PathShortening.h), never the start or the
+  // file name with its extension.
+  void SetPathCaption(const std::u16string& start, const std::u16string& path);
+  // The text as the panel paints it at its present width.
+  std::u16string ShownText();
   void ReadProperty(ComponentReader& reader, const std::string& name,
                     const ComponentValue& value) override;
 
@@ -19,9 +26,13 @@ class TPanel : public TWinControl {
 
  private:
   void Paint(HDC dc);
+  std::u16string FittedText(HDC dc, int width) const;
+  bool ShowsPath() const { return !path_.empty() && Caption() == pathStart_ + path_; }
   void UpdateTooltip();
   enum class Bevel { None, Lowered, Raised } bevelOuter_ = Bevel::Raised;
   TAlignment alignment_ = TAlignment::Center;
   bool showHint_ = false;
   HWND tooltip_ = nullptr;
+  std::u16string pathStart_;
+  std::u16string path_;
 };

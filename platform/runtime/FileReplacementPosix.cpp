@@ -274,8 +274,12 @@ ReplacementFile::ReplacementFile(SourceFile& source, SweptFolders* swept)
   const std::u16string& path = source.Path();
   // A file without write permission stays as it is, even for root, who could
   // otherwise replace it.
-  if ((original.read.st_mode & S_IWUSR) == 0) RaiseCreateError(path, EACCES);
-  if (access(original.name.c_str(), W_OK) != 0) RaiseCreateError(path, errno);
+  if ((original.read.st_mode & S_IWUSR) == 0) RaiseReadOnly(path, kReadOnlyPictureReasonNative);
+  if (access(original.name.c_str(), W_OK) != 0) {
+    const int error = errno;
+    if (error == EACCES || error == EPERM) RaiseReadOnly(path, kReadOnlyPictureReasonNative);
+    RaiseCreateError(path, error);
+  }
   const std::string folder = FolderOf(original.name);
   if (swept == nullptr || swept->FirstTime(folder)) RemoveStaleScratchFiles(folder);
   for (int attempt = 0;; ++attempt) {

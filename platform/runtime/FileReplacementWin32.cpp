@@ -493,7 +493,7 @@ ReplacementFile::ReplacementFile(SourceFile& source, SweptFolders* swept)
   const std::u16string& path = source.Path();
   // Replacing would succeed on a read-only file; its owner asked for it to
   // stay as it is.
-  if (original.info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) RaiseCreateError(path, ERROR_ACCESS_DENIED);
+  if (original.info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) RaiseReadOnly(path, kReadOnlyPictureReasonWindows);
   const std::u16string folder = FolderOf(original.target);
   if (swept == nullptr || swept->FirstTime(Utf16ToUtf8(folder))) RemoveStaleScratchFiles(folder);
   // Unbuffered: the data goes from our buffers to the disk, with no copy in

@@ -5,11 +5,23 @@
 // True when the path names an existing file; a folder does not count.
 bool FileExists(const std::u16string& path);
 
-// The operating system's own wording for an error code (errno natively,
-// GetLastError() on Windows), without a trailing full stop or line break.
+// The wording for an error code (errno natively, GetLastError() on
+// Windows), always in Chinese, without a trailing full stop or line break:
+// our own for the common errors (platform/runtime/FileErrors.h), the
+// system's where it is Chinese, otherwise "系统错误" and the number.
 std::u16string SystemErrorText(int code);
 
-// The reason to show for a failed file operation: our own wording
-// (platform/runtime/FileErrors.h) for a full disk, no free inodes, a
-// read-only disk and the file-size limit, the system's otherwise.
+// The reason to show for a failed file operation: our own wording for a full
+// disk, no free inodes, a read-only disk and the file-size limit, otherwise
+// SystemErrorText.
 std::u16string FileErrorReason(int code);
+
+// True when the picture is to stay as it is: the read-only attribute on
+// Windows; natively no write permission for this user (the mode's owner bit
+// even for root, then access()). False when the file cannot be looked at.
+bool FileIsReadOnly(const std::u16string& path);
+
+// What to tell the user about such a file, in the system's own terms, and
+// the whole message naming it (the one the replacement refuses it with).
+const char16_t* ReadOnlyPictureReason();
+std::u16string ReadOnlyMessage(const std::u16string& path);

@@ -4,12 +4,69 @@
 #include "platform/runtime/FileSystem.h"
 #include "platform/runtime/WideText.h"
 
+namespace {
+// Our words for the errors a picture's trip meets often; null for the rest.
+const char16_t* OwnWording(int code) {
+  switch (code) {
+    case ERROR_ACCESS_DENIED:
+    case ERROR_PRIVILEGE_NOT_HELD: return kAccessDeniedReason;
+    case ERROR_FILE_NOT_FOUND: return kFileNotFoundReason;
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE: return kPathNotFoundReason;
+    case ERROR_SHARING_VIOLATION: return kInUseReason;
+    case ERROR_LOCK_VIOLATION: return kLockedReason;
+    case ERROR_FILENAME_EXCED_RANGE:
+    case ERROR_BUFFER_OVERFLOW: return kNameTooLongReason;
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME: return kBadNameReason;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+    case ERROR_NO_SYSTEM_RESOURCES: return kOutOfMemoryReason;
+    case ERROR_TOO_MANY_OPEN_FILES: return kTooManyOpenFilesReason;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS: return kAlreadyExistsReason;
+    case ERROR_CRC:
+    case ERROR_SECTOR_NOT_FOUND:
+    case ERROR_WRITE_FAULT:
+    case ERROR_READ_FAULT:
+    case ERROR_GEN_FAILURE:
+    case ERROR_IO_DEVICE: return kDeviceErrorReason;
+    case ERROR_NOT_READY: return kNotReadyReason;
+    case ERROR_BAD_NETPATH:
+    case ERROR_NETNAME_DELETED:
+    case ERROR_BAD_NET_NAME:
+    case ERROR_UNEXP_NET_ERR: return kNetworkReason;
+    case ERROR_DIRECTORY: return kNotFolderReason;
+    case ERROR_CANT_RESOLVE_FILENAME: return kTooManyLinksReason;
+    case ERROR_BUSY: return kBusyDeviceReason;
+    case ERROR_NOT_SUPPORTED:
+    case ERROR_INVALID_FUNCTION: return kNotSupportedReason;
+    case ERROR_NOT_SAME_DEVICE: return kOtherDiskReason;
+    case ERROR_INVALID_PARAMETER:
+    case ERROR_INVALID_HANDLE: return kInvalidRequestReason;
+    default: return nullptr;
+  }
+}
+}  // namespace
+
 bool FileExists(const std::u16string& path) {
   const DWORD attributes = GetFileAttributesW(WideText(path));
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
+bool FileIsReadOnly(const std::u16string& path) {
+  // Wine sets the attribute for a Unix file its user may not write, and
+  // clears the write bits when a program sets it.
+  const DWORD attributes = GetFileAttributesW(WideText(path));
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+}
+
+const char16_t* ReadOnlyPictureReason() { return kReadOnlyPictureReasonWindows; }
+
+std::u16string ReadOnlyMessage(const std::u16string& path) { return ReadOnlyMessageWith(path, kReadOnlyPictureReasonWindows); }
+
 std::u16string SystemErrorText(int code) {
+  if (const char16_t* own = OwnWording(code)) return own;
   wchar_t* buffer = nullptr;
   const DWORD length = FormatMessageW(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
@@ -21,10 +78,9 @@ std::u16string SystemErrorText(int code) {
                            text.back() == u'.' || text.back() == u'\u3002')) {
     text.pop_back();
   }
-  if (text.empty()) text = u"系统错误 " + [code] {
-    const std::string digits = std::to_string(code);
-    return std::u16string(digits.begin(), digits.end());
-  }();
+  // Windows speaks the user's language; Wine has many texts only in
+  // English, even under a Chinese locale.
+  if (!HasChineseCharacter(text)) text = UnnamedSystemErrorReason(code);
   return text;
 }
 

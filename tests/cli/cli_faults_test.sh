@@ -357,6 +357,23 @@ else
     only "$work/killed" big.bmp small.png .vornik-0123456789abcdef.tmp
   rm -rf "$work/killed"
 
+  # Ctrl-C on a single picture mid-save (SIGINT, which Wine hands to the
+  # program as a console control event): the picture stays as it was, and
+  # the run says which one it cancelled, though no summary follows.
+  mkdir -p "$work/cancel"
+  big_bmp "$work/cancel/big.bmp" 200
+  cp "$work/cancel/big.bmp" "$work/original.bmp"
+  start_and_stop_mid_save "$work/cancel/big.bmp" "Ctrl-C under Wine"
+  kill -INT "$stopped"
+  kill -CONT "$stopped"
+  wait "$run"
+  check "Ctrl-C under Wine: exit 1" test $? -eq 1
+  check "Ctrl-C under Wine: says the picture was cancelled" \
+    test "$(tr -d '\r' <"$work/err")" = "已取消：$(arg "$work/cancel/big.bmp")"
+  check "Ctrl-C under Wine: the picture is unchanged" same "$work/cancel/big.bmp" "$work/original.bmp"
+  check "Ctrl-C under Wine: no scratch file left" only "$work/cancel" big.bmp
+  rm -rf "$work/cancel"
+
   # A batch killed outright between and during its pictures' swaps leaves
   # each picture whole, old or new. The run is stopped once a picture chosen
   # at random has been swapped (its name names another file), with pictures

@@ -75,10 +75,20 @@ check "the plain picture is unchanged" same "$work/plain.bmp" "$fixtures/photo.b
 printf 'Vornik\n' | cli decrypt "$(arg wrong.jpg)" >"$work/out" 2>"$work/err"
 check "a wrong password gives exit 1" test $? -eq 1
 check "a wrong password is named as the likely cause" grep -q 'wrong.jpg: 解密结果不像正常的图片，密码可能不对' "$work/err"
+check "a wrong password: the right one is asked for, not --force" \
+  bash -c "grep -q '请用正确的密码再试' '$work/err' && ! grep -q -- --force '$work/err'"
 check "the wrongly decrypted file is unchanged" same "$work/wrong.jpg" "$fixtures/photo-vornik.jpg"
+
+# What the picture itself shows is said before any password is read: with
+# nothing on standard input, no password error, only the refusal.
+cli encrypt "$(arg twice.png)" </dev/null >"$work/out" 2>"$work/err"
+check "a picture that looks encrypted is refused before the password, exit 1" test $? -eq 1
+check "refused before the password: its line alone" \
+  test "$(tr -d '\r' <"$work/err")" = "$(arg twice.png): 这张图片似乎已经加密过，未改动（--force 可强制写入）"
 
 printf 'vornik\n' | cli encrypt --force "$(arg twice.png)" >"$work/out" 2>"$work/err"
 check "--force writes the second encryption" test $? -eq 0
+check "--force: the warning is still said" grep -q 'twice.png: 这张图片似乎已经加密过；因 --force，仍会加密' "$work/err"
 check "--force changed the file" bash -c "! cmp -s '$work/twice.png' '$fixtures/photo-vornik.png'"
 printf 'vornik\n' | cli decrypt --force "$(arg twice.png)" >"$work/out" 2>"$work/err"
 check "decrypting once takes it back to the first encryption" same "$work/twice.png" "$fixtures/photo-vornik.png"
@@ -157,6 +167,9 @@ check "file untouched without password" same "$work/nopass.png" "$fixtures/photo
 
 cli frobnicate "$(arg nopass.png)" </dev/null >"$work/out" 2>"$work/err"
 check "usage error gives exit 2" test $? -eq 2
+check "usage error: the mistake, then where to read more" \
+  test "$(tr -d '\r' <"$work/err")" = "vornik-cli: 第一个词应为 encrypt 或 decrypt，而不是：frobnicate
+详见 vornik-cli --help"
 for page in 99999 37 20936 54936 '９３６' 0936x; do
   cli encrypt --codepage "$page" "$(arg nopass.png)" </dev/null >"$work/out" 2>"$work/err"
   check "code page $page refused with exit 2" test $? -eq 2
@@ -285,7 +298,7 @@ if [ "$mode" = native ]; then
   printf 'vornik\n' | "${unprivileged[@]}" "$program" encrypt -r "$work/locked" >"$work/out" 2>"$work/err"
   check "an unreadable sub-folder gives exit 1" test $? -eq 1
   chmod 755 "$work/locked/closed"
-  check "the unreadable folder is named with the reason" grep -q 'locked/closed: Permission denied' "$work/err"
+  check "the unreadable folder is named with the reason" grep -q 'locked/closed: 没有访问它的权限' "$work/err"
   check "the readable sub-folder was still done" same "$work/locked/open/y.bmp" "$fixtures/photo-vornik.bmp"
   check "nothing changed in the unreadable one" same "$work/locked/closed/x.bmp" "$fixtures/photo.bmp"
 fi
@@ -300,6 +313,32 @@ cli --version </dev/null >"$work/out" 2>&1
 check "--version names the version" grep -Eq '^vornik-cli [0-9]+\.[0-9]+\.[0-9]+' "$work/out"
 cli --help </dev/null >"$work/out" 2>&1
 check "--help lists the exit codes" grep -q '^  2  用法或密码有误' "$work/out"
+check "--help tells the exit code of a cancelled run" grep -q '^  1  .*运行被取消' "$work/out"
+
+# A read-only picture is refused in words that say what to do, natively and
+# under Wine (where the Unix mode shows as the read-only attribute).
+cp "$fixtures/photo.png" "$work/readonly.png"
+chmod 444 "$work/readonly.png"
+printf 'vornik\n' | cli encrypt "$(arg readonly.png)" >"$work/out" 2>"$work/err"
+check "a read-only picture gives exit 1" test $? -eq 1
+if [ "$mode" = wine ]; then readonly_reason='这张图片是只读的，请先在属性里取消“只读”'
+else readonly_reason='这张图片是只读的（你没有写入它的权限），请先允许写入，例如 chmod u+w'; fi
+check "a read-only picture is said to be read-only" \
+  test "$(tr -d '\r' <"$work/err")" = "$(arg readonly.png): 无法修改文件“$(arg readonly.png)”。$readonly_reason"
+check "the read-only picture is unchanged" same "$work/readonly.png" "$fixtures/photo.png"
+# Natively, a file another user owns and this one may not write, though its
+# mode has the owner's write bit (root runs it as nobody).
+if [ "$mode" = native ] && [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null; then
+  mkdir -p "$work/others"
+  cp "$fixtures/photo.png" "$work/others/theirs.png"
+  chmod 755 "$work" "$work/others"
+  chmod 644 "$work/others/theirs.png"
+  printf 'vornik\n' | setpriv --reuid=nobody --regid=nogroup --clear-groups "$program" encrypt \
+    "$work/others/theirs.png" >"$work/out" 2>"$work/err"
+  check "another user's picture gives exit 1" test $? -eq 1
+  check "another user's picture is said to be read-only" grep -qF "$readonly_reason" "$work/err"
+  check "another user's picture is unchanged" same "$work/others/theirs.png" "$fixtures/photo.png"
+fi
 
 # Windows shells leave wildcards to the program.
 if [ "$mode" = wine ]; then
@@ -322,9 +361,11 @@ if [ "$mode" = native ]; then
   python3 "$here/pty_prompt.py" retry "$program" "$work/tty.bmp" >"$work/pty.out" 2>&1
   check "a mismatch at the prompt is asked again; echo is back after" test $? -eq 0
   check "the retried password encrypted the file" same "$work/tty.bmp" "$fixtures/photo-vornik.bmp"
+  # A plain picture: an encrypted one would be refused before any prompt.
+  cp "$fixtures/photo.bmp" "$work/tty.bmp"
   python3 "$here/pty_prompt.py" interrupt "$program" "$work/tty.bmp" >>"$work/pty.out" 2>&1
   check "echo is back after Ctrl-C at the prompt" test $? -eq 0
-  check "the interrupted run left the file alone" same "$work/tty.bmp" "$fixtures/photo-vornik.bmp"
+  check "the interrupted run left the file alone" same "$work/tty.bmp" "$fixtures/photo.bmp"
   cp "$fixtures/photo.bmp" "$work/tty.bmp"
   python3 "$here/pty_prompt.py" suspend "$program" "$work/tty.bmp" >>"$work/pty.out" 2>&1
   check "Ctrl-Z at the prompt: echo on while stopped, off after fg, the password unseen" test $? -eq 0

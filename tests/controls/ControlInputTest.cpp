@@ -7,6 +7,7 @@
 #include "platform/controls/Button.h"
 #include "platform/controls/GroupBox.h"
 #include "platform/controls/LabeledEdit.h"
+#include "platform/controls/Panel.h"
 #include "platform/runtime/Exceptions.h"
 #include "tests/controls/ControlsFixture.h"
 #include "tests/controls/GuardedHeap.h"
@@ -141,6 +142,46 @@ TEST_F(ControlInputTest, EnterAndEscapeReachTheDefaultAndCancelButtons) {
     EXPECT_EQ(okClicks, 2);
     EXPECT_EQ(cancelClicks, 1);
   }
+}
+
+// What a window shows about a password follows the entry as it is typed.
+TEST_F(ControlInputTest, EachChangeOfAnEntrysTextFiresOnChangeOnce) {
+  auto* edit = Add<TLabeledEdit>(form_, form_, 220, 30, 90, 21);
+  std::vector<std::u16string> seen;
+  edit->OnChange = [&](TComponent* sender) {
+    EXPECT_EQ(sender, edit);
+    seen.push_back(edit->Text());
+  };
+  form_->Show();
+  SetFocus(edit->Handle());
+  PostMessageW(edit->Handle(), WM_CHAR, u'a', 1);
+  PostMessageW(edit->Handle(), WM_CHAR, u'b', 1);
+  Pump();
+  edit->SetText(u"密码");
+  Pump();
+  EXPECT_EQ(seen, (std::vector<std::u16string>{u"a", u"ab", u"密码"}));
+}
+
+// The password window's path line: the mode word, the start of the path and
+// the file name with its extension stay in view, measured in the panel's font.
+TEST_F(ControlInputTest, APathCaptionKeepsItsStartAndFileNameWhereItDoesNotFit) {
+  auto* panel = Add<TPanel>(form_, form_, 8, 140, 240, 30);
+  form_->Show();
+  std::u16string path = u"C:\\照片";
+  for (int i = 0; i < 40; ++i) path += u"\\很长的文件夹";
+  path += u"\\IMG_0001.JPG";
+  panel->SetPathCaption(u"加密：", path);
+  EXPECT_EQ(panel->Caption(), u"加密：" + path) << "the caption itself stays whole";
+  const std::u16string shown = panel->ShownText();
+  EXPECT_EQ(shown.rfind(u"加密：C:\\照", 0), 0u);
+  ASSERT_GT(shown.size(), 14u);
+  EXPECT_EQ(shown.substr(shown.size() - 14), u"…\\IMG_0001.JPG");
+  EXPECT_LT(shown.size(), 40u);
+  // A short path shows whole; another caption is drawn as it is.
+  panel->SetPathCaption(u"解密：", u"C:\\a.png");
+  EXPECT_EQ(panel->ShownText(), u"解密：C:\\a.png");
+  panel->SetCaption(u"加密：3 个文件");
+  EXPECT_EQ(panel->ShownText(), u"加密：3 个文件");
 }
 
 TEST_F(ControlInputTest, ButtonsThatLeaveTakeTheirRolesWithThem) {

@@ -228,12 +228,21 @@ void MakeReadOnly(const std::filesystem::path& path) {
 #endif
 }
 
+// Refused in words the user can act on, never as a bare access error.
 TEST(FileReplacement, ReadOnlyFileIsRefusedAndKept) {
   TempDir dir;
   const auto path = dir / u"locked.jpg";
   WriteBytes(path, kContent);
+  EXPECT_FALSE(FileIsReadOnly(U16(path)));
   MakeReadOnly(path);
-  EXPECT_THROW(Replace(U16(path), kNewContent), EFCreateError);
+  EXPECT_TRUE(FileIsReadOnly(U16(path)));
+  EXPECT_FALSE(FileIsReadOnly(U16(dir / u"missing.jpg")));
+  try {
+    Replace(U16(path), kNewContent);
+    ADD_FAILURE() << "replaced a read-only file";
+  } catch (const EFCreateError& error) {
+    EXPECT_EQ(error.Message(), u"无法修改文件“" + U16(path) + u"”。" + ReadOnlyPictureReason());
+  }
   EXPECT_EQ(ReadBytes(path), kContent);
   EXPECT_EQ(dir.Entries().size(), 1u);
 }

@@ -176,6 +176,21 @@ TEST_F(VerbRegistrationTest, RemovesTheTickedLinesVerbsOnlyAndNotifiesOnce) {
   EXPECT_EQ(notices_, 3);
 }
 
+// What the main window ticks at start: the types whose verbs are there.
+TEST_F(VerbRegistrationTest, TellsWhichTypesHaveTheVerbs) {
+  auto installed = [this] {
+    std::vector<bool> found;
+    for (const char16_t* caption : {u"Bmp", u"Jpg", u"Png"}) found.push_back(ShellVerbsInstalled(root_, caption));
+    return found;
+  };
+  EXPECT_EQ(installed(), (std::vector<bool>{false, false, false}));
+  ASSERT_TRUE(Register(Ticks(true, false, true, false)));
+  EXPECT_EQ(installed(), (std::vector<bool>{true, false, true}));
+  ASSERT_TRUE(Unregister(Ticks(true, false, false, false)));
+  EXPECT_EQ(installed(), (std::vector<bool>{false, false, true}));
+  EXPECT_FALSE(Exists(u"Jpgfile")) << "looking creates nothing";
+}
+
 TEST_F(VerbRegistrationTest, StopsAtTheFirstLineItMayNotWriteAndStillNotifiesOnce) {
   // A volatile class key refuses lasting sub-keys, as a class the user may
   // not write refuses them.
@@ -252,6 +267,23 @@ TEST(VerbRoot, AllUsersIsTheClassesRootAndTheCurrentUserHisOwnClasses) {
             ERROR_SUCCESS);
   EXPECT_EQ(notices, 2);
   RegDeleteTreeW(HKEY_CURRENT_USER, kUserClass);
+}
+
+TEST(InstalledVerbsRoot, AllUsersIsTheMachinesClassesAndTheCurrentUserHisOwn) {
+  const wchar_t* const kUserClass = L"Software\\Classes\\VornikTestfile";
+  RegDeleteTreeW(HKEY_CURRENT_USER, kUserClass);
+  {
+    const VerbRoot user(true);
+    ASSERT_TRUE(RegisterShellVerbs(user.Key(), {{u"VornikTest", true}}, kProgram, [] {}));
+  }
+  const InstalledVerbsRoot mine(true);
+  const InstalledVerbsRoot everyones(false);
+  ASSERT_NE(mine.Key(), nullptr);
+  ASSERT_NE(everyones.Key(), nullptr);
+  EXPECT_TRUE(ShellVerbsInstalled(mine.Key(), u"VornikTest"));
+  EXPECT_FALSE(ShellVerbsInstalled(everyones.Key(), u"VornikTest")) << "the user's verbs are not everyone's";
+  RegDeleteTreeW(HKEY_CURRENT_USER, kUserClass);
+  EXPECT_FALSE(ShellVerbsInstalled(mine.Key(), u"VornikTest"));
 }
 
 TEST(VerbCommand, QuotesTheProgramAndThePlaceholderWithTheModeDigitAfterOrTheViewSwitchBefore) {

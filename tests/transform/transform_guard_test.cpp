@@ -4,11 +4,19 @@
 #include <vector>
 
 #include "crypto/TextEntryPoints.h"
+#include "platform/runtime/FileSystem.h"
 #include "platform/runtime/AnsiText.h"
 #include "tests/support/ReferenceCipher.h"
 #include "tests/support/TestFiles.h"
+#include "transform/PictureLook.h"
 #include "transform/PictureTransform.h"
 #include "transform/TransformGuard.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/stat.h>
+#endif
 
 using testfiles::Bytes;
 using testfiles::Fixture;
@@ -87,6 +95,84 @@ TEST(TransformGuard, AsksAboutSuspiciousResultsAndWritesOnlyOnYes) {
       EXPECT_EQ(written, shouldWrite);
       EXPECT_EQ(ReadBytes(path), shouldWrite ? today : before) << (yes ? "Yes" : "No");
     }
+  }
+}
+
+// Before any password, the picture itself tells what the guard will ask
+// about it: an encrypted one when encrypting, a plain one when decrypting.
+// A wrong password shows only once it is tried.
+TEST(TransformGuard, LookBeforePasswordForeseesWhatThePictureShows) {
+  std::vector<std::u16string> paths[2];
+  size_t suspicious[2] = {};
+  TempDir dir;
+  for (const Flow& f : kFlows) {
+    SCOPED_TRACE(f.what);
+    const Suspicion foreseen =
+        f.expected == Suspicion::ResultScrambled ? Suspicion::None : f.expected;
+    EXPECT_EQ(LookBeforePassword(U16(Fixture(f.fixture)), f.encrypt), foreseen);
+    paths[f.encrypt].push_back(U16(Fixture(f.fixture)));
+    if (foreseen != Suspicion::None) ++suspicious[f.encrypt];
+  }
+  EXPECT_EQ(LookBeforePassword(U16(dir / u"missing.png"), true), Suspicion::None);
+  WriteBytes(dir / u"short.png", {0x89, 'P', 'N', 'G'});
+  EXPECT_EQ(LookBeforePassword(U16(dir / u"short.png"), false), Suspicion::None);
+
+  // A selection: one line for all of them.
+  const EarlyLook encrypting = LookBeforePassword(paths[1], true);
+  EXPECT_EQ(encrypting.count, suspicious[1]);
+  const std::vector<std::u16string> twice(3, U16(Fixture(u"photo-vornik.png")));
+  EXPECT_EQ(EarlyLookText(LookBeforePassword(twice, true)), u"3 张图片似乎已经加密过");
+  const std::vector<std::u16string> plainOne{U16(Fixture(u"check-pal8.bmp"))};
+  EXPECT_EQ(EarlyLookText(LookBeforePassword(plainOne, false)), u"这张图片似乎没有加密过");
+  EXPECT_EQ(EarlyLookText(LookBeforePassword(std::vector<std::u16string>{U16(Fixture(u"photo.png"))}, true)), u"");
+
+  // A read-only picture is said first: nothing will be written to it.
+  const auto locked = dir / u"locked.png";
+  WriteBytes(locked, ReadBytes(Fixture(u"photo-vornik.png")));
+#ifdef _WIN32
+  SetFileAttributesW(locked.c_str(), FILE_ATTRIBUTE_READONLY);
+#else
+  chmod(locked.c_str(), 0444);
+#endif
+  EXPECT_EQ(EarlyLookText(LookBeforePassword(std::vector<std::u16string>{U16(locked)}, true)),
+            ReadOnlyPictureReason());
+  EXPECT_EQ(EarlyLookText(LookBeforePassword(std::vector<std::u16string>{U16(locked), U16(locked)}, true)),
+            u"2 张图片是只读的，不会被修改");
+#ifdef _WIN32
+  SetFileAttributesW(locked.c_str(), FILE_ATTRIBUTE_NORMAL);
+#endif
+}
+
+// What the question about a likely wrong password promises: the decryption
+// written anyway is undone by encrypting again with that same password
+// (answering Yes to "似乎已经加密过"), byte for byte, and the right password
+// then restores the picture. It holds for every kind, for a payload found
+// after its tag and for one taken from byte 0 alike; the one exception is a
+// payload from byte 0 whose wrong decryption happens to put a tag into the
+// search window, a few passwords in a million.
+TEST(TransformGuard, AWrongDecryptionIsUndoneByEncryptingAgainWithTheSamePassword) {
+  const struct {
+    const char16_t* plain;
+    const char16_t* name;
+  } pictures[] = {
+      {u"photo.bmp", u"p.bmp"}, {u"photo.jpg", u"p.jpg"}, {u"photo.png", u"p.png"},
+      {u"check-progressive.jpg", u"from-byte-0.jpg"}, {u"check-exif.jpg", u"camera.jpg"},
+  };
+  for (const auto& picture : pictures) {
+    SCOPED_TRACE(std::u16string(picture.name).size());
+    TempDir dir;
+    const auto path = dir / picture.name;
+    const Bytes plain = ReadBytes(Fixture(picture.plain));
+    WriteBytes(path, plain);
+    const auto yes = Answering([](Suspicion) { return true; });
+    ASSERT_TRUE(TransformPicture(U16(path), true, u"vornik", yes).IsWritten());
+    const Bytes encrypted = ReadBytes(path);
+    ASSERT_TRUE(TransformPicture(U16(path), false, u"Vornik", yes).IsWritten());
+    EXPECT_NE(ReadBytes(path), encrypted);
+    ASSERT_TRUE(TransformPicture(U16(path), true, u"Vornik", yes).IsWritten());
+    EXPECT_EQ(ReadBytes(path), encrypted);
+    ASSERT_TRUE(TransformPicture(U16(path), false, u"vornik", yes).IsWritten());
+    EXPECT_EQ(ReadBytes(path), plain);
   }
 }
 

@@ -113,6 +113,7 @@ std::wstring ScriptRunner::RunStep(const Step& step) {
     case Command::Answer:
     case Command::AnswerForTheRest: return Answer(step);
     case Command::NoBox: return NoBox(step);
+    case Command::BoxShot: return BoxShot(step);
     case Command::ListCount: return ListCount(step);
     case Command::ListChecked: return ListChecked(step);
     case Command::ListCheck: return ListCheck(step);
@@ -422,6 +423,21 @@ std::wstring ScriptRunner::Answer(const Step& step) {
     }
   }
   PressAndAwaitClose(box, step.flag ? IDYES : IDNO);
+  return {};
+}
+
+// A screenshot with the program's message box on it; the box stays open for
+// the step that reads and answers it.
+std::wstring ScriptRunner::BoxShot(const Step& step) {
+  const DWORD processId = ProcessId();
+  HWND box = nullptr;
+  PollUntil(timeoutMs_, [&] {
+    box = VisibleMessageBox(processId);
+    return box != nullptr || !process_.Running();
+  });
+  if (box == nullptr) throw StepFailure(L"no message box within " + Ms(timeoutMs_));
+  LetProgramPaint();
+  SaveScreenshot(step.text);
   return {};
 }
 

@@ -58,6 +58,7 @@ class ScriptRunner {
   HWND AwaitBox(const Step& step, bool firstLineOnly);
   void PressAndAwaitClose(HWND box, int button);
   std::wstring NoBox(const Step& step);
+  std::wstring BoxShot(const Step& step);
   std::wstring ListCount(const Step& step);
   std::wstring ListChecked(const Step& step);
   std::wstring ListCheck(const Step& step);

@@ -80,6 +80,7 @@ const Grammar kGrammar[] = {
        step.hasCaption = line.Take(L'|');
        if (step.hasCaption) step.caption = line.Text(L"message box caption");
      }},
+    {L"boxshot", Command::BoxShot, [](ScriptLine& line, Step& step) { step.text = line.Text(L"file name"); }},
     {L"answerforrest", Command::AnswerForTheRest,
      [](ScriptLine& line, Step& step) {
        const std::wstring button = line.Word(L"yes or no");

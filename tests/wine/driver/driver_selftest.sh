@@ -110,6 +110,7 @@ nobox 300
 click btnNotice
 box "请输入密码" | "提示"
 click btnNotice
+boxshot ${WORK}\box.bmp
 box 请输入密码
 clickstatic lblLink
 box link clicked | 提示
@@ -186,6 +187,7 @@ shot="$work/screen.bmp"
 u32() { od -An -t u4 -j "$2" -N 4 "$1" | tr -d ' '; }
 u16() { od -An -t u2 -j "$2" -N 2 "$1" | tr -d ' '; }
 pixel() { od -An -t x1 -j $((54 + (1023 - $3) * 3840 + $2 * 3)) -N 3 "$1" | tr -d ' '; }
+check "boxshot: a screenshot with the box open" test -s "$work/box.bmp"
 check "screenshot: BMP signature" test "$(head -c 2 "$shot" 2>/dev/null)" = BM
 check "screenshot: 1280x1024" test "$(u32 "$shot" 18)x$(u32 "$shot" 22)" = 1280x1024
 check "screenshot: 24 bits per pixel" test "$(u16 "$shot" 28)" = 24

@@ -68,7 +68,7 @@ run_script window-add <<'SCRIPT'
 start "${WINDOW_EXE}"
 window FormMain
 click Button2
-box 已设置文件关联 | 提示
+box 已设置文件关联：BMP、JPG、PNG、文件夹（所有用户） | 提示
 click Button1
 exit 0
 SCRIPT
@@ -118,13 +118,16 @@ ENTRY
   check "EstimatedSize ($size KiB) is the installed size ($kib KiB)" test "${size:-0}" -ge $((kib - 4)) -a "${size:-0}" -le $((kib + 4))
 }
 
-# check_files UNIX-FOLDER: the programs as built, README, licence, uninstaller;
+# check_files UNIX-FOLDER: the programs as built, the user guide (the
+# developers' README is not installed), licence, uninstaller;
 # the version resource carries the one version; only Windows' DLLs imported.
 check_files() {
   local folder=$1
   check "vornik.exe installed as built" cmp -s "$folder/vornik.exe" "$built_exe"
-  check "vornik-cli.exe, README, licence and uninstaller installed" \
-    test -s "$folder/vornik-cli.exe" -a -s "$folder/README.md" -a -s "$folder/LICENSE.txt" -a -s "$folder/uninstall.exe"
+  check "vornik-cli.exe, the guide, licence and uninstaller installed" \
+    test -s "$folder/vornik-cli.exe" -a -s "$folder/LICENSE.txt" -a -s "$folder/uninstall.exe"
+  check "the user guide installed as written" cmp -s "$folder/UserGuide.txt" "$here/../../../packaging/UserGuide.txt"
+  check "no developers' README installed" test ! -e "$folder/README.md"
   x86_64-w64-mingw32-windres -i "$folder/vornik.exe" -O rc >"$WORK/resource.rc" 2>&1
   check "the program's version resource says $version" \
     grep -q "VALUE \"ProductVersion\", \"$version\"" "$WORK/resource.rc"
@@ -229,8 +232,9 @@ dump_classes 'HKCU\Software\Classes\' '-' >"$WORK/keys.txt"
 same_text "all users: nothing under the user's classes" <(missing_classes) "$WORK/keys.txt"
 check_entry HKLM "$folder" "$unix_folder"
 check "all users: no entry in the user's uninstall list" test -z "$(uninstall_entry HKCU)"
-check "all users: the Start menu shortcut" \
-  test -s "$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Vornik精灵.lnk"
+check "all users: the Start menu shortcuts, the program's and the guide's" \
+  test -s "$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Vornik精灵.lnk" \
+  -a -s "$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Vornik精灵 使用说明.lnk"
 mkdir -p "$WORK/假期 照片"
 cp "$fixtures/photo.jpg" "$WORK/假期 照片/海边 日落.jpg"
 explorer_runs 'Jpgfile\shell\Vornik加密\command' "$WORK/假期 照片/海边 日落.jpg" "$fixtures/photo-vornik.jpg"
@@ -238,8 +242,9 @@ explorer_runs 'Jpgfile\shell\Vornik加密\command' "$WORK/假期 照片/海边 �
 add_others 'HKEY_CLASSES_ROOT'
 uninstall HKLM
 check "all users: the program folder is gone" test ! -e "$unix_folder"
-check "all users: the shortcut is gone" \
-  test ! -e "$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Vornik精灵.lnk"
+check "all users: the shortcuts are gone" \
+  test ! -e "$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Vornik精灵.lnk" \
+  -a ! -e "$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Vornik精灵 使用说明.lnk"
 check "all users: the uninstall entry is gone" test -z "$(uninstall_entry HKLM)"
 dump_classes '' '-' >"$WORK/keys.txt"
 same_text "all users: only the verbs that were not ours are left" <(left_keys) "$WORK/keys.txt"
@@ -258,8 +263,9 @@ dump_classes 'HKLM\Software\Classes\' '-' >"$WORK/keys.txt"
 same_text "current user: nothing under the machine's classes" <(missing_classes) "$WORK/keys.txt"
 check_entry HKCU "$folder" "$unix_folder"
 check "current user: no entry in the machine's uninstall list" test -z "$(uninstall_entry HKLM)"
-check "current user: the Start menu shortcut" \
-  test -s "$user_profile/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Vornik精灵.lnk"
+check "current user: the Start menu shortcuts, the program's and the guide's" \
+  test -s "$user_profile/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Vornik精灵.lnk" \
+  -a -s "$user_profile/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Vornik精灵 使用说明.lnk"
 cp "$fixtures/photo.png" "$WORK/假期 照片/photo.png"
 explorer_runs 'HKCU\Software\Classes\Pngfile\shell\Vornik加密\command' "$WORK/假期 照片/photo.png" \
   "$fixtures/photo-vornik.png"
@@ -267,8 +273,9 @@ explorer_runs 'HKCU\Software\Classes\Pngfile\shell\Vornik加密\command' "$WORK/
 add_others 'HKEY_CURRENT_USER\Software\Classes'
 uninstall HKCU
 check "current user: the program folder is gone" test ! -e "$unix_folder"
-check "current user: the shortcut is gone" \
-  test ! -e "$user_profile/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Vornik精灵.lnk"
+check "current user: the shortcuts are gone" \
+  test ! -e "$user_profile/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Vornik精灵.lnk" \
+  -a ! -e "$user_profile/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Vornik精灵 使用说明.lnk"
 check "current user: the uninstall entry is gone" test -z "$(uninstall_entry HKCU)"
 dump_classes 'HKCU\Software\Classes\' '-' >"$WORK/keys.txt"
 same_text "current user: only the verbs that were not ours are left" <(left_keys) "$WORK/keys.txt"

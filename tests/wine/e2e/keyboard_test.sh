@@ -14,20 +14,17 @@ EXE=$(winpath "$1")
 
 cp "$fixtures/photo.png" "$WORK/focus.png"
 # Enter with the confirmation empty: after the box, typing goes on in the
-# entry that had the focus.
+# entry that needs it, the confirmation.
 run_script password-window <<'SCRIPT'
 start "${EXE}" "${W}\focus.png" 0
 window FormPass
 expectfocus lbePass
-typetext vor
+typetext vornik
 presskey enter
 box 请确认密码 | 错误
-expectfocus lbePass
-typetext nik
-expecttext lbePass vornik
-presskey tab
 expectfocus lbePass2
 typetext vornix
+expecttext lbePass vornik
 presskey enter
 box 两次密码输入不一致，请修改 | 错误
 expectfocus lbePass2

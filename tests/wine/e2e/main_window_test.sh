@@ -233,28 +233,50 @@ trap cleanup EXIT
 # sets the four ticks ("1 0 1 1": Bmp, Jpg, Png, folders), then for each action presses its button
 # and answers the box it must show; "ticks:0 1 0" changes the ticks between
 # actions, "current-user" ticks the box for the user's own verbs. Closing the window at the end also proves no box is left open.
+# The window opens with the types ticked whose verbs the machine's classes
+# hold, or all of them when ours are nowhere: start_ticks says which.
+# "add" expects the notice naming the ticked types and for whom;
+# "remove:TEXT" expects the removal notice with TEXT after its first words;
+# "shot:NAME" photographs the next notice.
+start_ticks='1 1 1 1'
 main_window() {
-  local name=$1 program=$2 ticks=$3 action
+  local name=$1 program=$2 ticks=$3 action index tick user='（所有用户）' shot=''
   shift 3
   {
     printf 'start "%s"\nwindow FormMain\nlistcount lvType 4\n' "$program"
     printf 'listtext lvType %s\n' '0 Bmp' '1 Jpg' '2 Png' '3 文件夹'
-    printf 'listchecked lvType %s 1\n' 0 1 2 3
+    index=0
+    for tick in $start_ticks; do
+      printf 'listchecked lvType %s %s\n' "$index" "$tick"
+      index=$((index + 1))
+    done
     printf 'expectchecked cbCurrentUser 0\n'
     set_ticks "$ticks"
     for action in "$@"; do
       case $action in
-        add) printf 'click Button2\nbox 已设置文件关联 | 提示\n' ;;
-        remove) printf 'click Button3\nbox 已删除文件关联 | 提示\n' ;;
+        add) printf 'click Button2\n%sbox 已设置文件关联%s | 提示\n' "$shot" "$(added_text "$ticks" "$user")" && shot='' ;;
+        remove:*) printf 'click Button3\n%sbox 已删除文件关联%s | 提示\n' "$shot" "${action#remove:}" && shot='' ;;
+        shot:*) shot="boxshot \${SHOTS}\\${action#shot:}.bmp"$'\n' ;;
         add-refused) printf 'click Button2\nbox %s | 错误\nnobox 1000\n' "$refused_for_all_users" ;;
         remove-refused) printf 'click Button3\nbox 执行该操作，请以管理员身份运行程序 | 错误\nnobox 1000\n' ;;
-        ticks:*) set_ticks "${action#ticks:}" ;;
-        current-user) printf 'check cbCurrentUser\nexpectchecked cbCurrentUser 1\n' ;;
+        ticks:*) ticks=${action#ticks:} && set_ticks "$ticks" ;;
+        current-user) printf 'check cbCurrentUser\nexpectchecked cbCurrentUser 1\n' && user='（仅当前用户）' ;;
       esac
     done
     printf 'click Button1\nexit 0\n'
   } >"$WORK/steps.txt"
   run_script "$name" <"$WORK/steps.txt"
+  start_ticks='1 1 1 1'
+}
+# What follows "已设置文件关联" for the ticks ("1 0 1") and for whom.
+added_text() {
+  local names='' tick index=0 all=(BMP JPG PNG 文件夹)
+  for tick in $1; do
+    [ "$tick" = 1 ] && names+="${names:+、}${all[index]}"
+    index=$((index + 1))
+  done
+  if [ -z "$names" ]; then printf '：没有勾选任何图片类型，未作改动'; return; fi
+  printf '：%s%s' "$names" "$2"
 }
 # Adding for all users refused: the box also points to the tick box.
 refused_for_all_users='执行该操作，请以管理员身份运行程序，或勾选“仅为当前用户添加（无需管理员权限）”后再添加'
@@ -297,16 +319,19 @@ registry_is "adding from the moved program" "$MOVED" $(verbs_of Bmp Jpg Png Dir)
 # Removing deletes only the verb keys of the ticked types; with nothing
 # ticked it deletes nothing and still reports.
 reset_registry
-main_window remove-some "$EXE" '1 1 1 1' add ticks:'0 0 0 0' remove ticks:'1 0 1 1' remove
+main_window remove-some "$EXE" '1 1 1 1' shot:main-window-added add ticks:'0 0 0 0' \
+  remove:'：没有勾选任何图片类型，未作改动' ticks:'1 0 1 1' remove:'：BMP、PNG、文件夹（所有用户）'
 registry_is "removing Bmp, Png and folders" "$EXE" $(verbs_of Jpg) $(emptied_of Bmp Png)
-main_window remove-all "$EXE" '1 1 1 1' remove
+start_ticks='0 1 0 0'
+main_window remove-all "$EXE" '1 1 1 1' remove:'：JPG（所有用户）'
 registry_is "removing all" "$EXE" $(emptied_of Bmp Jpg Png)
 
 # A type whose encrypt verb was deleted by other means is skipped whole.
 reset_registry
 main_window add-before-decrypt-only "$EXE" '1 1 1 1' add
 printf '[-HKEY_CLASSES_ROOT\\Bmpfile\\shell\\%s]\n' "$encrypt_verb" | import_reg
-main_window remove-decrypt-only "$EXE" '1 1 1 1' remove
+start_ticks='0 1 1 1'
+main_window remove-decrypt-only "$EXE" '1 1 1 1' remove:'：JPG、PNG、文件夹（所有用户）'
 registry_is "removing where only the decrypt and view verbs are left" "$EXE" \
   "Bmpfile\\shell\\$decrypt_verb" "Bmpfile\\shell\\$view_verb" $(verbs_of Bmp | grep -v '^Bmpfile') \
   $(emptied_of Jpg Png)
@@ -354,7 +379,9 @@ registry_is "adding for the current user, in the machine's classes" "$EXE"
 
 # Removing for the current user takes the user's verbs of the ticked types
 # and leaves the machine's, here added from the moved copy just before.
-main_window user-remove "$MOVED" '1 1 1 1' add current-user ticks:'1 0 1 1' remove
+start_ticks='0 0 0 0'
+main_window user-remove "$MOVED" '1 1 1 1' add current-user ticks:'1 0 1 1' shot:main-window-user-removed \
+  remove:'：BMP、PNG、文件夹（仅当前用户）；为所有用户添加的 BMP、PNG、文件夹 右键菜单仍然保留'
 user_registry_is "removing Bmp, Png and folders for the current user" "$EXE" $(user_verbs_of Jpg) \
   'Bmpfile\shell' 'Paint.Picture\shell' 'Pngfile\shell' 'SystemFileAssociations\.bmp\shell' \
   'SystemFileAssociations\.png\shell'

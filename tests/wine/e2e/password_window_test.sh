@@ -154,7 +154,7 @@ window FormPass
 settext lbePass vornik
 settext lbePass2 vornik
 click Button1
-box "无法打开文件“${W}\busy.bmp”。共享冲突" | Vornik精灵
+box "无法打开文件“${W}\busy.bmp”。另一个程序正在使用它" | Vornik精灵
 expectvisible FormPass
 expecttext lbePass vornik
 click Button2
@@ -164,7 +164,8 @@ window FormPass
 settext lbePass vornik
 settext lbePass2 vornik
 click Button1
-box "无法创建文件“${W}\readonly.bmp”。访问被拒绝" | Vornik精灵
+boxshot "${ART}\read-only-picture.bmp"
+box "无法修改文件“${W}\readonly.bmp”。这张图片是只读的，请先在属性里取消“只读”" | Vornik精灵
 expectvisible FormPass
 click Button2
 exit 0
