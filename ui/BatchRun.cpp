@@ -37,7 +37,7 @@ void BatchRun::Answer(bool write, bool forTheRest) {
   answered_.notify_all();
 }
 
-DoubtDecision BatchRun::DecideDoubt(size_t index, const std::u16string& path, Suspicion suspicion) {
+DoubtDecision BatchRun::DecideDoubt(size_t /*index*/, const std::u16string& path, Suspicion suspicion) {
   if (unasked_.count(path) != 0) return DecideDoubtUnasked(suspicion, false);
   const bool write = WriteSuspicious(suspicion);
   bool forTheRest = false;
