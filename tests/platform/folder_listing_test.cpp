@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/runtime/FileErrors.h"
 #include "platform/runtime/FolderListing.h"
 #include "platform/runtime/Utf.h"
 #include "tests/support/TestFiles.h"
@@ -122,7 +123,7 @@ TEST(ListFolderFiles, AnUnreadableSubFolderIsReportedAndTheRestListed) {
                                                                "sub2/deeper/x.bmp", "sub10/z.png"}));
   ASSERT_EQ(pictures.unreadable.size(), 1u);
   EXPECT_EQ(pictures.unreadable[0].path, U16(dir / u"sub3"));
-  EXPECT_EQ(Utf16ToUtf8(pictures.unreadable[0].reason), "Permission denied");
+  EXPECT_EQ(pictures.unreadable[0].reason, kAccessDeniedReason);
 }
 
 // Links to a folder and to a picture outside, and (as root) a file system
