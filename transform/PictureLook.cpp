@@ -6,6 +6,7 @@
 #include "platform/runtime/FileReplacement.h"
 #include "platform/runtime/FileSystem.h"
 #include "transform/PayloadCheck.h"
+#include "transform/PictureFrame.h"
 #include "transform/PictureKinds.h"
 #include "transform/PictureTransform.h"
 
@@ -17,16 +18,13 @@ Suspicion LookBeforePassword(const std::u16string& path, bool encrypt) {
     // Read as the transformation reads it: the same refusals, long paths,
     // links followed.
     SourceFile source(path);
-    const int64_t size = source.Size();
-    uint8_t head[kRegionHeadSize];
-    const size_t headSize = static_cast<size_t>(std::min<int64_t>(size, kRegionHeadSize));
-    source.ReadAt(0, head, headSize);
-    const PayloadRegion region = kind->findRegion(head, static_cast<int64_t>(headSize));
-    const int64_t length = size - region.start - region.keptTail;
+    PictureFrame frame;
+    ReadPictureFrame(source, kind, frame);
+    const PayloadRegion region = frame.region;
+    const int64_t length = frame.PayloadLength();
     if (length < 0) return Suspicion::None;
-    uint8_t tail[kMaxKeptTail];
-    source.ReadAt(size - region.keptTail, tail, static_cast<size_t>(region.keptTail));
-    PayloadInspector inspector(typeKey, size, region, head, static_cast<size_t>(region.start), tail);
+    PayloadInspector inspector(typeKey, frame.size, region, frame.head, static_cast<size_t>(region.start),
+                               frame.tail);
     std::vector<uint8_t> lead(static_cast<size_t>(std::min<int64_t>(length, PayloadInspector::kExaminedBytes)));
     source.ReadAt(region.start, lead.data(), lead.size());
     inspector.Feed(lead.data(), lead.size());

@@ -13,6 +13,7 @@
 #include "platform/runtime/FileSystem.h"
 #include "platform/runtime/ScopeExit.h"
 #include "transform/PictureErrors.h"
+#include "transform/PictureFrame.h"
 #include "transform/PiecePipeline.h"
 #include "transform/TransformGuard.h"
 
@@ -55,21 +56,16 @@ PictureOutcome PrepareKind(const std::u16string& path, const PictureKind* kind, 
 
   auto sourceFile = std::make_unique<SourceFile>(path);
   SourceFile& source = *sourceFile;
-  const int64_t size = source.Size();
-  uint8_t head[kRegionHeadSize];
-  const size_t headSize = static_cast<size_t>(std::min<int64_t>(size, kRegionHeadSize));
-  source.ReadAt(0, head, headSize);
+  PictureFrame frame;
+  ReadPictureFrame(source, kind, frame);
   const std::u16string typeKey = kind != nullptr ? std::u16string(kind->typeKey) : std::u16string();
-  const PayloadRegion region =
-      kind != nullptr ? kind->findRegion(head, static_cast<int64_t>(headSize)) : PayloadRegion{};
-  const int64_t length = size - region.start - region.keptTail;
+  const PayloadRegion region = frame.region;
+  const int64_t length = frame.PayloadLength();
   if (length < 0) {
     throw EInvalidPicture(u"文件“" + path + u"”太短，不是这种类型的图片，未作改动。");
   }
-  uint8_t tail[kMaxKeptTail];
-  source.ReadAt(size - region.keptTail, tail, static_cast<size_t>(region.keptTail));
   // The region starts within the head: its rules look no further.
-  TransformGuard guard(encrypt, typeKey, size, region, head, tail);
+  TransformGuard guard(encrypt, typeKey, frame.size, region, frame.head, frame.tail);
 
   auto replacementFile = std::make_unique<ReplacementFile>(source, &run.swept);
   ReplacementFile& replacement = *replacementFile;
