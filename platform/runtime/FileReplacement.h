@@ -122,9 +122,10 @@ class ReplacementFile {
   std::unique_ptr<Handle> handle_;
 };
 
-// A key naming the file itself (device and inode, volume and file ID), equal
-// for two paths that reach the same file; empty when the file cannot be
-// opened.
+// A key naming the file itself (device and inode natively, volume and file ID
+// on Windows, see FileReplacementWin32.cpp for Wine), equal for two paths
+// that reach the same file while it is not changed; empty when the file
+// cannot be opened.
 std::string FileIdentityKey(const std::u16string& path);
 
 // True when the name has the form of our scratch files.

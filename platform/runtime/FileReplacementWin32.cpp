@@ -227,16 +227,75 @@ int CarryModeUnderWine(HANDLE from, HANDLE to) {
              : LastError();
 }
 
-// Volume and file ID: the file itself, whatever its name.
+// What the checks ask of a file by its handle. Windows answers every class
+// alike; Wine answers these two from the file's own stat, but anything that
+// holds the volume serial (GetFileInformationByHandle, FileIdInfo) through
+// its mount manager in another process: half a millisecond a call, measured,
+// which is more than copying a small picture takes.
+struct FileFacts {
+  DWORD attributes = 0;
+  LONGLONG created = 0;
+  LONGLONG lastWrite = 0;
+  LONGLONG size = 0;
+  DWORD links = 0;
+};
+
+bool FactsOf(HANDLE file, FileFacts& out) {
+  FILE_BASIC_INFO basic{};
+  FILE_STANDARD_INFO standard{};
+  if (!GetFileInformationByHandleEx(file, FileBasicInfo, &basic, sizeof basic) ||
+      !GetFileInformationByHandleEx(file, FileStandardInfo, &standard, sizeof standard)) {
+    return false;
+  }
+  out.attributes = basic.FileAttributes;
+  out.created = basic.CreationTime.QuadPart;
+  out.lastWrite = basic.LastWriteTime.QuadPart;
+  out.size = standard.EndOfFile.QuadPart;
+  out.links = standard.NumberOfLinks;
+  return true;
+}
+
+// The file itself, whatever its name, as it is now: its ID, and its creation
+// time, last write time and size. The ID is the volume serial and file ID on
+// Windows. Under Wine the volume serial names a drive letter, not a device:
+// every mount reached without a letter of its own has 0, so the first files
+// of two tmpfs mounts had the same serial and file ID (measured), and one
+// file has another serial through C: than through Z:. There the ID is the
+// inode alone, and the times and size tell apart the files of two mounts.
 struct FileIdentity {
   ULONGLONG volume = 0;
   BYTE id[16] = {};
+  FileFacts facts;
   bool operator==(const FileIdentity& other) const {
-    return volume == other.volume && std::memcmp(id, other.id, sizeof id) == 0;
+    return volume == other.volume && std::memcmp(id, other.id, sizeof id) == 0 &&
+           facts.created == other.facts.created && facts.lastWrite == other.facts.lastWrite &&
+           facts.size == other.facts.size;
   }
 };
 
+// Wine's stat inode: NtQueryInformationFile's FileInternalInformation, looked
+// up in ntdll as the programs link no import library of it.
+bool InodeUnderWine(HANDLE file, ULONGLONG& index) {
+  struct StatusBlock {
+    void* status;
+    ULONG_PTR information;
+  };
+  using Query = LONG(WINAPI*)(HANDLE, StatusBlock*, void*, ULONG, int);
+  static const auto query =
+      reinterpret_cast<Query>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationFile")));
+  constexpr int kFileInternalInformation = 6;
+  StatusBlock status{};
+  return query != nullptr && query(file, &status, &index, sizeof index, kFileInternalInformation) >= 0;
+}
+
 bool IdentityOf(HANDLE file, FileIdentity& out) {
+  if (!FactsOf(file, out.facts)) return false;
+  if (UnderWine()) {
+    ULONGLONG inode = 0;
+    if (!InodeUnderWine(file, inode)) return false;
+    std::memcpy(out.id, &inode, sizeof inode);
+    return true;
+  }
   FileIdInfo128 wide{};
   if (GetFileInformationByHandleEx(file, static_cast<FILE_INFO_BY_HANDLE_CLASS>(kFileIdInfo), &wide,
                                    sizeof wide)) {
@@ -289,12 +348,12 @@ void RemoveStaleScratchFiles(const std::u16string& folder) {
     if (!IsScratchFileName(name) || !(found.dwFileAttributes & kScratchMark)) continue;
     OwnedHandle stale(CreateFileW(WideText(folder + u"\\" + name), DELETE | FILE_READ_ATTRIBUTES | READ_CONTROL,
                                   0, nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-    BY_HANDLE_FILE_INFORMATION info{};
+    FileFacts facts;
     // Checked on the opened file itself, which is then the one removed.
-    if (!stale.valid() || !GetFileInformationByHandle(stale.get(), &info)) continue;
+    if (!stale.valid() || !FactsOf(stale.get(), facts)) continue;
     constexpr DWORD kNotAScratchFile = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
-    if (!(info.dwFileAttributes & kScratchMark) || (info.dwFileAttributes & kNotAScratchFile) ||
-        info.nNumberOfLinks != 1 || !OwnedByUs(stale.get())) {
+    if (!(facts.attributes & kScratchMark) || (facts.attributes & kNotAScratchFile) || facts.links != 1 ||
+        !OwnedByUs(stale.get())) {
       continue;
     }
     FILE_DISPOSITION_INFO remove{};
@@ -362,8 +421,7 @@ bool RenameByHandle(HANDLE scratch, const std::u16string& target) {
 struct SourceFile::Handle {
   OwnedHandle file;
   std::u16string target;  // the file itself, \\?\ form
-  BY_HANDLE_FILE_INFORMATION info{};
-  FileIdentity identity;
+  FileIdentity identity;  // as it was read
 };
 
 SourceFile::SourceFile(const std::u16string& path) : path_(path), handle_(std::make_unique<Handle>()) {
@@ -380,10 +438,10 @@ SourceFile::SourceFile(const std::u16string& path) : path_(path), handle_(std::m
                            OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
   if (!h.file.valid()) RaiseOpenError(path, LastError());
   if (GetFileType(h.file.get()) != FILE_TYPE_DISK) RaiseOpenRefused(path, kNotRegularReason);
-  if (!GetFileInformationByHandle(h.file.get(), &h.info)) RaiseReadError(path, LastError());
-  if (h.info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) RaiseOpenError(path, ERROR_ACCESS_DENIED);
-  if (h.info.nNumberOfLinks > 1) RaiseHardLinked(path, h.info.nNumberOfLinks);
   if (!IdentityOf(h.file.get(), h.identity)) RaiseReadError(path, LastError());
+  const FileFacts& facts = h.identity.facts;
+  if (facts.attributes & FILE_ATTRIBUTE_DIRECTORY) RaiseOpenError(path, ERROR_ACCESS_DENIED);
+  if (facts.links > 1) RaiseHardLinked(path, facts.links);
   // Another run of ours holds the file for reading too (share modes keep
   // readers apart from writers only): the lock keeps runs apart, on Windows
   // and under Wine alike, without keeping any reader out.
@@ -399,7 +457,7 @@ SourceFile::SourceFile(const std::u16string& path) : path_(path), handle_(std::m
   // as given, whose rename would replace the link itself.
   h.target = FinalPath(h.file.get());
   if (h.target.empty()) h.target = extended;
-  size_ = (static_cast<int64_t>(h.info.nFileSizeHigh) << 32) | h.info.nFileSizeLow;
+  size_ = facts.size;
 }
 
 SourceFile::~SourceFile() = default;
@@ -454,14 +512,11 @@ struct ReplacementFile::Handle {
 };
 
 namespace {
-// The file held is as it was read and the name still names it.
+// The file held is as it was read (its size and last write time with it)
+// and the name still names it.
 bool StillTheFileRead(const SourceFile::Handle& original) {
-  BY_HANDLE_FILE_INFORMATION now{};
-  if (!GetFileInformationByHandle(original.file.get(), &now) || now.nFileSizeHigh != original.info.nFileSizeHigh ||
-      now.nFileSizeLow != original.info.nFileSizeLow ||
-      CompareFileTime(&now.ftLastWriteTime, &original.info.ftLastWriteTime) != 0) {
-    return false;
-  }
+  FileIdentity held;
+  if (!IdentityOf(original.file.get(), held) || !(held == original.identity)) return false;
   OwnedHandle named(CreateFileW(WideText(original.target), FILE_READ_ATTRIBUTES,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0,
                                 nullptr));
@@ -493,7 +548,7 @@ ReplacementFile::ReplacementFile(SourceFile& source, SweptFolders* swept)
   const std::u16string& path = source.Path();
   // Replacing would succeed on a read-only file; its owner asked for it to
   // stay as it is.
-  if (original.info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) RaiseReadOnly(path, kReadOnlyPictureReasonWindows);
+  if (original.identity.facts.attributes & FILE_ATTRIBUTE_READONLY) RaiseReadOnly(path, kReadOnlyPictureReasonWindows);
   const std::u16string folder = FolderOf(original.target);
   if (swept == nullptr || swept->FirstTime(Utf16ToUtf8(folder))) RemoveStaleScratchFiles(folder);
   // Unbuffered: the data goes from our buffers to the disk, with no copy in
@@ -646,8 +701,12 @@ std::string FileIdentityKey(const std::u16string& path) {
   OwnedHandle file(CreateFileW(WideText(ExtendedPath(path)), FILE_READ_ATTRIBUTES,
                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-  BY_HANDLE_FILE_INFORMATION info{};
-  if (!file.valid() || !GetFileInformationByHandle(file.get(), &info)) return {};
-  return std::to_string(info.dwVolumeSerialNumber) + ":" + std::to_string(info.nFileIndexHigh) + ":" +
-         std::to_string(info.nFileIndexLow);
+  FileIdentity identity;
+  if (!file.valid() || !IdentityOf(file.get(), identity)) return {};
+  std::string key = std::to_string(identity.volume);
+  for (const BYTE part : identity.id) key += ":" + std::to_string(part);
+  for (const LONGLONG part : {identity.facts.created, identity.facts.lastWrite, identity.facts.size}) {
+    key += ":" + std::to_string(part);
+  }
+  return key;
 }

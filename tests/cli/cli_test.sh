@@ -10,7 +10,12 @@ withconsole=${3:-}
 here=$(cd "$(dirname "$0")" && pwd)
 fixtures="$here/../fixtures"
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+mounts=()
+cleanup() {
+  for m in "${mounts[@]}"; do umount "$m" 2>/dev/null; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
 source "$here/../support/checks.sh"
 
 cli() {
@@ -216,6 +221,26 @@ check "the repeated file is encrypted once" same "$work/batch/a.bmp" "$fixtures/
 check "the repeated file has one line" test "$(grep -c 'a.bmp' "$work/out")" -eq 1
 check "the empty folder says so" grep -q 'sub: 这个文件夹里没有图片' "$work/out"
 check "no progress when standard error is not a terminal" bash -c "! grep -q '%' '$work/err'"
+
+# Two file systems may give their first files the same inode: two pictures
+# there are two files all the same (under Wine, whose volume serial is 0 for
+# every mount without a drive letter of its own, too). Mounting needs root.
+if [ "$(id -u)" = 0 ]; then
+  mkdir -p "$work/card1" "$work/card2"
+  if mount -t tmpfs -o size=1m vornik-card1 "$work/card1" && mounts+=("$work/card1") &&
+    mount -t tmpfs -o size=1m vornik-card2 "$work/card2" && mounts+=("$work/card2"); then
+    cp "$fixtures/photo.bmp" "$work/card1/p.bmp"
+    cp "$fixtures/photo.jpg" "$work/card2/p.jpg"
+    check "the two cards' pictures share an inode" \
+      test "$(stat -c %i "$work/card1/p.bmp")" = "$(stat -c %i "$work/card2/p.jpg")"
+    printf 'vornik\n' | cli encrypt "$(arg card1/p.bmp)" "$(arg card2/p.jpg)" >"$work/out" 2>"$work/err"
+    check "pictures on two cards: exit 0" test $? -eq 0
+    check "the first card's picture is encrypted" same "$work/card1/p.bmp" "$fixtures/photo-vornik.bmp"
+    check "the second card's picture is encrypted" same "$work/card2/p.jpg" "$fixtures/photo-vornik.jpg"
+  else
+    check "two tmpfs mounts for the cards" false
+  fi
+fi
 
 # A folder stands for its pictures of the three kinds in any letter case, in
 # Explorer's order: one already encrypted is skipped without failing, other
