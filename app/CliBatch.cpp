@@ -134,9 +134,10 @@ CliPlan SayBeforePassword(ExpandedSelection listed, const CliBatchSettings& sett
       continue;
     }
     // A folder's pictures that already are what was asked for are skipped
-    // unasked when their turn comes.
-    const Suspicion suspicion =
-        listed.fromFolders.count(file) != 0 ? Suspicion::None : LookBeforePassword(file, settings.encrypt);
+    // unasked when their turn comes. Forced and quiet, what the look finds
+    // changes nothing and is said nowhere: it is not taken.
+    const bool lookMatters = listed.fromFolders.count(file) == 0 && !(settings.force && settings.quiet);
+    const Suspicion suspicion = lookMatters ? LookBeforePassword(file, settings.encrypt) : Suspicion::None;
     if (suspicion != Suspicion::None && !settings.force) {
       WriteLine(ConsoleStream::Error,
                 file + u": " + PictureOutcome::Declined(suspicion).reason + DeclinedAdvice(suspicion));

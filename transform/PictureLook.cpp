@@ -25,9 +25,18 @@ Suspicion LookBeforePassword(const std::u16string& path, bool encrypt) {
     if (length < 0) return Suspicion::None;
     PayloadInspector inspector(typeKey, frame.size, region, frame.head, static_cast<size_t>(region.start),
                                frame.tail);
-    std::vector<uint8_t> lead(static_cast<size_t>(std::min<int64_t>(length, PayloadInspector::kExaminedBytes)));
-    source.ReadAt(region.start, lead.data(), lead.size());
-    inspector.Feed(lead.data(), lead.size());
+    // Read in pieces into memory kept from picture to picture: under Wine
+    // fresh memory costs more than the read (a zeroed MiB 2.4 ms a picture,
+    // 256 KiB 0.4 ms, measured; the read of the MiB about 0.4 ms).
+    constexpr int64_t kPiece = 256 << 10;
+    thread_local std::vector<uint8_t> piece(kPiece);
+    const int64_t examined = std::min<int64_t>(length, PayloadInspector::kExaminedBytes);
+    for (int64_t done = 0; done < examined;) {
+      const size_t part = static_cast<size_t>(std::min<int64_t>(examined - done, kPiece));
+      source.ReadAt(region.start + done, piece.data(), part);
+      inspector.Feed(piece.data(), part);
+      done += static_cast<int64_t>(part);
+    }
     const PayloadLook look = inspector.Verdict();
     if (encrypt && look == PayloadLook::Scrambled) return Suspicion::LooksEncrypted;
     if (!encrypt && look == PayloadLook::Plain) return Suspicion::LooksPlain;
