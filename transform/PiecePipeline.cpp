@@ -186,6 +186,36 @@ void WritePieces(PipelineJob& job) {
 }
 }  // namespace
 
+namespace {
+// A picture of a chunk or two has nothing to overlap that would pay for
+// handing its chunks between three threads: each hand-off is a wait and a
+// wake (under Wine a round trip to its server, a few of which cost as much
+// as reading the MiB, measured).
+constexpr int64_t kChunksOnOneThread = 2;
+
+void StreamOnThisThread(SourceFile& source, ReplacementFile& out, int64_t from, int64_t until, size_t blockSize,
+                        const PieceTransform& transform, uint8_t* memory, size_t buffers, size_t bufferSize) {
+  std::array<uint8_t*, kBufferCount> free{};
+  size_t freeCount = 0;
+  for (size_t i = 0; i < buffers; ++i) free[freeCount++] = memory + i * bufferSize;
+  BlockJoiner joiner(from, until, blockSize, transform, [&](const Piece& done) {
+    out.Write(done.data, done.length);
+    free[freeCount++] = done.data;
+  });
+  const int64_t size = source.Size();
+  for (int64_t at = 0; at < size; at += static_cast<int64_t>(kStreamChunkSize)) {
+    // The joiner holds back at most one chunk, and there is a buffer for
+    // each chunk of the file.
+    Piece piece{free[--freeCount], 0, at};
+    piece.length = size - at < static_cast<int64_t>(kStreamChunkSize) ? static_cast<size_t>(size - at)
+                                                                      : kStreamChunkSize;
+    source.ReadAt(piece.offset, piece.data, piece.length);
+    joiner.Take(piece);
+  }
+  joiner.Finish();
+}
+}  // namespace
+
 PiecePipeline::PiecePipeline() : state_(std::make_unique<State>()) {}
 
 PiecePipeline::~PiecePipeline() {
@@ -218,6 +248,10 @@ void PiecePipeline::Stream(SourceFile& source, ReplacementFile& out, int64_t fro
     state.memory.reset();
     state.memory = MakeAlignedBytes(buffers * bufferSize, unit);
     state.memorySize = buffers * bufferSize;
+  }
+  if (chunks <= kChunksOnOneThread) {
+    StreamOnThisThread(source, out, from, until, blockSize, transform, state.memory.get(), buffers, bufferSize);
+    return;
   }
   state.Start(state.reader, ReadPieces, &State::readDone);
   state.Start(state.writer, WritePieces, &State::writeDone);
