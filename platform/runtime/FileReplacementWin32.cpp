@@ -84,7 +84,8 @@ class OwnedHandle {
 // The file the handle reaches, links and reparse points followed, in the
 // \\?\ form; empty when the system cannot tell.
 std::u16string FinalPath(HANDLE file) {
-  DWORD size = GetFinalPathNameByHandleW(file, nullptr, 0, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+  // Most paths fit at once: no call first to ask for the size.
+  DWORD size = MAX_PATH;
   std::u16string path;
   while (size > 0) {
     path.assign(size, u'\0');
@@ -557,8 +558,10 @@ ReplacementFile::ReplacementFile(SourceFile& source, SweptFolders* swept)
   // same: where the sectors are unknown, or too large for our unit, a thread
   // flushes behind the writer instead, to keep the disk busy meanwhile (on an
   // unbuffered file it would only send the disk cache flushes).
-  // A small picture costs less through the cache and one flush.
-  bool direct = source.Size() >= kUnbufferedFromSize;
+  // A small picture costs less through the cache and one flush. Wine opens
+  // the file without O_DIRECT whatever the flag (measured: an unaligned
+  // write succeeds), so there the padded last unit would buy nothing.
+  bool direct = source.Size() >= kUnbufferedFromSize && !UnderWine();
   Sectors sectors = Sectors::Unknown;
   std::unique_ptr<OwnDescriptor> privateDescriptor;
   if (!MakePrivateDescriptor(privateDescriptor)) {

@@ -1,5 +1,6 @@
 #include "tests/support/TestFiles.h"
 
+#include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <random>
@@ -54,6 +55,14 @@ void WriteBytes(const std::filesystem::path& path, const Bytes& bytes) {
 
 std::filesystem::path Fixture(const std::u16string& name) {
   return std::filesystem::path(std::u16string(VORNIK_FIXTURES_DIR)) / name;
+}
+
+Bytes PlainBmp(size_t size, uint8_t seed) {
+  Bytes bytes(size);
+  for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>((i / 3 + seed) % 7 * 30 + i % 3);
+  const uint8_t header[14] = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0};
+  std::copy(std::begin(header), std::end(header), bytes.begin());
+  return bytes;
 }
 
 }  // namespace testfiles

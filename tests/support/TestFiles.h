@@ -28,6 +28,9 @@ class TempDir {
 std::u16string U16(const std::filesystem::path& path);
 Bytes ReadBytes(const std::filesystem::path& path);
 void WriteBytes(const std::filesystem::path& path, const Bytes& bytes);
+// A BMP of the given length whose pixels look plain: a pattern of a few
+// values; seed varies it.
+Bytes PlainBmp(size_t size, uint8_t seed);
 // A committed fixture file (tests/fixtures).
 std::filesystem::path Fixture(const std::u16string& name);
 

@@ -25,6 +25,7 @@
 #include "transform/PictureBatch.h"
 
 using testfiles::Bytes;
+using testfiles::PlainBmp;
 using testfiles::Fixture;
 using testfiles::ReadBytes;
 using testfiles::TempDir;
@@ -32,17 +33,6 @@ using testfiles::U16;
 using testfiles::WriteBytes;
 
 namespace {
-// A BMP of the given length with pixels that look plain: small, above the
-// size written unbuffered, and several pieces long, none a whole number of
-// units, so that each has a tail written its own way.
-Bytes PlainBmp(size_t size, uint8_t seed) {
-  Bytes bytes(size);
-  for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>((i / 3 + seed) % 7 * 30 + i % 3);
-  const uint8_t header[14] = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0};
-  std::copy(std::begin(header), std::end(header), bytes.begin());
-  return bytes;
-}
-
 struct Picture {
   std::u16string name;
   Bytes old;

@@ -15,9 +15,11 @@
 
 using testfiles::Bytes;
 using testfiles::Fixture;
+using testfiles::PlainBmp;
 using testfiles::ReadBytes;
 using testfiles::TempDir;
 using testfiles::U16;
+using testfiles::WriteBytes;
 
 namespace {
 constexpr char16_t kMissing[] = u"missing.bmp";
@@ -250,12 +252,14 @@ TEST(DecideDoubtUnasked, SkipsWhatIsAlreadyThereRefusesAWrongLookingDecryptionAn
 
 #ifndef _WIN32
 // A failure that is not one of ours (here the system refusing a thread the
-// transformation needs) fails that file with a reason and no change; the
-// batch goes on with the next.
+// transformation needs: a picture of several chunks streams on threads)
+// fails that file with a reason and no change; the batch goes on with the
+// next.
 TEST(TransformPictures, AFailureFromBelowOurCodeFailsOnlyItsFile) {
   TempDir dir;
   const std::vector<std::u16string> paths = {U16(dir / u"a.bmp"), U16(dir / u"b.png")};
-  std::filesystem::copy_file(Fixture(u"photo.bmp"), dir / u"a.bmp");
+  const Bytes large = PlainBmp((size_t{3} << 20) + 54, 1);
+  WriteBytes(dir / u"a.bmp", large);
   std::filesystem::copy_file(Fixture(u"photo.png"), dir / u"b.png");
   FakeFrontEnd frontEnd;
   frontEnd.threadLimit.emplace();
@@ -266,7 +270,7 @@ TEST(TransformPictures, AFailureFromBelowOurCodeFailsOnlyItsFile) {
   EXPECT_EQ(summary.failures[0].path, paths[0]);
   const std::u16string reason = summary.failures[0].reason;
   EXPECT_EQ(reason.rfind(u"出现意外错误，未作改动", 0), 0u) << Utf16ToUtf8(reason);
-  EXPECT_EQ(ReadBytes(dir / u"a.bmp"), ReadBytes(Fixture(u"photo.bmp")));
+  EXPECT_EQ(ReadBytes(dir / u"a.bmp"), large);
   EXPECT_EQ(summary.done, 1u);
   EXPECT_EQ(ReadBytes(dir / u"b.png"), ReadBytes(Fixture(u"photo-vornik.png")));
   EXPECT_EQ(dir.Entries().size(), 2u);
