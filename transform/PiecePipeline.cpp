@@ -62,6 +62,12 @@ class PieceQueue {
   }
   void Finish() { Close(finished_); }
   void Abort() { Close(aborted_); }
+  // Empty and open again, for the next file; no stage may be waiting.
+  void Reset() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    head_ = count_ = 0;
+    finished_ = aborted_ = false;
+  }
 
  private:
   void Close(bool& flag) {
@@ -78,7 +84,7 @@ class PieceQueue {
   bool finished_ = false, aborted_ = false;
 };
 
-class Stream {
+class StageQueues {
  public:
   // The first failure wins; every stage then stops at its next wait.
   void Fail(std::exception_ptr failure) {
@@ -96,6 +102,17 @@ class Stream {
   void RaiseFailure() {
     if (failure_) std::rethrow_exception(failure_);
   }
+  // Kept from file to file: under Wine each mutex and condition variable
+  // made is a round trip to its server, and so is each one given back.
+  void Reset() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      failure_ = nullptr;
+    }
+    free.Reset();
+    read.Reset();
+    done.Reset();
+  }
   PieceQueue free, read, done;
 
  private:
@@ -110,7 +127,7 @@ struct PipelineJob {
   ReplacementFile& out;
   int64_t size;
   size_t bufferSize;
-  Stream stream;
+  StageQueues& stream;
 };
 
 struct PiecePipeline::State {
@@ -122,6 +139,7 @@ struct PiecePipeline::State {
   uint64_t readDone = 0, writeDone = 0;  // the last job each part finished
   bool quitting = false;
   std::thread reader, writer;
+  StageQueues stream;
   AlignedBytes memory;
   size_t memorySize = 0;
 
@@ -256,7 +274,9 @@ void PiecePipeline::Stream(SourceFile& source, ReplacementFile& out, int64_t fro
   state.Start(state.reader, ReadPieces, &State::readDone);
   state.Start(state.writer, WritePieces, &State::writeDone);
 
-  PipelineJob job{source, out, size, bufferSize, {}};
+  // The reader and the writer are done with the last file.
+  state.stream.Reset();
+  PipelineJob job{source, out, size, bufferSize, state.stream};
   for (size_t i = 0; i < buffers; ++i) job.stream.free.Push({state.memory.get() + i * bufferSize, 0, 0});
   uint64_t posted = 0;
   {

@@ -1,10 +1,12 @@
 #pragma once
 // Streams a file through a transformation into its replacement: a reader
 // thread fills buffers, the calling thread transforms them, a writer thread
-// writes them in order, all three at once over a fixed set of buffers. A
-// PiecePipeline keeps its threads and buffers from one file to the next. Reads and writes are large and aligned, as unbuffered I/O
-// wants them: whole chunks at whole multiples of the chunk size, into and
-// from aligned memory.
+// writes them in order, all three at once over a fixed set of buffers; a
+// file of a chunk or two is done on the calling thread alone. A
+// PiecePipeline keeps its threads, queues and buffers from one file to the
+// next. Reads and writes are large and aligned, as unbuffered I/O wants
+// them: whole chunks at whole multiples of the chunk size, into and from
+// aligned memory.
 #include <cstddef>
 #include <cstdint>
 #include <functional>

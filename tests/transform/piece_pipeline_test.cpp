@@ -230,4 +230,35 @@ TEST(StreamFile, AFailingTransformStopsTheStreamAndWritesNothing) {
   EXPECT_EQ(ReadBytes(path), original);
   EXPECT_EQ(dir.Entries().size(), 1u);
 }
+// A pipeline keeps its threads and queues from file to file: a file that
+// failed leaves nothing behind that stops or spoils the next one.
+TEST(PiecePipeline, StreamsTheNextFileWholeAfterOneFailed) {
+  TempDir dir;
+  const auto failing = dir / u"failing.bin";
+  const auto next = dir / u"next.bin";
+  const Bytes original(static_cast<size_t>(3 * kChunk + 100), 0x11);
+  WriteBytes(failing, original);
+  WriteBytes(next, original);
+  PiecePipeline pipeline;
+  {
+    SourceFile source(U16(failing));
+    ReplacementFile out(source);
+    int pieces = 0;
+    EXPECT_THROW(pipeline.Stream(source, out, 0, 3 * kChunk + 100, kBlock,
+                                 [&](int64_t, uint8_t*, size_t) {
+                                   if (++pieces == 2) throw std::runtime_error("stop");
+                                 }),
+                 std::runtime_error);
+  }
+  SourceFile source(U16(next));
+  ReplacementFile out(source);
+  pipeline.Stream(source, out, 0, 3 * kChunk + 100, kBlock, [](int64_t offset, uint8_t* data, size_t length) {
+    for (size_t i = 0; i < length; ++i) data[i] ^= Mark(offset + static_cast<int64_t>(i));
+  });
+  out.Commit();
+  Bytes expected = original;
+  for (size_t i = 0; i < expected.size(); ++i) expected[i] ^= Mark(static_cast<int64_t>(i));
+  EXPECT_EQ(ReadBytes(next), expected);
+  EXPECT_EQ(ReadBytes(failing), original);
+}
 }  // namespace
