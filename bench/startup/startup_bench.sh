@@ -29,6 +29,11 @@ awaittext Panel1 "加密：20 个文件"
 exitothers 0
 kill
 SCRIPT
+cat >"$work/twentyminimal.txt" <<SCRIPT
+startmany 20 "$(winpath "$build/bench/startup/minimal-window.exe")"
+attach Minimal
+kill
+SCRIPT
 cat >"$work/minimal.txt" <<SCRIPT
 start "$(winpath "$build/bench/startup/minimal-window.exe")"
 window Minimal
@@ -40,4 +45,30 @@ hyperfine ${HYPERFINE_ARGS:-} --warmup 3 --runs "${RUNS:-20}" --export-markdown 
   -n "minimal window" "tests/wine/wine-run.sh $driver '$(winpath "$work/minimal.txt")'" \
   -n "20 pictures together" "tests/wine/wine-run.sh $driver '$(winpath "$work/twenty.txt")'"
 cat "$work/startup.md"
+# The driver times each step: from the first start until a window is on
+# screen, one picture against 20 started together, and 20 minimal windows
+# started the same way, in turns. Starting 20 processes one after the other
+# is itself most of the time under Wine; the minimal windows show how much.
+# (The minimal windows' script ends with 19 of them still open, which the
+# driver reports as a failure: only the times are wanted.)
+until_window() {
+  { tests/wine/wine-run.sh "$driver" "$(winpath "$1")" || true; } | tr -d '\r' |
+    awk -F'[][]' '/: ok: (start|startmany|window|attach) / { sum += $(NF-1) + 0 } END { print sum }'
+}
+single=() twenty=() minimal=()
+for ((i = 0; i < ${RUNS:-20}; i++)); do
+  single+=("$(until_window "$work/pass.txt")")
+  twenty+=("$(until_window "$work/twenty.txt")")
+  minimal+=("$(until_window "$work/twentyminimal.txt")")
+  # The minimal windows stay open; they are only this session's.
+  pkill -f minimal-window.exe || true
+done
+python3 - "${single[*]}" "${twenty[*]}" "${minimal[*]}" <<'PY'
+import statistics as st, sys
+one, many, bare = ([float(x) for x in arg.split()] for arg in sys.argv[1:4])
+for name, t in (("one picture", one), ("20 pictures together", many), ("20 minimal windows together", bare)):
+    print(f"until the window shows, {name}: median {st.median(t):.0f} ms, range {min(t):.0f}-{max(t):.0f} ms")
+print(f"20 pictures together / one picture: {st.median(many) / st.median(one):.2f}")
+print(f"20 pictures together / 20 minimal windows together: {st.median(many) / st.median(bare):.2f}")
+PY
 rm -rf "$work"
