@@ -23,14 +23,14 @@ kill
 SCRIPT
 for n in $(seq 1 20); do cp tests/fixtures/photo.jpg "$work/p$n.jpg"; done
 cat >"$work/twenty.txt" <<SCRIPT
-startmany 20 "$(winpath "$build/app/vornik.exe")" "$(winpath "$work")\\p{n}.jpg" 0
+startmanywatch FormPass 20 "$(winpath "$build/app/vornik.exe")" "$(winpath "$work")\\p{n}.jpg" 0
 attach FormPass
 awaittext Panel1 "加密：20 个文件"
 exitothers 0
 kill
 SCRIPT
 cat >"$work/twentyminimal.txt" <<SCRIPT
-startmany 20 "$(winpath "$build/bench/startup/minimal-window.exe")"
+startmanywatch Minimal 20 "$(winpath "$build/bench/startup/minimal-window.exe")"
 attach Minimal
 kill
 SCRIPT
@@ -45,15 +45,18 @@ hyperfine ${HYPERFINE_ARGS:-} --warmup 3 --runs "${RUNS:-20}" --export-markdown 
   -n "minimal window" "tests/wine/wine-run.sh $driver '$(winpath "$work/minimal.txt")'" \
   -n "20 pictures together" "tests/wine/wine-run.sh $driver '$(winpath "$work/twenty.txt")'"
 cat "$work/startup.md"
-# The driver times each step: from the first start until a window is on
-# screen, one picture against 20 started together, and 20 minimal windows
-# started the same way, in turns. Starting 20 processes one after the other
-# is itself most of the time under Wine; the minimal windows show how much.
-# (The minimal windows' script ends with 19 of them still open, which the
-# driver reports as a failure: only the times are wanted.)
+# The driver times each step: from the start until the window is on screen
+# for one picture (the start and window steps), and for 20 pictures started
+# together as a person sees it, while the later ones are still starting
+# (startmanywatch); beside them 20 minimal windows started the same way, in
+# turns. (The minimal windows' script ends with 19 of them still open, which
+# the driver reports as a failure: only the times are wanted.)
 until_window() {
-  { tests/wine/wine-run.sh "$driver" "$(winpath "$1")" || true; } | tr -d '\r' |
-    awk -F'[][]' '/: ok: (start|startmany|window|attach) / { sum += $(NF-1) + 0 } END { print sum }'
+  { tests/wine/wine-run.sh "$driver" "$(winpath "$1")" || true; } | tr -d '\r' | awk -F'[][]' '
+    / shown [0-9]+ ms after the first start/ { match($0, / shown [0-9]+ ms/); print substr($0, RSTART + 7, RLENGTH - 10) + 0; found = 1; exit }
+    / not shown while they started/ { startmany = $(NF-1) + 0; next }
+    /: ok: (start|window|attach) / { sum += $(NF-1) + 0 }
+    END { if (!found) print sum + startmany }'
 }
 single=() twenty=() minimal=()
 for ((i = 0; i < ${RUNS:-20}; i++)); do

@@ -3,7 +3,10 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cwchar>
+#include <mutex>
+#include <thread>
 #include <utility>
 
 #include "ClientPixels.h"
@@ -508,18 +511,61 @@ std::wstring ScriptRunner::Kill() {
 
 std::wstring ScriptRunner::StartMany(const Step& step) {
   // Started back to back, before any is waited for; a later startmany adds
-  // to the group.
-  for (unsigned long n = 1; n <= step.number; ++n) {
-    std::wstring commandLine = step.text;
-    const std::wstring number = std::to_wstring(n);
-    for (size_t at = commandLine.find(L"{n}"); at != std::wstring::npos; at = commandLine.find(L"{n}", at)) {
-      commandLine.replace(at, 3, number);
-      at += number.size();
-    }
-    group_.push_back(std::make_unique<TargetProcess>());
-    group_.back()->Start(commandLine, startFolder_);
+  // to the group. With a form to watch for (startmanywatch), a thread looks
+  // for it every few milliseconds meanwhile: a person sees the window appear
+  // while Explorer is still starting the rest.
+  std::mutex mutex;
+  std::vector<DWORD> started;
+  std::atomic<bool> allStarted{false};
+  ULONGLONG shownAt = 0;
+  const ULONGLONG firstStart = GetTickCount64();
+  std::thread watcher;
+  if (!step.name.empty()) {
+    watcher = std::thread([&] {
+      for (bool last = false; !last;) {
+        last = allStarted;
+        std::vector<DWORD> ids;
+        {
+          std::lock_guard<std::mutex> lock(mutex);
+          ids = started;
+        }
+        for (const DWORD id : ids) {
+          if (!VisibleFormsNamed(id, step.name).empty()) {
+            shownAt = GetTickCount64();
+            return;
+          }
+        }
+        Sleep(5);
+      }
+    });
   }
-  return std::to_wstring(step.number) + L" processes";
+  auto stopWatching = [&] {
+    allStarted = true;
+    if (watcher.joinable()) watcher.join();
+  };
+  try {
+    for (unsigned long n = 1; n <= step.number; ++n) {
+      std::wstring commandLine = step.text;
+      const std::wstring number = std::to_wstring(n);
+      for (size_t at = commandLine.find(L"{n}"); at != std::wstring::npos; at = commandLine.find(L"{n}", at)) {
+        commandLine.replace(at, 3, number);
+        at += number.size();
+      }
+      group_.push_back(std::make_unique<TargetProcess>());
+      group_.back()->Start(commandLine, startFolder_);
+      std::lock_guard<std::mutex> lock(mutex);
+      started.push_back(group_.back()->Id());
+    }
+  } catch (...) {
+    stopWatching();
+    throw;
+  }
+  stopWatching();
+  std::wstring note = std::to_wstring(step.number) + L" processes";
+  if (step.name.empty()) return note;
+  if (shownAt == 0) return note + L"; " + step.name + L" not shown while they started";
+  return note + L"; " + step.name + L" shown " + Ms(static_cast<DWORD>(shownAt - firstStart)) +
+         L" after the first start";
 }
 
 template <typename Wanted>

@@ -125,6 +125,13 @@ const Grammar kGrammar[] = {
        if (step.number == 0) throw StepFailure(L"start at least one process");
        step.text = line.Rest(L"command line");
      }},
+    {L"startmanywatch", Command::StartMany,
+     [](ScriptLine& line, Step& step) {
+       FormName(line, step);
+       step.number = line.Number(L"process count");
+       if (step.number == 0) throw StepFailure(L"start at least one process");
+       step.text = line.Rest(L"command line");
+     }},
     {L"attach", Command::Attach,
      [](ScriptLine& line, Step& step) {
        FormName(line, step);
