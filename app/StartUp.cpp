@@ -12,6 +12,7 @@
 #include "platform/controls/Application.h"
 #include "platform/runtime/CommandLine.h"
 #include "platform/runtime/FullPath.h"
+#include "platform/runtime/SystemFunction.h"
 #include "platform/runtime/WideText.h"
 #include "platform/controls/StandardComponents.h"
 #include "transform/PictureTransform.h"
@@ -53,7 +54,7 @@ void ShowStartUpError(std::exception_ptr error) {
 // vornik.exe --view <picture>: the password window once, then the viewer.
 int RunViewMode(const std::u16string& picture) {
   // The decoder (WIC) is a COM component.
-  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  SystemFunction<decltype(CoInitializeEx)>(L"ole32.dll", "CoInitializeEx")(nullptr, COINIT_APARTMENTTHREADED);
   ViewRequest request{FullPath(picture), nullptr, {}};
   {
     Units units;

@@ -3,6 +3,7 @@
 #include <shlobj.h>
 
 #include "platform/runtime/Registry.h"
+#include "platform/runtime/SystemFunction.h"
 #include "transform/PictureKinds.h"
 
 namespace {
@@ -43,7 +44,8 @@ bool WriteVerb(TRegistry& registry, const VerbPlace& place, const Verb& verb,
 }  // namespace
 
 void NotifyExplorerOfAssociations() {
-  SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
+  SystemFunction<decltype(SHChangeNotify)>(L"shell32.dll", "SHChangeNotify")(SHCNE_ASSOCCHANGED, SHCNF_IDLIST,
+                                                                             nullptr, nullptr);
 }
 
 VerbRoot::VerbRoot(bool currentUser) {

@@ -5,6 +5,7 @@
 
 #include <new>
 
+#include "platform/runtime/SystemFunction.h"
 #include "transform/PictureOrientation.h"
 #include "transform/ViewedPicture.h"
 
@@ -46,7 +47,7 @@ int OrientationOf(IWICBitmapFrameDecode* frame, const LockedBuffer& bytes, const
     PropVariantInit(&value);
     const HRESULT got = reader->GetMetadataByName(L"/app1/ifd/{ushort=274}", &value);
     const int orientation = SUCCEEDED(got) && value.vt == VT_UI2 ? value.uiVal : 0;
-    PropVariantClear(&value);
+    SystemFunction<decltype(PropVariantClear)>(L"ole32.dll", "PropVariantClear")(&value);
     if (orientation >= 1 && orientation <= 8) return orientation;
   }
   return JpegExifOrientation(bytes.Data(), bytes.Size());
@@ -68,7 +69,8 @@ void OverBackground(uint8_t* pixels, size_t count) {
 
 DecodedPicture Decode(const LockedBuffer& bytes) {
   ComRef<IWICImagingFactory> factory;
-  if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
+  static const auto createInstance = SystemFunction<decltype(CoCreateInstance)>(L"ole32.dll", "CoCreateInstance");
+  if (FAILED(createInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
                               reinterpret_cast<void**>(factory.out())))) {
     return Problem(kUndecodableMessage);
   }
@@ -94,7 +96,9 @@ DecodedPicture Decode(const LockedBuffer& bytes) {
   const bool opaque = container == GUID_ContainerFormatJpeg;
   const uint16_t bits = opaque ? 24 : 32;
   ComRef<IWICBitmapSource> converted;
-  if (FAILED(WICConvertBitmapSource(opaque ? GUID_WICPixelFormat24bppBGR : GUID_WICPixelFormat32bppPBGRA,
+  static const auto convert =
+      SystemFunction<decltype(WICConvertBitmapSource)>(L"windowscodecs.dll", "WICConvertBitmapSource");
+  if (FAILED(convert(opaque ? GUID_WICPixelFormat24bppBGR : GUID_WICPixelFormat32bppPBGRA,
                                     frame.get(), converted.out()))) {
     return Problem(kUndecodableMessage);
   }

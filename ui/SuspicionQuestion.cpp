@@ -5,6 +5,7 @@
 #include <commctrl.h>
 
 #include "platform/controls/Application.h"
+#include "platform/runtime/SystemFunction.h"
 #include "platform/runtime/WideText.h"
 
 namespace {
@@ -59,7 +60,9 @@ WriteAnswer AskToWriteAnywayForTheRest(Suspicion suspicion, const std::u16string
   config.pszVerificationText = L"对其余文件同样处理";
   int button = IDNO;
   BOOL forTheRest = FALSE;
-  if (FAILED(TaskDialogIndirect(&config, &button, nullptr, &forTheRest))) {
+  static const auto taskDialog =
+      SystemFunction<decltype(TaskDialogIndirect)>(L"comctl32.dll", "TaskDialogIndirect");
+  if (FAILED(taskDialog(&config, &button, nullptr, &forTheRest))) {
     return {AskToWriteAnyway(suspicion, path), false};
   }
   return {button == IDYES, forTheRest != FALSE};

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include "platform/runtime/Exceptions.h"
+#include "platform/runtime/SystemFunction.h"
 #include "platform/runtime/Utf.h"
 #include "platform/runtime/WideText.h"
 
@@ -43,7 +44,7 @@ TApplication::~TApplication() {
 void TApplication::Initialize() {
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES |
                                                      ICC_BAR_CLASSES | ICC_TAB_CLASSES};
-  InitCommonControlsEx(&controls);
+  SystemFunction<decltype(InitCommonControlsEx)>(L"comctl32.dll", "InitCommonControlsEx")(&controls);
   RegisterFormWindowClasses();
 }
 

@@ -10,8 +10,22 @@
 #include "platform/components/EnumProperty.h"
 #include "platform/runtime/Exceptions.h"
 #include "platform/runtime/FileSystem.h"
+#include "platform/runtime/SystemFunction.h"
 
 namespace {
+// comctl32's subclassing, found when the first control is made (see
+// platform/runtime/SystemFunction.h).
+struct SubclassFunctions {
+  decltype(SetWindowSubclass)* set = SystemFunction<decltype(SetWindowSubclass)>(L"comctl32.dll", "SetWindowSubclass");
+  decltype(RemoveWindowSubclass)* remove =
+      SystemFunction<decltype(RemoveWindowSubclass)>(L"comctl32.dll", "RemoveWindowSubclass");
+  decltype(DefSubclassProc)* callDefault =
+      SystemFunction<decltype(DefSubclassProc)>(L"comctl32.dll", "DefSubclassProc");
+};
+const SubclassFunctions& Subclassing() {
+  static const SubclassFunctions functions;
+  return functions;
+}
 constexpr wchar_t kObjectProperty[] = L"VornikControl";
 constexpr wchar_t kNameProperty[] = L"ComponentName";
 constexpr UINT_PTR kSubclassId = 1;
@@ -223,7 +237,7 @@ void TControl::CreateHandle() {
 
 void TControl::AttachHandle(HWND hwnd) {
   handle_ = hwnd;
-  SetWindowSubclass(hwnd, SubclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
+  Subclassing().set(hwnd, SubclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
   SetPropW(hwnd, kObjectProperty, this);
   if (!Name().empty()) {
     name_atom_ = GlobalAddAtomW(WideText(Name()));
@@ -237,7 +251,7 @@ void TControl::DestroyHandle() {
 
 void TControl::ReleaseWindow() {
   if (handle_ == nullptr) return;
-  RemoveWindowSubclass(handle_, SubclassProc, kSubclassId);
+  Subclassing().remove(handle_, SubclassProc, kSubclassId);
   RemovePropW(handle_, kObjectProperty);
   RemovePropW(handle_, kNameProperty);
   if (name_atom_ != 0) GlobalDeleteAtom(name_atom_);
@@ -260,7 +274,7 @@ bool TControl::HandleNotify(NMHDR*, LRESULT&) { return false; }
 bool TControl::HandleControlColor(HDC, HBRUSH&) { return false; }
 
 LRESULT TControl::DefaultProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  return DefSubclassProc(handle_, message, wParam, lParam);
+  return Subclassing().callDefault(handle_, message, wParam, lParam);
 }
 
 LRESULT TControl::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -275,7 +289,7 @@ LRESULT CALLBACK TControl::SubclassProc(HWND hwnd, UINT message, WPARAM wParam, 
                                         UINT_PTR, DWORD_PTR data) {
   auto* control = reinterpret_cast<TControl*>(data);
   if (message == WM_NCDESTROY) {
-    const LRESULT result = DefSubclassProc(hwnd, message, wParam, lParam);
+    const LRESULT result = Subclassing().callDefault(hwnd, message, wParam, lParam);
     control->ReleaseWindow();
     return result;
   }

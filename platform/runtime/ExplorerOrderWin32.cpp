@@ -3,8 +3,10 @@
 #include <shlwapi.h>
 
 #include "platform/runtime/ExplorerOrder.h"
+#include "platform/runtime/SystemFunction.h"
 #include "platform/runtime/WideText.h"
 
 bool ExplorerOrderLess(const std::u16string& a, const std::u16string& b) {
-  return StrCmpLogicalW(WideText(a), WideText(b)) < 0;
+  static const auto compare = SystemFunction<decltype(StrCmpLogicalW)>(L"shlwapi.dll", "StrCmpLogicalW");
+  return compare(WideText(a), WideText(b)) < 0;
 }
