@@ -71,7 +71,7 @@ DecodedPicture Decode(const LockedBuffer& bytes) {
   ComRef<IWICImagingFactory> factory;
   static const auto createInstance = SystemFunction<decltype(CoCreateInstance)>(L"ole32.dll", "CoCreateInstance");
   if (FAILED(createInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
-                              reinterpret_cast<void**>(factory.out())))) {
+                            reinterpret_cast<void**>(factory.out())))) {
     return Problem(kUndecodableMessage);
   }
   ComRef<IWICStream> stream;
@@ -98,8 +98,8 @@ DecodedPicture Decode(const LockedBuffer& bytes) {
   ComRef<IWICBitmapSource> converted;
   static const auto convert =
       SystemFunction<decltype(WICConvertBitmapSource)>(L"windowscodecs.dll", "WICConvertBitmapSource");
-  if (FAILED(convert(opaque ? GUID_WICPixelFormat24bppBGR : GUID_WICPixelFormat32bppPBGRA,
-                                    frame.get(), converted.out()))) {
+  if (FAILED(convert(opaque ? GUID_WICPixelFormat24bppBGR : GUID_WICPixelFormat32bppPBGRA, frame.get(),
+                     converted.out()))) {
     return Problem(kUndecodableMessage);
   }
   const size_t stride = StrideOf(width, bits);

@@ -282,8 +282,8 @@ bool InodeUnderWine(HANDLE file, ULONGLONG& index) {
     ULONG_PTR information;
   };
   using Query = LONG(WINAPI*)(HANDLE, StatusBlock*, void*, ULONG, int);
-  static const auto query =
-      reinterpret_cast<Query>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationFile")));
+  static const auto query = reinterpret_cast<Query>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationFile")));
   constexpr int kFileInternalInformation = 6;
   StatusBlock status{};
   return query != nullptr && query(file, &status, &index, sizeof index, kFileInternalInformation) >= 0;
