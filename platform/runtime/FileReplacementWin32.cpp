@@ -237,6 +237,11 @@ struct FileFacts {
   DWORD attributes = 0;
   LONGLONG created = 0;
   LONGLONG lastWrite = 0;
+  // Moved by every write and every change of the file's metadata, and set
+  // by no program that puts the last write time back after writing
+  // (exiftool -P, rsync --inplace -t). Wine reports st_ctime here
+  // (measured).
+  LONGLONG changed = 0;
   LONGLONG size = 0;
   DWORD links = 0;
 };
@@ -251,26 +256,29 @@ bool FactsOf(HANDLE file, FileFacts& out) {
   out.attributes = basic.FileAttributes;
   out.created = basic.CreationTime.QuadPart;
   out.lastWrite = basic.LastWriteTime.QuadPart;
+  out.changed = basic.ChangeTime.QuadPart;
   out.size = standard.EndOfFile.QuadPart;
   out.links = standard.NumberOfLinks;
   return true;
 }
 
-// The file itself, whatever its name, as it is now: its ID, and its creation
-// time, last write time and size. The ID is the volume serial and file ID on
-// Windows. Under Wine the volume serial names a drive letter, not a device:
-// every mount reached without a letter of its own has 0, so the first files
-// of two tmpfs mounts had the same serial and file ID (measured), and one
-// file has another serial through C: than through Z:. There the ID is the
-// inode alone, and the times and size tell apart the files of two mounts.
+// The file itself, whatever its name, as it is now: its ID, and its times
+// and size. The ID is the volume serial and file ID on Windows. Under Wine
+// the volume serial names a drive letter, not a device: every mount reached
+// without a letter of its own has 0, so the first files of two tmpfs mounts
+// had the same serial and file ID (measured), and one file has another
+// serial through C: than through Z:. There the ID is the inode alone; it
+// tells a file from the one it was a moment ago at the same name, not from
+// a file of another mount (FileIdentityKey adds the final path for that).
 struct FileIdentity {
   ULONGLONG volume = 0;
   BYTE id[16] = {};
   FileFacts facts;
+  // The same file, unchanged.
   bool operator==(const FileIdentity& other) const {
     return volume == other.volume && std::memcmp(id, other.id, sizeof id) == 0 &&
            facts.created == other.facts.created && facts.lastWrite == other.facts.lastWrite &&
-           facts.size == other.facts.size;
+           facts.changed == other.facts.changed && facts.size == other.facts.size;
   }
 };
 
@@ -710,6 +718,18 @@ std::string FileIdentityKey(const std::u16string& path) {
   for (const BYTE part : identity.id) key += ":" + std::to_string(part);
   for (const LONGLONG part : {identity.facts.created, identity.facts.lastWrite, identity.facts.size}) {
     key += ":" + std::to_string(part);
+  }
+  // Windows' volume serial and file ID name the file. Wine's inode, times
+  // and size do not: two mounts' first files share the inode, and cp -p or
+  // rsync -a give them the same times. Wine's final path is the file's own
+  // (links followed, one form through any drive letter, measured), so files
+  // whose final paths differ are different files. It costs about as much as
+  // opening the file (0.3-0.7 ms under Wine on a busy machine, measured):
+  // asked here, once per name, not at every check of a picture.
+  if (UnderWine()) {
+    const std::u16string finalPath = FinalPath(file.get());
+    if (finalPath.empty()) return {};
+    key += ":" + Utf16ToUtf8(finalPath);
   }
   return key;
 }

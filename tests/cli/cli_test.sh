@@ -224,7 +224,9 @@ check "no progress when standard error is not a terminal" bash -c "! grep -q '%'
 
 # Two file systems may give their first files the same inode: two pictures
 # there are two files all the same (under Wine, whose volume serial is 0 for
-# every mount without a drive letter of its own, too). Mounting needs root.
+# every mount without a drive letter of its own, too), even copied with
+# their times (cp -p, rsync -a), so that inode, size and times are all
+# equal. Mounting needs root.
 if [ "$(id -u)" = 0 ]; then
   mkdir -p "$work/card1" "$work/card2"
   if mount -t tmpfs -o size=1m vornik-card1 "$work/card1" && mounts+=("$work/card1") &&
@@ -237,6 +239,15 @@ if [ "$(id -u)" = 0 ]; then
     check "pictures on two cards: exit 0" test $? -eq 0
     check "the first card's picture is encrypted" same "$work/card1/p.bmp" "$fixtures/photo-vornik.bmp"
     check "the second card's picture is encrypted" same "$work/card2/p.jpg" "$fixtures/photo-vornik.jpg"
+    cp "$fixtures/photo.jpg" "$work/card1/q.jpg"
+    cp -p "$work/card1/q.jpg" "$work/card2/q.jpg"
+    check "the copies share inode, size and times" \
+      test "$(stat -c '%i %s %Y' "$work/card1/q.jpg")" = "$(stat -c '%i %s %Y' "$work/card2/q.jpg")"
+    printf 'vornik\n' | cli encrypt "$(arg card1/q.jpg)" "$(arg card2/q.jpg)" >"$work/out" 2>"$work/err"
+    check "copies on two cards: exit 0" test $? -eq 0
+    check "copies on two cards: both told" test "$(grep -c '^已加密：' "$work/out")" -eq 2
+    check "the first card's copy is encrypted" same "$work/card1/q.jpg" "$fixtures/photo-vornik.jpg"
+    check "the second card's copy is encrypted" same "$work/card2/q.jpg" "$fixtures/photo-vornik.jpg"
   else
     check "two tmpfs mounts for the cards" false
   fi

@@ -22,21 +22,48 @@ struct Wording {
   const char16_t* reason;
 };
 
+// Every error given words of our own, each with its words: a code that
+// loses its row falls back to a number ("系统错误 1" for EPERM).
 #ifdef _WIN32
 const Wording kWordings[] = {
-    {ERROR_ACCESS_DENIED, kAccessDeniedReason},     {ERROR_FILE_NOT_FOUND, kFileNotFoundReason},
-    {ERROR_PATH_NOT_FOUND, kPathNotFoundReason},    {ERROR_SHARING_VIOLATION, kInUseReason},
-    {ERROR_LOCK_VIOLATION, kLockedReason},          {ERROR_FILENAME_EXCED_RANGE, kNameTooLongReason},
-    {ERROR_DISK_FULL, kDiskFullReason},             {ERROR_WRITE_PROTECT, kReadOnlyFileSystemReason},
-    {ERROR_NOT_SAME_DEVICE, kOtherDiskReason},      {ERROR_NOT_ENOUGH_MEMORY, kOutOfMemoryReason},
+    {ERROR_ACCESS_DENIED, kAccessDeniedReason},      {ERROR_PRIVILEGE_NOT_HELD, kAccessDeniedReason},
+    {ERROR_FILE_NOT_FOUND, kFileNotFoundReason},     {ERROR_PATH_NOT_FOUND, kPathNotFoundReason},
+    {ERROR_INVALID_DRIVE, kPathNotFoundReason},      {ERROR_SHARING_VIOLATION, kInUseReason},
+    {ERROR_LOCK_VIOLATION, kLockedReason},           {ERROR_FILENAME_EXCED_RANGE, kNameTooLongReason},
+    {ERROR_BUFFER_OVERFLOW, kNameTooLongReason},     {ERROR_INVALID_NAME, kBadNameReason},
+    {ERROR_BAD_PATHNAME, kBadNameReason},            {ERROR_NOT_ENOUGH_MEMORY, kOutOfMemoryReason},
+    {ERROR_OUTOFMEMORY, kOutOfMemoryReason},         {ERROR_NO_SYSTEM_RESOURCES, kOutOfMemoryReason},
+    {ERROR_TOO_MANY_OPEN_FILES, kTooManyOpenFilesReason}, {ERROR_FILE_EXISTS, kAlreadyExistsReason},
+    {ERROR_ALREADY_EXISTS, kAlreadyExistsReason},    {ERROR_CRC, kDeviceErrorReason},
+    {ERROR_SECTOR_NOT_FOUND, kDeviceErrorReason},    {ERROR_WRITE_FAULT, kDeviceErrorReason},
+    {ERROR_READ_FAULT, kDeviceErrorReason},          {ERROR_GEN_FAILURE, kDeviceErrorReason},
+    {ERROR_IO_DEVICE, kDeviceErrorReason},           {ERROR_NOT_READY, kNotReadyReason},
+    {ERROR_BAD_NETPATH, kNetworkReason},             {ERROR_NETNAME_DELETED, kNetworkReason},
+    {ERROR_BAD_NET_NAME, kNetworkReason},            {ERROR_UNEXP_NET_ERR, kNetworkReason},
+    {ERROR_DIRECTORY, kNotFolderReason},             {ERROR_CANT_RESOLVE_FILENAME, kTooManyLinksReason},
+    {ERROR_BUSY, kBusyDeviceReason},                 {ERROR_NOT_SUPPORTED, kNotSupportedReason},
+    {ERROR_INVALID_FUNCTION, kNotSupportedReason},   {ERROR_NOT_SAME_DEVICE, kOtherDiskReason},
+    {ERROR_INVALID_PARAMETER, kInvalidRequestReason}, {ERROR_INVALID_HANDLE, kInvalidRequestReason},
+    {ERROR_DISK_FULL, kDiskFullReason},              {ERROR_HANDLE_DISK_FULL, kDiskFullReason},
+    {ERROR_WRITE_PROTECT, kReadOnlyFileSystemReason}, {ERROR_FILE_TOO_LARGE, kFileSizeLimitReason},
 };
 // Windows' codes for files, devices and the network lie below this.
 constexpr int kLastCode = 1400;
 #else
 const Wording kWordings[] = {
-    {EACCES, kAccessDeniedReason},  {ENOENT, kFileNotFoundReason}, {ENAMETOOLONG, kNameTooLongReason},
-    {ENOSPC, kDiskFullReason},      {EROFS, kReadOnlyFileSystemReason}, {EFBIG, kFileSizeLimitReason},
-    {EXDEV, kOtherDiskReason},      {EIO, kDeviceErrorReason},     {EISDIR, kIsFolderReason},
+    {EACCES, kAccessDeniedReason},    {EPERM, kAccessDeniedReason},       {ENOENT, kFileNotFoundReason},
+    {EBUSY, kBusyDeviceReason},       {ETXTBSY, kBusyDeviceReason},       {EWOULDBLOCK, kLockedReason},
+    {ENAMETOOLONG, kNameTooLongReason}, {EILSEQ, kBadNameReason},         {ENOMEM, kOutOfMemoryReason},
+    {EMFILE, kTooManyOpenFilesReason}, {ENFILE, kTooManyOpenFilesReason}, {EEXIST, kAlreadyExistsReason},
+    {EIO, kDeviceErrorReason},        {EUCLEAN, kDeviceErrorReason},      {ENXIO, kNotReadyReason},
+    {ENODEV, kNotReadyReason},        {ENOMEDIUM, kNotReadyReason},       {ESTALE, kNetworkReason},
+    {EHOSTDOWN, kNetworkReason},      {EHOSTUNREACH, kNetworkReason},     {ENETDOWN, kNetworkReason},
+    {ENETUNREACH, kNetworkReason},    {ETIMEDOUT, kNetworkReason},        {ECONNRESET, kNetworkReason},
+    {EISDIR, kIsFolderReason},        {ENOTDIR, kNotFolderReason},        {ELOOP, kTooManyLinksReason},
+    {EMLINK, kTooManyLinksReason},    {ENOTSUP, kNotSupportedReason},     {ENOSYS, kNotSupportedReason},
+    {ENOTTY, kNotSupportedReason},    {EXDEV, kOtherDiskReason},          {EINVAL, kInvalidRequestReason},
+    {EBADF, kInvalidRequestReason},   {EOVERFLOW, kInvalidRequestReason}, {ENOSPC, kDiskFullReason},
+    {EDQUOT, kQuotaReason},           {EROFS, kReadOnlyFileSystemReason}, {EFBIG, kFileSizeLimitReason},
 };
 constexpr int kLastCode = 133;  // EHWPOISON, Linux's last
 #endif

@@ -415,6 +415,108 @@ TEST(FileReplacement, ASecondRunIsRefusedAndTheFirstFinishes) {
   EXPECT_EQ(ReadBytes(path), kContent);
 }
 
+// Another program edits the picture in place while the new content is made
+// and puts its times back, as exiftool -P and rsync --inplace -t do: the
+// size and the last write time are as they were. A Unix program, run from
+// the flush step and waited for: under Wine it passes the share mode by, as
+// any Unix program does; Windows programs are kept out (see
+// AnotherWriterKeepsItOutAndIsKeptOut).
+struct InPlaceEdit {
+  std::filesystem::path picture, theirs, work;
+  bool started = false;
+  std::string failure;  // empty once the edit is done
+};
+InPlaceEdit inPlaceEdit;
+
+#ifdef _WIN32
+std::string UnixPath(const std::filesystem::path& path) {
+  using ToUnix = char*(CDECL*)(const wchar_t*);
+  const auto toUnix = reinterpret_cast<ToUnix>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+  if (toUnix == nullptr) return {};
+  char* name = toUnix(path.c_str());
+  if (name == nullptr) return {};
+  std::string result(name);
+  HeapFree(GetProcessHeap(), 0, name);
+  return result;
+}
+#else
+std::string UnixPath(const std::filesystem::path& path) { return path.string(); }
+#endif
+
+std::string Quoted(const std::string& text) { return "'" + text + "'"; }
+
+// Runs the edit with sh and waits for it; the failure, or empty.
+std::string RunInPlaceEdit() {
+  const std::string picture = UnixPath(inPlaceEdit.picture), theirs = UnixPath(inPlaceEdit.theirs),
+                    work = UnixPath(inPlaceEdit.work);
+  if (picture.empty() || theirs.empty() || work.empty()) return "no Unix path";
+  const std::string times = Quoted(work + "/times"), status = Quoted(work + "/status");
+  const std::string edit = "touch -r " + Quoted(picture) + " " + times + " && dd if=" + Quoted(theirs) +
+                           " of=" + Quoted(picture) + " conv=notrunc status=none && touch -r " + times + " " +
+                           Quoted(picture);
+#ifdef _WIN32
+  // Wine starts a Unix program but gives no handle to wait on: it reports
+  // its status in a file, renamed into place once written.
+  const std::string script = "(" + edit + "); echo $? >" + status + ".part && mv " + status + ".part " + status;
+  std::wstring command = L"/bin/sh -c \"" + std::filesystem::path(script).wstring() + L"\"";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION started{};
+  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started)) {
+    return "/bin/sh did not start: " + std::to_string(GetLastError());
+  }
+  CloseHandle(started.hThread);
+  CloseHandle(started.hProcess);
+  const auto statusFile = inPlaceEdit.work / u"status";
+  for (int waited = 0; !std::filesystem::exists(statusFile); waited += 20) {
+    if (waited >= 60000) return "the edit did not end within 60 s";
+    Sleep(20);
+  }
+  const Bytes code = ReadBytes(statusFile);
+  return !code.empty() && code[0] == '0' ? "" : "the edit failed";
+#else
+  return std::system(("sh -c " + Quoted(edit)).c_str()) == 0 ? "" : "the edit failed";
+#endif
+}
+
+int EditInPlace(FileStep step) {
+  if (step != FileStep::Flush || inPlaceEdit.started) return 0;
+  inPlaceEdit.started = true;
+  inPlaceEdit.failure = RunInPlaceEdit();
+  return 0;
+}
+
+TEST(FileReplacement, AnEditInPlaceThatPutsTheTimeBackIsNeverSwappedOver) {
+#ifdef _WIN32
+  if (UnixPath(std::filesystem::current_path()).empty()) GTEST_SKIP() << "Windows programs cannot write a held picture";
+#endif
+  TempDir dir;
+  const auto path = dir / u"edited.jpg";
+  WriteBytes(path, kContent);
+  const Bytes theirs = {'T', 'H', 'E', 'I', 'R', 'S', 0, 0, 1};
+  ASSERT_EQ(theirs.size(), kContent.size());
+  std::filesystem::create_directory(dir / u"other");
+  WriteBytes(dir / u"other" / u"theirs", theirs);
+  const auto lastWrite = std::filesystem::last_write_time(path);
+  inPlaceEdit = {path, dir / u"other" / u"theirs", dir / u"other", false, {}};
+  const FileStepHook previous = SetFileStepHook(EditInPlace);
+  try {
+    Replace(U16(path), kNewContent);
+    ADD_FAILURE() << "swapped over a picture another program edited in place";
+  } catch (const EFCreateError& error) {
+    EXPECT_NE(error.Message().find(u"另一个程序修改了它"), std::u16string::npos);
+  }
+  SetFileStepHook(previous);
+  ASSERT_TRUE(inPlaceEdit.started);
+  ASSERT_EQ(inPlaceEdit.failure, "");
+  EXPECT_EQ(std::filesystem::last_write_time(path), lastWrite) << "the edit did not put the time back";
+  EXPECT_EQ(ReadBytes(path), theirs);
+  std::vector<std::u16string> entries = dir.Entries();
+  std::sort(entries.begin(), entries.end());
+  EXPECT_EQ(entries, (std::vector<std::u16string>{u"edited.jpg", u"other"})) << "a scratch file was left";
+}
+
 #ifdef _WIN32
 TEST(FileReplacement, AnotherWriterKeepsItOutAndIsKeptOut) {
   TempDir dir;

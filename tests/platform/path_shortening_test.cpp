@@ -43,6 +43,8 @@ TEST(ShortenPathInMiddle, KeepsTheStartAndTheFileNameWithItsExtension) {
       {u"\\\\server\\share\\相册\\很长的文件夹名字\\p.png", 30, u"\\\\server\\share\\相册\\很长…\\p.png"},
       {u"\\\\server\\share\\相册\\很长的文件夹名字\\p.png", 25, u"\\\\server\\share\\…\\p.png"},
       {u"/home/用户/图片/很长的文件夹/p.bmp", 20, u"/home/用户/图…/p.bmp"},
+      // The extension follows the last dot of the name, not the first.
+      {u"C:\\照片\\2024.07.15 海边日落.jpg", 20, u"C:\\…\\2024…边日落.jpg"},
       // A name without folders, and one without an extension.
       {u"很长很长很长的文件名.bmp", 14, u"很长很…文件名.bmp"},
       {u"C:\\很长很长很长的文件名", 12, u"C:\\很长很…件名"},

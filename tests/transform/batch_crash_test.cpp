@@ -218,5 +218,63 @@ TEST(TransformPictures, APictureIsToldDoneOnceItsFolderIsFlushedAndRenamesShareF
   EXPECT_LE(flushes, static_cast<int>(pictures.size()) - 2);
   EXPECT_EQ(swapsFlushed, swaps);
 }
+
+// The first picture's folder flush is held while the run goes on to the next
+// picture, hands it over and takes what is finished: the first picture is not
+// done until its flush is over, so nothing may be told meanwhile. The run
+// waits at the second picture's start until the flush is held, so that the
+// first flush covers the first picture alone.
+std::mutex flushHold;
+std::condition_variable flushHoldChanged;
+int picturesStarted = 0;
+bool flushHeld = false, flushWasHeld = false;
+bool flushNeverHeld = false, runNeverWentOn = false;
+int toldWhileFlushHeld = 0;
+
+int HoldFirstFolderFlush(FileStep step) {
+  if (step != FileStep::FolderFlush) return 0;
+  std::unique_lock<std::mutex> lock(flushHold);
+  if (flushWasHeld) return 0;
+  flushWasHeld = flushHeld = true;
+  flushHoldChanged.notify_all();
+  // The third start comes after the second picture was handed over and the
+  // finished ones taken.
+  runNeverWentOn = !flushHoldChanged.wait_for(lock, std::chrono::minutes(1), [] { return picturesStarted >= 3; });
+  flushHeld = false;
+  return 0;
+}
+
+class WatchingHeldFlush : public BatchObserver {
+ public:
+  void FileStarting(size_t index, const std::u16string&, int64_t) override {
+    std::unique_lock<std::mutex> lock(flushHold);
+    ++picturesStarted;
+    flushHoldChanged.notify_all();
+    if (index == 1) {
+      flushNeverHeld = !flushHoldChanged.wait_for(lock, std::chrono::minutes(1), [] { return flushWasHeld; });
+    }
+  }
+  void FileFinished(size_t, const std::u16string&, const PictureOutcome& outcome) override {
+    EXPECT_TRUE(outcome.IsWritten()) << Utf16ToUtf8(outcome.reason);
+    std::lock_guard<std::mutex> lock(flushHold);
+    if (flushHeld) ++toldWhileFlushHeld;
+  }
+  bool WriteSuspicious(Suspicion) override { return true; }
+};
+
+TEST(TransformPictures, NoPictureIsToldDoneWhileTheFlushOfItsFolderIsHeld) {
+  TempDir dir;
+  std::vector<Picture> pictures = Pictures();
+  pictures.resize(3);
+  const std::vector<std::u16string> paths = Lay(pictures, dir.Path());
+  const FileStepHook previous = SetFileStepHook(HoldFirstFolderFlush);
+  WatchingHeldFlush watching;
+  const BatchSummary summary = TransformPictures(paths, true, u"vornik", watching);
+  SetFileStepHook(previous);
+  EXPECT_FALSE(flushNeverHeld) << "no folder flush within a minute of the first swap";
+  EXPECT_FALSE(runNeverWentOn) << "the run did not go on while the flush was held";
+  EXPECT_EQ(toldWhileFlushHeld, 0) << "a picture was told done before the flush of its folder";
+  EXPECT_EQ(summary.done, pictures.size());
+}
 }  // namespace
 #endif
