@@ -105,17 +105,6 @@ std::vector<std::u16string> ExpandFileArguments(const std::vector<std::u16string
   return files;
 }
 
-std::vector<std::u16string> WithoutRepeats(const std::vector<std::u16string>& files) {
-  std::vector<std::u16string> unique;
-  // Identities are taken before any change: a replaced file is a new one.
-  std::set<std::string> seen;
-  for (const std::u16string& file : files) {
-    const std::string identity = FileIdentityKey(file);
-    if (identity.empty() || seen.insert(identity).second) unique.push_back(file);
-  }
-  return unique;
-}
-
 CliPlan SayBeforePassword(ExpandedSelection listed, const CliBatchSettings& settings,
                           const std::set<std::u16string>& unusable, const std::u16string& unusableReason) {
   CliPlan plan;

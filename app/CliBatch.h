@@ -1,7 +1,7 @@
 #pragma once
 // vornik-cli's work on its files: wildcards expanded on Windows (its shells
-// leave them to the program), each file once however often it is named, a
-// line per file, progress on a terminal, a summary at the end.
+// leave them to the program), a line per file, progress on a terminal, a
+// summary at the end.
 #include <atomic>
 #include <set>
 #include <string>
@@ -13,9 +13,6 @@
 // becomes the matching files, in name order; a pattern that matches nothing
 // stays as it is, to be reported. Elsewhere the shell has done this.
 std::vector<std::u16string> ExpandFileArguments(const std::vector<std::u16string>& args);
-
-// The files in order, each only the first time it is named.
-std::vector<std::u16string> WithoutRepeats(const std::vector<std::u16string>& files);
 
 struct CliBatchSettings {
   bool encrypt = false;

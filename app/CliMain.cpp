@@ -17,6 +17,7 @@
 #include "platform/runtime/FullPath.h"
 #include "platform/runtime/Interruption.h"
 #include "platform/runtime/Utf.h"
+#include "transform/DistinctPictures.h"
 #include "transform/PasswordPair.h"
 #include "transform/PictureTransform.h"
 
@@ -109,19 +110,21 @@ int Run(const std::vector<std::u16string>& args, const std::set<std::u16string>&
     }
     SetAnsiCodePage(options.codePage);
   }
-  // A file named twice (or by a link and its target) is changed once.
-  ExpandedSelection listed = ExpandFolders(CommandLineFiles(ExpandFileArguments(options.files)), options.recursive);
-  listed.files = WithoutRepeats(listed.files);
-  // Stops are caught only once the password is in: at the prompt Ctrl-C ends
-  // the program, echo given back.
+  // Until the password is in, a stop ends the run at once (nothing is
+  // changed yet, and a read of a piped password cannot be woken), as a
+  // cancelled run: never with exit code 0. At the prompt Ctrl-C gives the
+  // terminal its echo back first.
+  EndOnInterruption(kSomeFailed);
+  // A file named twice (or by a link and its target, or with its folder) is
+  // changed once.
+  ExpandedSelection listed =
+      ExpandSelection(CommandLineFiles(ExpandFileArguments(options.files)), options.recursive);
   CliBatchSettings settings{options.encrypt, options.force, options.quiet, nullptr};
-  // What needs no password is said before one is typed.
+  // What needs no password is said before one is typed; with nothing left
+  // to do, no password is asked for.
   const CliPlan plan =
       SayBeforePassword(std::move(listed), settings, notUtf8, u"文件名不是有效的 UTF-8；请重命名后再处理");
-  if (plan.listed.files.empty() && plan.refused > 0) {
-    RunCliBatch(plan, settings, {});
-    return kSomeFailed;
-  }
+  if (plan.listed.files.empty()) return RunCliBatch(plan, settings, {}) ? kAllDone : kSomeFailed;
   std::u16string message;
   std::u16string password = ReadPassword(message);
   if (message.empty() && !options.force) message = CodePageProblem(password);

@@ -3,13 +3,11 @@
 #include <chrono>
 #include <memory>
 #include <mutex>
-#include <set>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include "app/SelectionNames.h"
-#include "platform/runtime/FileReplacement.h"
 #include "platform/runtime/FullPath.h"
 #include "platform/runtime/UserChannel.h"
 
@@ -19,20 +17,12 @@ namespace {
 constexpr std::chrono::milliseconds kLongestHandOff{20000};
 constexpr std::chrono::milliseconds kRetry{15};
 
-// Two names of one file are one picture: the file's identity where it can
-// be opened, its full path otherwise.
-std::u16string PictureKey(const std::u16string& path) {
-  const std::string identity = FileIdentityKey(path);
-  return identity.empty() ? u"path:" + path : u"file:" + std::u16string(identity.begin(), identity.end());
-}
-
-// The gathering end: holds the mutex while it listens, and takes each
-// picture once.
+// The gathering end: holds the mutex while it listens. A picture handed
+// twice, or under two names, is listed once by the window, which also
+// expands folders (transform/DistinctPictures.h).
 class ChannelFeed : public SelectionFeed {
  public:
-  ChannelFeed(const SelectionNames& names, std::unique_ptr<UserMutex> mutex, const std::u16string& own)
-      : mutex_(std::move(mutex)) {
-    seen_.insert(PictureKey(own));
+  ChannelFeed(const SelectionNames& names, std::unique_ptr<UserMutex> mutex) : mutex_(std::move(mutex)) {
     listener_ = std::make_unique<ChannelListener>(
         names.channel, [](const std::u16string& path) { return Acceptable(path); },
         [this](const std::u16string& path) { Take(path); });
@@ -63,16 +53,14 @@ class ChannelFeed : public SelectionFeed {
   static bool Acceptable(const std::u16string& path) { return FullPath(path) == path; }
 
   void Take(const std::u16string& path) {
-    const std::u16string key = PictureKey(path);
     std::lock_guard<std::mutex> lock(lock_);
-    if (seen_.insert(key).second) arrivals_.push_back(path);
+    arrivals_.push_back(path);
   }
 
   std::unique_ptr<UserMutex> mutex_;
   std::unique_ptr<ChannelListener> listener_;
   std::mutex lock_;
   std::vector<std::u16string> arrivals_;
-  std::set<std::u16string> seen_;
 };
 
 // A feed that never brings anything: for a window that cannot gather.
@@ -94,7 +82,7 @@ bool JoinSelection(const std::u16string& file, bool encrypt, std::unique_ptr<Sel
   const auto deadline = std::chrono::steady_clock::now() + kLongestHandOff;
   for (;;) {
     if (mutex->TryTake()) {
-      auto gathering = std::make_unique<ChannelFeed>(names, std::move(mutex), file);
+      auto gathering = std::make_unique<ChannelFeed>(names, std::move(mutex));
       // Without a channel no one could hand over to this instance: it lets
       // go of the mutex at once, so the next ones do not wait for it.
       if (!gathering->Listening()) return true;

@@ -17,6 +17,7 @@
 #include "platform/controls/Panel.h"
 #include "platform/controls/ProgressBar.h"
 #include "platform/runtime/DecimalText.h"
+#include "transform/DistinctPictures.h"
 #include "transform/ProgressScale.h"
 #include "ui/SuspicionQuestion.h"
 
@@ -55,10 +56,11 @@ BatchWindow::~BatchWindow() {
 // before writing stays, for the password can still surprise.
 void BatchWindow::LookAtArrivals() {
   if (controls_.look == nullptr) return;
-  // Arrivals are sorted into the list, not appended: each path once.
+  // Arrivals are sorted into the list, not appended: each path once. A
+  // folder's pictures are not asked about, so not looked at either.
   std::vector<std::u16string> arrived;
-  for (const std::u16string& file : Selection().files) {
-    if (looked_.insert(file).second) arrived.push_back(file);
+  for (const std::u16string& file : expanded_.files) {
+    if (expanded_.fromFolders.count(file) == 0 && looked_.insert(file).second) arrived.push_back(file);
   }
   const EarlyLook arrivals = LookBeforePassword(arrived, Encrypting());
   if (arrivals.count == 0 && arrivals.readOnly == 0) return;
@@ -69,16 +71,19 @@ void BatchWindow::LookAtArrivals() {
 }
 
 void BatchWindow::Layout() {
-  LookAtArrivals();
-  const std::vector<std::u16string>& files = Selection().files;
+  const std::vector<std::u16string>& selected = Selection().files;
   // Pictures that join a large one make it a selection like any other.
   largeSingle_ = false;
-  folderMode_ = std::any_of(files.begin(), files.end(), IsFolder);
+  folderMode_ = std::any_of(selected.begin(), selected.end(), IsFolder);
+  // Each picture once, however often and by whatever name it came, its
+  // folder given too or not.
+  expanded_ = ExpandSelection(selected, controls_.subFolders->Checked());
+  LookAtArrivals();
   if (folderMode_) {
     LayoutFolders();
     return;
   }
-  expanded_ = ExpandedSelection{files, {}, {}, {}};
+  const std::vector<std::u16string>& files = expanded_.files;
   if (files.size() == 1) {
     const std::u16string& path = files.front();
     controls_.caption->SetPathCaption(Encrypting() ? u"加密：" : u"解密：", path);
@@ -95,7 +100,6 @@ void BatchWindow::Layout() {
 
 void BatchWindow::LayoutFolders() {
   const std::vector<std::u16string>& selected = Selection().files;
-  expanded_ = ExpandFolders(selected, controls_.subFolders->Checked());
   const std::u16string what = selected.size() == 1 ? selected.front() : DecimalText(selected.size()) + u" 个文件";
   controls_.caption->SetCaption((Encrypting() ? u"加密：" : u"解密：") + what);
   controls_.caption->SetHint(selected.size() == 1 ? what : u"");

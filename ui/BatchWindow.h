@@ -70,7 +70,7 @@ class BatchWindow {
   void Layout();
   void LayoutFolders();
   // One small picture alone: no progress, and the window ends as it always has.
-  bool OnePicture() const { return !folderMode_ && Selection().files.size() == 1; }
+  bool OnePicture() const { return !folderMode_ && expanded_.files.size() == 1; }
   void ShowProgress();
   void Finish(const BatchRun::State& state);
   void FinishOne(const BatchSummary& summary);

@@ -16,3 +16,11 @@
 // Natively the handlers restart interrupted system calls, so a line being
 // written when a signal comes is not lost, nor are the lines after it.
 const std::atomic<bool>* StopOnInterruption();
+
+// Before StopOnInterruption, while nothing has been changed: a request to
+// stop ends the process at once, with exitCode on Windows. A program waiting
+// for a piped password has no piece to stop between, and Windows' default
+// handler would end it with STATUS_CONTROL_C_EXIT, but Wine's ends it with
+// exit code 0, as if all had been done. Natively the signals keep their
+// default action, which ends the process by the signal (never exit code 0).
+void EndOnInterruption(int exitCode);

@@ -23,3 +23,5 @@ const std::atomic<bool>* StopOnInterruption() {
   (void)installed;
   return &stopRequested;
 }
+
+void EndOnInterruption(int /*exitCode*/) {}

@@ -4,6 +4,12 @@
 
 namespace {
 std::atomic<bool> stopRequested{false};
+std::atomic<int> endingExitCode{1};
+
+BOOL WINAPI EndAtOnce(DWORD) {
+  // Runs on a thread of its own while the main one may wait in a read.
+  ExitProcess(static_cast<UINT>(endingExitCode.load()));
+}
 
 BOOL WINAPI OnConsoleControl(DWORD event) {
   stopRequested.store(true);
@@ -18,7 +24,17 @@ BOOL WINAPI OnConsoleControl(DWORD event) {
 }  // namespace
 
 const std::atomic<bool>* StopOnInterruption() {
-  static const bool installed = SetConsoleCtrlHandler(OnConsoleControl, TRUE) != 0;
+  static const bool installed = [] {
+    SetConsoleCtrlHandler(OnConsoleControl, TRUE);
+    SetConsoleCtrlHandler(EndAtOnce, FALSE);
+    return true;
+  }();
   (void)installed;
   return &stopRequested;
+}
+
+void EndOnInterruption(int exitCode) {
+  endingExitCode.store(exitCode);
+  static const bool installed = SetConsoleCtrlHandler(EndAtOnce, TRUE) != 0;
+  (void)installed;
 }

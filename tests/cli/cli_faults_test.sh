@@ -374,6 +374,35 @@ else
   check "Ctrl-C under Wine: no scratch file left" only "$work/cancel" big.bmp
   rm -rf "$work/cancel"
 
+  # Ctrl-C while a piped password is awaited: Wine's own handler would end
+  # the program with exit code 0. The run ends as cancelled, nothing
+  # changed. A picture refused before the password shows the run is past
+  # its start and at the read; the pipe stays open with nothing in it.
+  mkdir -p "$work/waiting"
+  cp "$fixtures/photo.bmp" "$work/waiting/plain.bmp"
+  cp "$fixtures/photo-vornik.png" "$work/waiting/twice.png"
+  mkfifo "$work/password.fifo"
+  exec {holder}<>"$work/password.fifo"
+  cli encrypt "$(arg "$work/waiting/plain.bmp")" "$(arg "$work/waiting/twice.png")" \
+    <"$work/password.fifo" >"$work/out" 2>"$work/err" &
+  run=$!
+  waiting=""
+  for ((tries = 0; tries < 3000; tries++)); do
+    if grep -q 'twice.png' "$work/err" 2>/dev/null; then waiting=$(run_pid); [ -n "$waiting" ] && break; fi
+    sleep 0.01
+  done
+  check "Ctrl-C at a piped password: the run waits for it" test -n "$waiting"
+  [ -z "$waiting" ] || kill -INT "$waiting"
+  for ((tries = 0; tries < 1000; tries++)); do kill -0 "$run" 2>/dev/null || break; sleep 0.01; done
+  check "Ctrl-C at a piped password: the run ends at once" eval '! kill -0 "$run" 2>/dev/null'
+  # Whatever happened, the read ends now and the run with it.
+  exec {holder}>&-
+  wait "$run"
+  check "Ctrl-C at a piped password: exit 1" test $? -eq 1
+  check "Ctrl-C at a piped password: nothing changed" \
+    eval 'same "$work/waiting/plain.bmp" "$fixtures/photo.bmp" && only "$work/waiting" plain.bmp twice.png'
+  rm -rf "$work/waiting" "$work/password.fifo"
+
   # A batch killed outright between and during its pictures' swaps leaves
   # each picture whole, old or new. The run is stopped once a picture chosen
   # at random has been swapped (its name names another file), with pictures

@@ -222,6 +222,30 @@ check "the repeated file has one line" test "$(grep -c 'a.bmp' "$work/out")" -eq
 check "the empty folder says so" grep -q 'sub: 这个文件夹里没有图片' "$work/out"
 check "no progress when standard error is not a terminal" bash -c "! grep -q '%' '$work/err'"
 
+# Nothing to do asks for no password: a folder without pictures named alone
+# says so and is done (nothing on standard input, as from a script).
+mkdir -p "$work/nothing"
+cli encrypt "$(arg nothing)" </dev/null >"$work/out" 2>"$work/err"
+check "a folder without pictures alone gives exit 0" test $? -eq 0
+check "a folder without pictures alone says so" \
+  test "$(tr -d '\r' <"$work/out")" = "$(arg nothing): 这个文件夹里没有图片"
+check "a folder without pictures alone: no password asked for" test ! -s "$work/err"
+
+# A folder and a picture inside it: the picture is done once. Named on its
+# own, a picture that looks encrypted already is refused before the
+# password, as named pictures are, not skipped as the folder's would be.
+mkdir -p "$work/both"
+cp "$fixtures/photo.bmp" "$work/both/a.bmp"
+cp "$fixtures/photo-vornik.png" "$work/both/done.png"
+printf 'vornik\n' | cli encrypt "$(arg both)" "$(arg both/a.bmp)" "$(arg both/done.png)" >"$work/out" 2>"$work/err"
+check "a folder and its pictures named too: exit 1 for the named encrypted one" test $? -eq 1
+check "a folder and its picture named too: encrypted once" same "$work/both/a.bmp" "$fixtures/photo-vornik.bmp"
+check "a folder and its picture named too: one line for it" test "$(grep -c 'a.bmp' "$work/out")" -eq 1
+check "the named encrypted picture is refused as named" \
+  test "$(tr -d '\r' <"$work/err")" = "$(arg both/done.png): 这张图片似乎已经加密过，未改动（--force 可强制写入）"
+check "a folder and its pictures named too: the summary" \
+  test "$(tail -n 1 "$work/out" | tr -d '\r')" = "1 个文件已加密，1 个失败"
+
 # Two file systems may give their first files the same inode: two pictures
 # there are two files all the same (under Wine, whose volume serial is 0 for
 # every mount without a drive letter of its own, too), even copied with
@@ -337,6 +361,14 @@ if [ "$mode" = native ]; then
   check "the unreadable folder is named with the reason" grep -q 'locked/closed: 没有访问它的权限' "$work/err"
   check "the readable sub-folder was still done" same "$work/locked/open/y.bmp" "$fixtures/photo-vornik.bmp"
   check "nothing changed in the unreadable one" same "$work/locked/closed/x.bmp" "$fixtures/photo.bmp"
+  # Named alone, its reason is all there is to say: no password is asked for.
+  chmod 000 "$work/locked/closed"
+  "${unprivileged[@]}" "$program" encrypt "$work/locked/closed" </dev/null >"$work/out" 2>"$work/err"
+  status=$?
+  chmod 755 "$work/locked/closed"
+  check "an unreadable folder named alone gives exit 1" test $status -eq 1
+  check "an unreadable folder named alone: its reason, no password asked for" \
+    test "$(cat "$work/err")" = "$work/locked/closed: 没有访问它的权限"
 fi
 
 # --quiet keeps only the failures; --version and the exit codes in --help.
@@ -390,8 +422,8 @@ fi
 
 # At a terminal: a mistyped confirmation is asked again; the terminal has its
 # echo back after the password is read, after Ctrl-C at the prompt, and while
-# the run is stopped there with Ctrl-Z, but not after fg (natively, under a
-# pseudo-terminal).
+# the run is stopped there with Ctrl-Z, but not after fg, nor after a SIGSTOP
+# and SIGCONT (natively, under a pseudo-terminal).
 if [ "$mode" = native ]; then
   cp "$fixtures/photo.bmp" "$work/tty.bmp"
   python3 "$here/pty_prompt.py" retry "$program" "$work/tty.bmp" >"$work/pty.out" 2>&1
@@ -406,6 +438,11 @@ if [ "$mode" = native ]; then
   python3 "$here/pty_prompt.py" suspend "$program" "$work/tty.bmp" >>"$work/pty.out" 2>&1
   check "Ctrl-Z at the prompt: echo on while stopped, off after fg, the password unseen" test $? -eq 0
   check "the password typed after fg encrypted the file" same "$work/tty.bmp" "$fixtures/photo-vornik.bmp"
+  # SIGSTOP runs no handler: only the one for SIGCONT turns echo off again.
+  cp "$fixtures/photo.bmp" "$work/tty.bmp"
+  python3 "$here/pty_prompt.py" stop "$program" "$work/tty.bmp" >>"$work/pty.out" 2>&1
+  check "SIGSTOP at the prompt, then SIGCONT: echo off again, the password unseen" test $? -eq 0
+  check "the password typed after SIGCONT encrypted the file" same "$work/tty.bmp" "$fixtures/photo-vornik.bmp"
   [ "$failures" -eq 0 ] || sed 's/^/    pty: /' "$work/pty.out"
 fi
 

@@ -5,6 +5,9 @@
   pty_prompt.py interrupt PROGRAM FILE  Ctrl-C at the prompt; echo must be on after
   pty_prompt.py suspend PROGRAM FILE    Ctrl-Z at the prompt, then fg: echo on while
                                         stopped, off again after, the password unseen
+  pty_prompt.py stop PROGRAM FILE       SIGSTOP at the prompt (no handler runs), the
+                                        shell turns echo on, then fg (SIGCONT): echo
+                                        off again, the password unseen
 
 Exit code 0 when the terminal behaved as it should.
 """
@@ -85,7 +88,7 @@ def main():
     action, program, path = sys.argv[1:4]
     pid, fd = pty.fork()
     if pid == 0:
-        if action == "suspend":
+        if action in ("suspend", "stop"):
             job_control_shell([program, "encrypt", path])
         os.execv(program, [program, "encrypt", path])
     prompt = "密码：".encode()
@@ -106,9 +109,13 @@ def main():
         ok = (os.WIFEXITED(status) and os.WEXITSTATUS(status) == 0 and "两次密码输入不一致".encode() in output
               and echo_on(fd))
         return 0 if ok else 1
-    if action == "suspend":
+    if action in ("suspend", "stop"):
         await_echo(fd, False)
-        os.write(fd, b"\x1a")
+        if action == "suspend":
+            os.write(fd, b"\x1a")
+        else:
+            # The job is the terminal's foreground process group.
+            os.killpg(os.tcgetpgrp(fd), signal.SIGSTOP)
         output += read_until(fd, b"$ ")
         os.write(fd, b"fg\n")
         echo_off_again = await_echo(fd, False, 5)
@@ -119,7 +126,9 @@ def main():
         _, status = os.waitpid(pid, 0)
         print(output.decode(errors="replace"))
         print("echo off again after fg:", echo_off_again, "echo after:", echo_on(fd))
-        ok = (os.WIFEXITED(status) and os.WEXITSTATUS(status) == 0 and b"[stopped, echo on]" in output
+        # Ctrl-Z gives the echo back itself; SIGSTOP runs nothing.
+        left = b"[stopped, echo on]" if action == "suspend" else b"[stopped, echo off]"
+        ok = (os.WIFEXITED(status) and os.WEXITSTATUS(status) == 0 and left in output
               and echo_off_again and b"vornik" not in output and echo_on(fd))
         return 0 if ok else 1
     # The child's terminal is the pty: its settings outlive the child while

@@ -3,8 +3,10 @@
 #include <atomic>
 #include <filesystem>
 #include <future>
+#include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/runtime/Utf.h"
@@ -231,6 +233,67 @@ TEST(TransformPictures, ADoubtDecidedForTheRestIsAskedOnceAndASkipIsNoFailure) {
       }
     }
     EXPECT_EQ(ReadBytes(paths[1]), ReadBytes(Fixture(u"photo-vornik.bmp")));
+  }
+}
+
+// A front end that answers each kind of doubt its own way.
+class PerKindFrontEnd : public BatchObserver {
+ public:
+  explicit PerKindFrontEnd(std::map<Suspicion, DoubtDecision> decisions) : decisions_(std::move(decisions)) {}
+  DoubtDecision DecideDoubt(size_t index, const std::u16string&, Suspicion suspicion) override {
+    asked.push_back({index, suspicion});
+    return decisions_.at(suspicion);
+  }
+  std::vector<std::pair<size_t, Suspicion>> asked;
+
+ private:
+  std::map<Suspicion, DoubtDecision> decisions_;
+};
+
+// An answer for the rest holds for the later files with the same doubt only:
+// "write them all" said of a plain picture to decrypt does not write a
+// picture that a wrong password would scramble, unasked.
+TEST(TransformPictures, AnAnswerForTheRestHoldsOnlyForTheSameDoubt) {
+  constexpr Suspicion kPlain = Suspicion::LooksPlain;
+  constexpr Suspicion kWrong = Suspicion::ResultScrambled;
+  const struct {
+    const char* what;
+    std::vector<const char16_t*> fixtures;  // decrypted with a password they were not encrypted with
+    std::map<Suspicion, DoubtDecision> decisions;
+    std::vector<std::pair<size_t, Suspicion>> asked;
+    const char* written;  // per file: 'w' written, 'k' kept as it was
+  } cases[] = {
+      {"write the plain ones for the rest, then a wrong password",
+       {u"photo.bmp", u"photo-vornik.jpg", u"photo.png"},
+       {{kPlain, {DoubtAnswer::Write, true}}, {kWrong, {DoubtAnswer::Refuse, false}}},
+       {{0, kPlain}, {1, kWrong}},
+       "wkw"},
+      {"skip the plain ones for the rest, then a wrong password",
+       {u"photo.bmp", u"photo-vornik.jpg", u"photo.png"},
+       {{kPlain, {DoubtAnswer::Skip, true}}, {kWrong, {DoubtAnswer::Write, false}}},
+       {{0, kPlain}, {1, kWrong}},
+       "kwk"},
+      {"refuse the wrong passwords for the rest, then a plain one",
+       {u"photo-vornik.jpg", u"photo.bmp", u"photo-vornik.bmp"},
+       {{kWrong, {DoubtAnswer::Refuse, true}}, {kPlain, {DoubtAnswer::Write, false}}},
+       {{0, kWrong}, {1, kPlain}},
+       "kwk"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    std::vector<std::u16string> paths;
+    for (size_t i = 0; i < c.fixtures.size(); ++i) {
+      const std::u16string name = std::u16string(1, static_cast<char16_t>(u'a' + i)) + u"-" + c.fixtures[i];
+      std::filesystem::copy_file(Fixture(c.fixtures[i]), dir / name);
+      paths.push_back(U16(dir / name));
+    }
+    PerKindFrontEnd frontEnd(c.decisions);
+    TransformPictures(paths, false, u"Vornik", frontEnd);
+    EXPECT_EQ(frontEnd.asked, c.asked);
+    for (size_t i = 0; i < paths.size(); ++i) {
+      EXPECT_EQ(ReadBytes(paths[i]) != ReadBytes(Fixture(c.fixtures[i])), c.written[i] == 'w') << "file " << i;
+    }
   }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "platform/runtime/AnsiText.h"
 #include "tests/support/ReferenceCipher.h"
 #include "tests/support/TestFiles.h"
+#include "transform/Crc32.h"
 #include "transform/PictureLook.h"
 #include "transform/PictureTransform.h"
 #include "transform/TransformGuard.h"
@@ -46,6 +48,59 @@ Bytes TodaysBytes(Bytes image, const std::u16string& typeKey, const std::u16stri
   const int64_t length = static_cast<int64_t>(image.size()) - region.start - region.keptTail;
   return ReferenceCipher(std::move(image), static_cast<size_t>(region.start), static_cast<size_t>(length),
                          password, encrypt);
+}
+
+void PutBe32(Bytes& out, uint32_t value) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(value >> shift));
+}
+
+void PutChunk(Bytes& out, const char* type, const Bytes& data) {
+  PutBe32(out, static_cast<uint32_t>(data.size()));
+  const size_t typeAt = out.size();
+  out.insert(out.end(), type, type + 4);
+  out.insert(out.end(), data.begin(), data.end());
+  PutBe32(out, Crc32Update(0, out.data() + typeAt, out.size() - typeAt));
+}
+
+// A grey PNG of about 470 KB of noise in one IDAT chunk: a zlib stream of
+// stored blocks, so its size is known without a compressor.
+Bytes LargePlainPng() {
+  constexpr uint32_t kWidth = 1000, kHeight = 470;
+  Bytes raw;
+  uint32_t noise = 12345;
+  for (uint32_t y = 0; y < kHeight; ++y) {
+    raw.push_back(0);  // no filter
+    for (uint32_t x = 0; x < kWidth; ++x) {
+      noise = noise * 1103515245u + 12345u;
+      raw.push_back(static_cast<uint8_t>(noise >> 16));
+    }
+  }
+  Bytes zlib = {0x78, 0x01};
+  for (size_t at = 0; at < raw.size(); at += 65535) {
+    const size_t n = std::min<size_t>(65535, raw.size() - at);
+    zlib.push_back(at + n == raw.size() ? 1 : 0);
+    zlib.push_back(static_cast<uint8_t>(n));
+    zlib.push_back(static_cast<uint8_t>(n >> 8));
+    zlib.push_back(static_cast<uint8_t>(~n));
+    zlib.push_back(static_cast<uint8_t>(~n >> 8));
+    zlib.insert(zlib.end(), raw.begin() + static_cast<std::ptrdiff_t>(at),
+                raw.begin() + static_cast<std::ptrdiff_t>(at + n));
+  }
+  uint32_t a = 1, b = 0;
+  for (const uint8_t byte : raw) {
+    a = (a + byte) % 65521;
+    b = (b + a) % 65521;
+  }
+  PutBe32(zlib, (b << 16) | a);
+  Bytes png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+  Bytes header;
+  PutBe32(header, kWidth);
+  PutBe32(header, kHeight);
+  header.insert(header.end(), {8, 0, 0, 0, 0});  // 8-bit grey
+  PutChunk(png, "IHDR", header);
+  PutChunk(png, "IDAT", zlib);
+  PutChunk(png, "IEND", {});
+  return png;
 }
 
 struct Flow {
@@ -113,6 +168,11 @@ TEST(TransformGuard, LookBeforePasswordForeseesWhatThePictureShows) {
     paths[f.encrypt].push_back(U16(Fixture(f.fixture)));
     if (foreseen != Suspicion::None) ++suspicious[f.encrypt];
   }
+  // A payload read in more than one piece: a plain PNG of 470 KB whose one
+  // IDAT chunk's checksum covers them all.
+  WriteBytes(dir / u"large.png", LargePlainPng());
+  EXPECT_EQ(LookBeforePassword(U16(dir / u"large.png"), true), Suspicion::None);
+  EXPECT_EQ(LookBeforePassword(U16(dir / u"large.png"), false), Suspicion::LooksPlain);
   EXPECT_EQ(LookBeforePassword(U16(dir / u"missing.png"), true), Suspicion::None);
   WriteBytes(dir / u"short.png", {0x89, 'P', 'N', 'G'});
   EXPECT_EQ(LookBeforePassword(U16(dir / u"short.png"), false), Suspicion::None);

@@ -122,6 +122,35 @@ SCRIPT
 check "the folder's picture and the picture beside it were encrypted" \
   bash -c "cmp -s '$WORK/mix/i1.bmp/a.png' '$fixtures/photo-vornik.png' && cmp -s '$WORK/mix/i2.bmp' '$fixtures/photo-vornik.bmp'"
 
+# A folder and a picture inside it, handed to one window: the picture is
+# listed and done once (twice it would be encrypted twice, or refused as
+# held by another run). Either process may be the one that shows the window.
+mkdir -p "$WORK/inside"
+cp "$fixtures/photo.bmp" "$WORK/inside/a.bmp"
+cp "$fixtures/photo.png" "$WORK/inside/b.png"
+run_script folder-and-picture-inside <<'SCRIPT'
+timeout 30000
+startmany 1 "${EXE}" "${W}\inside" 0
+startmany 1 "${EXE}" "${W}\inside\a.bmp" 0
+attach FormPass
+exitothers 0
+awaittext Panel1 "加密：2 个文件"
+linecount memFiles 2
+expectline memFiles ${W}\inside\a.bmp
+expectline memFiles ${W}\inside\b.png
+settext lbePass vornik
+settext lbePass2 vornik
+click Button1
+awaittext lblProgress "个失败"
+expecttext lblProgress "2 个文件已加密，0 个失败"
+linecount memFiles 2
+expectline memFiles ${W}\inside\a.bmp：已加密
+click Button2
+exit 0
+SCRIPT
+check "the picture inside the folder was encrypted once" same "$WORK/inside/a.bmp" "$fixtures/photo-vornik.bmp"
+check "the folder's other picture was encrypted" same "$WORK/inside/b.png" "$fixtures/photo-vornik.png"
+
 # A cancel in the middle of a folder: the list says what became of each file
 # and the bytes agree, the one in hand kept as it was.
 black_bmp() {
