@@ -17,7 +17,8 @@ wine_run="$here/../wine-run.sh"
 source "$here/common.sh"
 mkdir -p "$ARTIFACTS"
 WORK=$(mktemp -d)
-installed="$WORK/installed 安装"
+# No space: Wine would quote the argument, and /D= must come unquoted.
+installed="$WORK/安装"
 cleanup() {
   # The install's verbs and entry go with its uninstaller; its folder with WORK.
   if [ -e "$installed/uninstall.exe" ]; then
@@ -79,7 +80,7 @@ version=${version%-x64.exe}
 
 # --- Unsigned: the same bytes as before signing, nothing signed ------------
 check "an unsigned release has the setup program, the zip and their sums only" \
-  test "$(cd unsigned-1 && ls | tr '\n' ' ')" = "SHA256SUMS $setup_name $zip_name "
+  test "$(cd unsigned-1 && LC_ALL=C ls | tr '\n' ' ')" = "SHA256SUMS $zip_name $setup_name "
 for file in "$setup_name" "$zip_name" SHA256SUMS; do
   check "unsigned $file: the same bytes after a signed build" same "unsigned-1/$file" "unsigned-2/$file"
 done
