@@ -120,14 +120,20 @@ TEST(ListFolderFiles, ANameEndingInADotOrASpaceIsReportedNotTakenForAnother) {
   TempDir dir;
   Touch(dir / u"sub/a.png");
   Touch(dir / u"top.png");
-  for (const char16_t* odd : {u"sub.", u"sub "}) {
-    const std::u16string literal = u"\\\\?\\" + U16(dir / odd);
-    ASSERT_TRUE(CreateDirectoryW(WideText(literal), nullptr));
-    const std::u16string inside = literal + u"\\b.png";
-    HANDLE file = CreateFileW(WideText(inside), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE);
-    CloseHandle(file);
-  }
+  // Made and removed by their literal names: the folder's own removal would
+  // go to "sub" in their place.
+  struct OddFolder {
+    std::u16string literal;
+    explicit OddFolder(const std::u16string& path) : literal(u"\\\\?\\" + path) {
+      if (!CreateDirectoryW(WideText(literal), nullptr)) return;
+      HANDLE file = CreateFileW(WideText(literal + u"\\b.png"), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+      if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+    }
+    ~OddFolder() {
+      DeleteFileW(WideText(literal + u"\\b.png"));
+      RemoveDirectoryW(WideText(literal));
+    }
+  } dotted(U16(dir / u"sub.")), spaced(U16(dir / u"sub "));
   const FolderListing listing = ListFolderPictures(U16(dir.Path()), true);
   EXPECT_EQ(Relative(listing, dir), (std::vector<std::string>{"top.png", "sub/a.png"}));
   std::set<std::u16string> reported;
