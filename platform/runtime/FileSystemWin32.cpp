@@ -62,24 +62,22 @@ bool FileExists(const std::u16string& path) {
 PathLook LookAtPath(const std::u16string& path) {
   const std::u16string extended = ExtendedPath(path);
   const DWORD attributes = GetFileAttributesW(WideText(extended));
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-    return {PathKind::Folder, 0};
+  if (attributes != INVALID_FILE_ATTRIBUTES) {
+    return {(attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? PathKind::Folder : PathKind::File, 0};
   }
-  const DWORD lookError = attributes == INVALID_FILE_ATTRIBUTES ? GetLastError() : 0;
+  const DWORD lookError = GetLastError();
   const auto missing = [](DWORD error) {
     return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_INVALID_DRIVE;
   };
   if (missing(lookError)) return {PathKind::Missing, 0};
-  // The kind is asked of an open handle: Wine answers the attributes of a
-  // FIFO, socket or device with ERROR_INVALID_PARAMETER, and Windows gives
-  // a device ordinary attributes.
+  // Wine answers the attributes of a FIFO, socket or device with
+  // ERROR_INVALID_PARAMETER: the kind is asked of an open handle. (Not for a
+  // file: Wine's GetFileType waits on a file system whose reads are held.)
   HANDLE file = CreateFileW(WideText(extended), FILE_READ_ATTRIBUTES,
                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                             FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     const DWORD openError = GetLastError();
-    // Seen but not opened: the file is there, and its own opening says why.
-    if (lookError == 0) return {PathKind::File, 0};
     if (missing(openError)) return {PathKind::Missing, 0};
     // Wine cannot open a Unix socket: the entry is there, of no kind it has.
     if (lookError == ERROR_INVALID_PARAMETER) return {PathKind::Special, 0};

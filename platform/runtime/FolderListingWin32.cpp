@@ -200,10 +200,13 @@ struct Walk {
       listing.unreadable.push_back({path, SystemErrorText(static_cast<int>(error))});
       return false;
     }
-    const DWORD type = GetFileType(entry);
+    // Wine tells a FIFO, socket or device by refusing its file information
+    // (its GetFileType would wait on a file system whose reads are held).
+    BY_HANDLE_FILE_INFORMATION information;
+    const bool onDisk = GetFileInformationByHandle(entry, &information) != 0;
     const std::u16string final = FinalPath(entry);
     CloseHandle(entry);
-    if (type != FILE_TYPE_DISK) return false;
+    if (!onDisk) return false;
     if (entryFinal != nullptr) *entryFinal = final;
     if (final.empty() || folderFinal.empty()) return true;
     if (!SamePath(final, Joined(folderFinal, name))) return false;
