@@ -190,6 +190,17 @@ struct Walk {
   // a link elsewhere, not a FIFO or device, not a mount point.
   bool StaysInside(const std::u16string& path, const std::u16string& folderFinal, const std::u16string& name,
                    bool folder, std::u16string* entryFinal = nullptr) {
+    // Wine lists a FIFO, socket or device as a file and refuses its
+    // attributes with ERROR_INVALID_PARAMETER: no file, as natively. (Asked
+    // by name: GetFileType and GetFileInformationByHandle go through Wine's
+    // mount manager, 3-4 ms a file on a busy machine, and wait on a file
+    // system whose reads are held.)
+    if (!folder && GetFileAttributesW(WideText(ExtendedPath(path))) == INVALID_FILE_ATTRIBUTES) {
+      const DWORD error = GetLastError();
+      if (error == ERROR_INVALID_PARAMETER || error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
+        return false;
+      }
+    }
     HANDLE entry = OpenEntry(path);
     if (entry == INVALID_HANDLE_VALUE) {
       const DWORD error = GetLastError();
@@ -200,13 +211,8 @@ struct Walk {
       listing.unreadable.push_back({path, SystemErrorText(static_cast<int>(error))});
       return false;
     }
-    // Wine tells a FIFO, socket or device by refusing its file information
-    // (its GetFileType would wait on a file system whose reads are held).
-    BY_HANDLE_FILE_INFORMATION information;
-    const bool onDisk = GetFileInformationByHandle(entry, &information) != 0;
     const std::u16string final = FinalPath(entry);
     CloseHandle(entry);
-    if (!onDisk) return false;
     if (entryFinal != nullptr) *entryFinal = final;
     if (final.empty() || folderFinal.empty()) return true;
     if (!SamePath(final, Joined(folderFinal, name))) return false;
