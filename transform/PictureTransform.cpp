@@ -1,9 +1,7 @@
 #include "transform/PictureTransform.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <mutex>
-#include <system_error>
 
 #include "crypto/CipherContextLock.h"
 #include "crypto/CipherStream.h"
@@ -30,12 +28,27 @@ struct FileCheck {
   const PictureKind* kind = nullptr;
 };
 
+// What a path that is no regular file is called, among many.
+std::u16string ListedProblem(const PathLook& look) {
+  switch (look.kind) {
+    case PathKind::File: return {};
+    case PathKind::Missing: return kFileMissingMessage;
+    case PathKind::Folder: return kFolderMessage;
+    case PathKind::Pipe: return kPipeMessage;
+    case PathKind::Socket: return kSocketMessage;
+    case PathKind::Device: return kDeviceMessage;
+    case PathKind::Special: return kSpecialFileMessage;
+    case PathKind::Unknown: break;
+  }
+  return SystemErrorText(look.error);
+}
+
 FileCheck CheckFile(const std::u16string& path, bool listed) {
   if (listed) {
-    std::error_code error;
-    if (std::filesystem::is_directory(std::filesystem::path(path), error)) return {kFolderMessage};
+    if (std::u16string problem = ListedProblem(LookAtPath(path)); !problem.empty()) return {problem};
+  } else if (!FileExists(path)) {
+    return {kFileMissingMessage};
   }
-  if (!FileExists(path)) return {kFileMissingMessage};
   const PictureKind* kind = FindPictureKindByTypeKey(TypeKeyOf(path));
   if (kind == nullptr) return {kUnsupportedTypeMessage};
   return {{}, kind};

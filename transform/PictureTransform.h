@@ -19,6 +19,10 @@
 inline constexpr char16_t kFileMissingMessage[] = u"文件不存在";
 inline constexpr char16_t kUnsupportedTypeMessage[] = u"不支持该文件";
 inline constexpr char16_t kFolderMessage[] = u"这是一个文件夹，不是图片文件";
+inline constexpr char16_t kPipeMessage[] = u"这是一个管道（FIFO），不是图片文件";
+inline constexpr char16_t kSocketMessage[] = u"这是一个套接字，不是图片文件";
+inline constexpr char16_t kDeviceMessage[] = u"这是一个设备，不是图片文件";
+inline constexpr char16_t kSpecialFileMessage[] = u"这是一个特殊文件（管道、套接字或设备），不是图片文件";
 
 // "0" encrypts; every other text, an empty one included, decrypts. Read
 // once where a mode digit comes in (the command line); the rest of the
@@ -32,8 +36,9 @@ void DerivePictureKeyText(const std::u16string& password, std::string& keyText);
 // The message of the first failing check (a folder, existence, then type),
 // or empty.
 std::u16string CheckPictureFile(const std::u16string& path);
-// The same for a file among many (vornik-cli, a selection), where a folder
-// gets its own message rather than "missing".
+// The same for a file among many (vornik-cli, a selection), where a folder,
+// a pipe, a socket or a device gets its own message rather than "missing",
+// and a path that could not be looked at the system's reason.
 std::u16string CheckListedPictureFile(const std::u16string& path);
 
 // What a caller can watch, stop and decide of one transformation.
