@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/SelectionNames.h"
-#include "platform/runtime/FileReplacement.h"
+#include "platform/runtime/FileIdentity.h"
 #include "platform/runtime/FullPath.h"
 #include "platform/runtime/UserChannel.h"
 
