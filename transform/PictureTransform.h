@@ -20,11 +20,6 @@ inline constexpr char16_t kFileMissingMessage[] = u"文件不存在";
 inline constexpr char16_t kUnsupportedTypeMessage[] = u"不支持该文件";
 inline constexpr char16_t kFolderMessage[] = u"这是一个文件夹，不是图片文件";
 
-// "0" encrypts; every other text, an empty one included, decrypts. Read
-// once where a mode digit comes in (the command line); the rest of the
-// program speaks of encrypt as a bool.
-bool IsEncryptMode(const std::u16string& modeDigit);
-
 // The key text a picture's payload is ciphered with (its previous content is
 // wiped). The caller holds CipherContextLock (crypto/CipherContextLock.h).
 void DerivePictureKeyText(const std::u16string& password, std::string& keyText);
