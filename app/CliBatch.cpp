@@ -4,7 +4,7 @@
 
 #include "platform/runtime/Console.h"
 #include "platform/runtime/DecimalText.h"
-#include "platform/runtime/FileReplacement.h"
+#include "platform/runtime/FileIdentity.h"
 #include "platform/runtime/FileSystem.h"
 #include "platform/runtime/FileWildcards.h"
 #include "transform/PictureBatch.h"

@@ -3,7 +3,10 @@
 #include <windows.h>
 #include <objbase.h>
 
+#include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "app/SelectionHandOff.h"
 #include "formstore/myUnitAbout.h"
@@ -15,12 +18,11 @@
 #include "platform/runtime/SystemFunction.h"
 #include "platform/runtime/WideText.h"
 #include "platform/controls/StandardComponents.h"
-#include "transform/PictureTransform.h"
+#include "shell/VerbCommandLine.h"
 #include "ui/PictureSelection.h"
 #include "ui/UnitAbout.h"
 #include "ui/UnitMain.h"
 #include "ui/UnitPass.h"
-#include "shell/VerbRegistration.h"
 #include "ui/ViewRequest.h"
 
 namespace {
@@ -79,12 +81,15 @@ int RunViewMode(const std::u16string& picture) {
 }  // namespace
 
 int RunProgram() {
-  if (ParamCount() >= 2 && ParamStr(1) == kViewSwitch) return RunViewMode(ParamStr(2));
+  std::vector<std::u16string> arguments;
+  for (int i = 1; i <= ParamCount(); ++i) arguments.push_back(ParamStr(i));
+  const std::optional<VerbRequest> request = ReadVerbArguments(arguments);
+  if (request && request->action == VerbAction::View) return RunViewMode(request->path);
   std::unique_ptr<GrowingSelection> selection;
-  if (ParamCount() >= 1) {
+  if (request) {
     // In full from here on: the window that works on it may be another
     // instance's, started in another folder.
-    PictureSelection picked{{FullPath(ParamStr(1))}, IsEncryptMode(ParamStr(2))};
+    PictureSelection picked{{FullPath(request->path)}, request->action == VerbAction::Encrypt};
     std::unique_ptr<SelectionFeed> feed;
     if (!JoinSelection(picked.files.front(), picked.encrypt, feed)) return 0;
     selection = std::make_unique<GrowingSelection>(std::move(picked), std::move(feed));

@@ -15,8 +15,6 @@
 #include "transform/PiecePipeline.h"
 #include "transform/TransformGuard.h"
 
-bool IsEncryptMode(const std::u16string& modeDigit) { return modeDigit == u"0"; }
-
 void DerivePictureKeyText(const std::u16string& password, std::string& keyText) {
   DeriveKeyText(password, 3, true, keyText);
 }

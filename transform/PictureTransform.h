@@ -24,11 +24,6 @@ inline constexpr char16_t kSocketMessage[] = u"这是一个套接字，不是图
 inline constexpr char16_t kDeviceMessage[] = u"这是一个设备，不是图片文件";
 inline constexpr char16_t kSpecialFileMessage[] = u"这是一个特殊文件（管道、套接字或设备），不是图片文件";
 
-// "0" encrypts; every other text, an empty one included, decrypts. Read
-// once where a mode digit comes in (the command line); the rest of the
-// program speaks of encrypt as a bool.
-bool IsEncryptMode(const std::u16string& modeDigit);
-
 // The key text a picture's payload is ciphered with (its previous content is
 // wiped). The caller holds CipherContextLock (crypto/CipherContextLock.h).
 void DerivePictureKeyText(const std::u16string& password, std::string& keyText);
