@@ -26,6 +26,11 @@ std::string_view ViewKey::Text() const {
   return {reinterpret_cast<const char*>(text_.Data()), text_.Size()};
 }
 
+void ViewKey::Forget() {
+  std::lock_guard<std::mutex> contexts(CipherContextLock());
+  text_.Release();
+}
+
 namespace {
 ViewedPicture Problem(ViewedContent content, const std::u16string& problem) {
   ViewedPicture picture;
@@ -54,6 +59,10 @@ ViewedPicture Open(const std::u16string& path, const ViewKey& key, int64_t sizeL
   {
     std::lock_guard<std::mutex> contexts(CipherContextLock());
     const std::string_view keyText = key.Text();
+    if (keyText.empty()) {
+      picture.bytes.Release();
+      return Problem(ViewedContent::Unreadable, u"");
+    }
     CipherStream cipher(reinterpret_cast<const uint8_t*>(keyText.data()), keyText.size(), false);
     cipher.Run(image + region.start, static_cast<size_t>(length));
   }

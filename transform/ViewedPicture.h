@@ -17,7 +17,12 @@
 class ViewKey {
  public:
   explicit ViewKey(const std::u16string& password);
+  // Empty once forgotten.
   std::string_view Text() const;
+  // Wipes the key now, while a picture may still be opened with it on
+  // another thread: the key is read under the cipher contexts' lock, and
+  // a picture opened after this is unreadable.
+  void Forget();
 
  private:
   LockedBuffer text_;

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "crypto/SecureZero.h"
+#include "platform/runtime/ScopeExit.h"
 #include "platform/runtime/WideText.h"
 #include "transform/FolderPictures.h"
 #include "ui/ViewGeometry.h"
@@ -20,6 +21,11 @@ constexpr char16_t kPlainMark[] = u"（未加密）";
 constexpr wchar_t kNameProperty[] = L"ComponentName";
 constexpr wchar_t kFormName[] = L"FormViewer";
 constexpr wchar_t kNoticeName[] = L"lblNotice";
+// A picture loaded for the window (lParam: LoadedPicture*).
+constexpr UINT kPictureLoaded = WM_APP + 1;
+// How long the window's end waits for a picture still loading; one held by
+// a stalled disk is left to the process's end.
+constexpr DWORD kLoaderStopWaitMs = 2000;
 constexpr double kZoomStep = 1.25;
 // Per notch of a wheel.
 constexpr double kWheelZoomStep = 1.1;
@@ -42,7 +48,7 @@ void UnnameWindow(HWND window) {
 
 class Viewer {
  public:
-  Viewer(const std::u16string& path, std::unique_ptr<ViewKey> key, PictureOnScreen first)
+  Viewer(const std::u16string& path, std::shared_ptr<ViewKey> key, PictureOnScreen first)
       : key_(std::move(key)), folder_(FolderPicturesAround(path)), shown_(std::move(first)) {}
 
   bool Create();
@@ -52,6 +58,7 @@ class Viewer {
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
 
   void Show(size_t index);
+  void Loaded(std::unique_ptr<LoadedPicture> loaded);
   void Refresh();
   void Paint(HDC target);
   void Layout();
@@ -60,9 +67,13 @@ class Viewer {
   // The notice's text at the window's DPI.
   void SetNoticeFont(int dpi);
 
-  std::unique_ptr<ViewKey> key_;
+  std::shared_ptr<ViewKey> key_;
   FolderPictureList folder_;
   PictureOnScreen shown_;
+  std::unique_ptr<PictureLoader> loader_;
+  // The load the window waits for; 0 for none.
+  uint64_t awaited_ = 0;
+  uint64_t lastTicket_ = 0;
   ViewGeometry geometry_;
   HWND window_ = nullptr;
   HWND notice_ = nullptr;
@@ -92,6 +103,7 @@ bool Viewer::Create() {
   window_ = CreateWindowExW(0, kWindowClass, L"", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,
                             CW_USEDEFAULT, width, height, nullptr, nullptr, instance, this);
   if (window_ == nullptr) return false;
+  loader_ = std::make_unique<PictureLoader>(window_, kPictureLoaded, key_);
   NameWindow(window_, kFormName);
   notice_ = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | SS_CENTER | SS_NOPREFIX, 0, 0, 0, 0, window_, nullptr,
                             instance, nullptr);
@@ -180,8 +192,17 @@ LRESULT Viewer::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
                    suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
       return 0;
     }
-    case WM_DESTROY:
-      // The picture goes with the window.
+    case kPictureLoaded:
+      Loaded(std::unique_ptr<LoadedPicture>(reinterpret_cast<LoadedPicture*>(lParam)));
+      return 0;
+    case WM_DESTROY: {
+      // The picture goes with the window, and so does any posted but not
+      // yet taken.
+      loader_->Stop(kLoaderStopWaitMs);
+      MSG left;
+      while (PeekMessageW(&left, window_, kPictureLoaded, kPictureLoaded, PM_REMOVE)) {
+        delete reinterpret_cast<LoadedPicture*>(left.lParam);
+      }
       shown_ = PictureOnScreen();
       UnnameWindow(notice_);
       UnnameWindow(window_);
@@ -189,6 +210,7 @@ LRESULT Viewer::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       DeleteObject(background_);
       PostQuitMessage(0);
       return 0;
+    }
     default:
       break;
   }
@@ -258,9 +280,16 @@ void Viewer::Show(size_t index) {
   folder_.current = index;
   // The picture left is wiped before the next is read.
   shown_ = PictureOnScreen();
-  HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
-  shown_ = LoadPictureOnScreen(folder_.paths[index], *key_);
-  SetCursor(previous);
+  awaited_ = ++lastTicket_;
+  loader_->Request(folder_.paths[index], awaited_);
+  Refresh();
+}
+
+void Viewer::Loaded(std::unique_ptr<LoadedPicture> loaded) {
+  // One overtaken by a later walk is wiped as it goes.
+  if (loaded->ticket != awaited_) return;
+  awaited_ = 0;
+  shown_ = std::move(loaded->picture);
   Refresh();
 }
 
@@ -271,7 +300,9 @@ void Viewer::Refresh() {
   const bool showing = !shown_.decoded.pixels.Empty();
   geometry_.SetPicture(shown_.decoded.width, shown_.decoded.height);
   SetWindowTextW(notice_, WideText(showing ? std::u16string() : shown_.problem));
-  ShowWindow(notice_, showing ? SW_HIDE : SW_SHOW);
+  ShowWindow(notice_, showing || awaited_ != 0 ? SW_HIDE : SW_SHOW);
+  // The arrow cursor comes back with the picture.
+  SetCursor(LoadCursorW(nullptr, awaited_ != 0 ? IDC_APPSTARTING : IDC_ARROW));
   Layout();
   InvalidateRect(window_, nullptr, FALSE);
 }
@@ -359,30 +390,12 @@ void Viewer::Paint(HDC target) {
 }
 }  // namespace
 
-PictureOnScreen LoadPictureOnScreen(const std::u16string& path, const ViewKey& key) {
-  PictureOnScreen shown;
-  ViewedPicture picture = OpenViewedPicture(path, key);
-  shown.content = picture.content;
-  switch (picture.content) {
-    case ViewedContent::Decrypted:
-    case ViewedContent::Plain:
-      shown.decoded = DecodePicture(picture.bytes);
-      picture.bytes.Release();
-      shown.problem = shown.decoded.problem;
-      break;
-    case ViewedContent::WrongPassword:
-      shown.problem = kOtherPasswordNotice;
-      break;
-    case ViewedContent::Unreadable:
-    case ViewedContent::TooLarge:
-      shown.problem = picture.problem;
-      break;
-  }
-  return shown;
-}
-
 int RunViewer(const std::u16string& path, std::unique_ptr<ViewKey> key, PictureOnScreen first) {
-  auto viewer = std::make_unique<Viewer>(path, std::move(key), std::move(first));
+  std::shared_ptr<ViewKey> shared(std::move(key));
+  // The key is wiped on the way out even while a load held by a stalled disk
+  // still refers to it.
+  ScopeExit forget([&shared]() noexcept { shared->Forget(); });
+  auto viewer = std::make_unique<Viewer>(path, shared, std::move(first));
   if (!viewer->Create()) return 1;
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {

@@ -142,6 +142,19 @@ std::wstring ScriptRunner::RunStep(const Step& step) {
       startFolder_ = step.text;
       return {};
     case Command::Run: return RunHelper(step);
+    case Command::MakeFile: {
+      // By the driver itself: starting another program at such a moment
+      // can fail while the program under test is held.
+      const HANDLE file = CreateFileW(step.text.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+      if (file == INVALID_HANDLE_VALUE) throw StepFailure(L"cannot make the file: error " + std::to_wstring(GetLastError()));
+      CloseHandle(file);
+      return {};
+    }
+    case Command::RemoveFile:
+      if (!DeleteFileW(step.text.c_str())) {
+        throw StepFailure(L"cannot remove the file: error " + std::to_wstring(GetLastError()));
+      }
+      return {};
     case Command::Screenshot:
       LetProgramPaint();
       SaveScreenshot(step.text);

@@ -189,12 +189,13 @@ const Grammar kGrammar[] = {
        const std::pair<const wchar_t*, unsigned long> keys[] = {
            {L"enter", VK_RETURN}, {L"tab", VK_TAB},     {L"space", VK_SPACE},   {L"escape", VK_ESCAPE},
            {L"left", VK_LEFT},    {L"right", VK_RIGHT}, {L"home", VK_HOME},     {L"end", VK_END},
-           {L"pageup", VK_PRIOR}, {L"pagedown", VK_NEXT}};
+           {L"pageup", VK_PRIOR}, {L"pagedown", VK_NEXT}, {L"f1", VK_F1},        {L"f11", VK_F11}};
        for (const auto& [name, code] : keys) {
          if (key == name) step.number = code;
        }
        if (step.number == 0) {
-         throw StepFailure(L"the key must be enter, tab, space, escape, left, right, home, end, pageup or pagedown");
+         throw StepFailure(
+             L"the key must be enter, tab, space, escape, left, right, home, end, pageup, pagedown, f1 or f11");
        }
      }},
     {L"expectcolour", Command::ExpectColour,
@@ -208,6 +209,8 @@ const Grammar kGrammar[] = {
        OptionalTimeout(line, step);
      }},
     {L"expecttitle", Command::ExpectTitle, [](ScriptLine& line, Step& step) { step.text = line.Text(L"title"); }},
+    {L"makefile", Command::MakeFile, [](ScriptLine& line, Step& step) { step.text = line.Text(L"file"); }},
+    {L"removefile", Command::RemoveFile, [](ScriptLine& line, Step& step) { step.text = line.Text(L"file"); }},
     {L"folder", Command::Folder, [](ScriptLine& line, Step& step) { step.text = line.Text(L"folder"); }},
     {L"run", Command::Run,
      [](ScriptLine& line, Step& step) {

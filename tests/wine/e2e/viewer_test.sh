@@ -3,14 +3,18 @@
 # (--view), the password typed into the password window: the viewer's client
 # area, read back from the screen, shows the plain picture (each quarter's
 # colour, so the right way up), for JPEG, PNG with alpha, 24-bit and 8-bit
-# BMP and JPEGs that EXIF turns; a wrong password keeps the password window;
-# the arrows walk the folder with one password; nothing plain is written
-# anywhere, the pictures stay as they were.
-#   viewer_test.sh VORNIK_EXE DRIVER VORNIK_CLI ARTIFACTS
+# BMP and JPEGs that EXIF turns, and a picture of several MiB; a wrong
+# password keeps the password window; a header claiming a huge size is
+# refused before any decoder sees it, opened or walked to; the arrows walk the
+# folder with one password, the window answering while a picture is held on
+# a stalled disk; nothing plain is written anywhere, the pictures stay as
+# they were.
+#   viewer_test.sh VORNIK_EXE DRIVER VORNIK_CLI ARTIFACTS FAULT_FS
 set -uo pipefail
 export VORNIK_DRIVER=$2
 cli=$3
 ARTIFACTS=$4
+fault_fs=$5
 here=$(cd "$(dirname "$0")" && pwd)
 fixtures="$here/../../fixtures"
 source "$here/common.sh"
@@ -30,7 +34,7 @@ encrypt() {
   done
 }
 
-mkdir -p "$WORK/shown" "$WORK/walk"
+mkdir -p "$WORK/shown" "$WORK/walk" "$WORK/far"
 for name in view-quads.jpg view-orient3.jpg view-orient6.jpg view-orient8.jpg view-alpha.png view-rgb24.bmp \
     view-pal8.bmp; do
   cp "$fixtures/$name" "$WORK/shown/$name"
@@ -49,6 +53,36 @@ header = struct.pack(">IIBBBBB", 100000, 100000, 8, 2, 0, 0, 0)
 open(sys.argv[1], "wb").write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
                               chunk(b"IDAT", zlib.compress(b"\0" * 301)) + chunk(b"IEND", b""))
 PY
+# 1000 x 800 pixels, 2.4 MB: the quarters of view-quads.jpg.
+/usr/bin/python3 - "$WORK/shown/large.bmp" <<'PY'
+import struct, sys
+width, height = 1000, 800
+quarters = [[(0xE0, 0x20, 0x20), (0x20, 0xC0, 0x20)], [(0x20, 0x40, 0xE0), (0xE0, 0xE0, 0x20)]]
+rows = []
+for y in range(height):  # bottom up
+    top = y >= height // 2
+    left = bytes(reversed(quarters[0 if top else 1][0])) * (width // 2)
+    right = bytes(reversed(quarters[0 if top else 1][1])) * (width // 2)
+    rows.append(left + right)
+pixels = b"".join(rows)
+header = struct.pack("<2sIHHI", b"BM", 54 + len(pixels), 0, 0, 54)
+info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(pixels), 2835, 2835, 0, 0)
+open(sys.argv[1], "wb").write(header + info + pixels)
+PY
+# A baseline JPEG whose frame header claims 60000 x 60000 pixels: Wine's
+# decoder overflows on it as it opens the stream.
+/usr/bin/python3 - "$fixtures/view-quads.jpg" "$WORK/shown/claims.jpg" <<'PY'
+import sys
+data = bytearray(open(sys.argv[1], "rb").read())
+at = 2
+while data[at + 1] != 0xC0:
+    at += 2 + (data[at + 2] << 8 | data[at + 3])
+data[at + 5:at + 9] = (60000).to_bytes(2, "big") * 2
+open(sys.argv[2], "wb").write(data)
+PY
+cp "$fixtures/view-rgb24.bmp" "$WORK/far/a.bmp"
+cp "$WORK/shown/claims.jpg" "$WORK/far/b.jpg"
+encrypt 照片 "$WORK/shown/large.bmp" "$WORK/shown/claims.jpg" "$WORK/far/a.bmp" "$WORK/far/b.jpg"
 cp "$fixtures/view-rgb24.bmp" "$WORK/walk/1.bmp"
 cp "$fixtures/view-alpha.png" "$WORK/walk/2.png"
 cp "$fixtures/view-pal8.bmp" "$WORK/walk/3.bmp"
@@ -56,7 +90,7 @@ cp "$fixtures/view-quads.jpg" "$WORK/walk/10.jpg"
 encrypt 同一个 "$WORK/walk/1.bmp" "$WORK/walk/2.png" "$WORK/walk/10.jpg"
 encrypt 另一个 "$WORK/walk/3.bmp"
 mkdir -p "$WORK/before"
-cp -a "$WORK/shown" "$WORK/walk" "$WORK/before/"
+cp -a "$WORK/shown" "$WORK/walk" "$WORK/far" "$WORK/before/"
 touch "$WORK/marker"  # what is written from here on is newer (times in nanoseconds)
 
 # The colours at the middle of each quarter.
@@ -76,6 +110,12 @@ run_script jpeg < <(
     printf 'window FormViewer\nexpectgone FormPass\nexpecttitle %s - Vornik精灵\n%s\npresskey escape\nexit 0\n' \
       "$name" "$quads"
   done
+)
+
+# Through the viewer's own loader, above a MiB.
+run_script large < <(
+  open_with 'shown\large.bmp' 照片
+  printf 'window FormViewer\nexpecttitle large.bmp - Vornik精灵\n%s\npresskey escape\nexit 0\n' "$quads"
 )
 
 run_script png-bmp < <(
@@ -138,15 +178,68 @@ SCRIPT
 box 无法显示这张图片：图片已损坏，或者不是 BMP、JPEG、PNG 图片。
 exit 0
 SCRIPT
-  # Wine's PNG decoder refuses a picture this large as it opens it, before
-  # its size can be asked (seen with Wine 8); where a decoder tells the
-  # size, the viewer says the picture is too large instead.
+  # Sizes from the headers, before a decoder sees them.
   open_with 'shown\huge.png' 照片
   cat <<'SCRIPT'
-box 无法显示这张图片：图片已损坏，或者不是 BMP、JPEG、PNG 图片。
+box 图片太大，内存不足，无法显示。
+exit 0
+SCRIPT
+  open_with 'shown\claims.jpg' 照片
+  cat <<'SCRIPT'
+box 图片太大，内存不足，无法显示。
 exit 0
 SCRIPT
 )
+
+# Walked to, the same header is a notice in the viewer, which goes on.
+run_script walk-to-claims < <(
+  open_with 'far\a.bmp' 照片
+  cat <<'SCRIPT'
+window FormViewer
+expectcolour 25 25 #00C0C0
+presskey right
+awaittext lblNotice 图片太大，内存不足，无法显示。
+expecttitle b.jpg - Vornik精灵
+presskey left
+expectcolour 75 25 #C000C0
+presskey escape
+exit 0
+SCRIPT
+)
+
+# On a file system that holds every read while a marker exists: the window
+# takes the arrows and answers while the picture walked to cannot be read,
+# and shows the last one asked for once reads go on.
+mkdir "$WORK/held" "$WORK/mnt"
+cp "$WORK/shown/view-rgb24.bmp" "$WORK/held/a.bmp"
+cp "$WORK/shown/view-pal8.bmp" "$WORK/held/b.bmp"
+"$fault_fs" holdreads "$WORK/held" "$WORK/mnt" -1 >"$WORK/fault_fs.out" 2>&1 &
+fs=$!
+for _ in $(seq 100); do mountpoint -q "$WORK/mnt" && break; sleep 0.1; done
+check "the holding file system is mounted" mountpoint -q "$WORK/mnt"
+run_script held-walk < <(
+  open_with 'mnt\a.bmp' 照片
+  cat <<'SCRIPT'
+window FormViewer
+expectcolour 25 25 #00C0C0
+makefile ${W}\held\.hold
+presskey right
+expecttitle b.bmp - Vornik精灵
+presskey left
+expecttitle a.bmp - Vornik精灵
+presskey right
+expecttitle b.bmp - Vornik精灵
+removefile ${W}\held\.hold
+expectcolour 25 25 #FF8000
+presskey escape
+exit 0
+SCRIPT
+)
+rm -f "$WORK/held/.hold"
+# Bounded: a program still exiting keeps the mount busy for a moment.
+for _ in $(seq 50); do umount "$WORK/mnt" 2>/dev/null && break; sleep 0.2; done
+mountpoint -q "$WORK/mnt" && umount -l "$WORK/mnt"
+timeout 10 tail --pid="$fs" -f /dev/null || { echo "the holding file system did not end; killed"; kill -9 "$fs"; }
 
 # Explorer's order: 1.bmp 2.png 3.bmp 10.jpg; 3.bmp has another password.
 run_script walk < <(
@@ -177,9 +270,11 @@ SCRIPT
 
 check "the pictures are unchanged" diff -r "$WORK/before/shown" "$WORK/shown"
 check "the walked pictures are unchanged" diff -r "$WORK/before/walk" "$WORK/walk"
+check "the pictures walked to are unchanged" diff -r "$WORK/before/far" "$WORK/far"
+check "the held pictures are unchanged" cmp "$WORK/shown/view-pal8.bmp" "$WORK/held/b.bmp"
 # Nothing new or changed, in the folders or the prefix, holds a plain
 # picture's bytes or a row of its pixels as the viewer keeps them.
-find "$WORK/shown" "$WORK/walk" "$WINEPREFIX" -type f -newer "$WORK/marker" >"$WORK/written.list"
+find "$WORK/shown" "$WORK/walk" "$WORK/far" "$WORK/held" "$WINEPREFIX" -type f -newer "$WORK/marker" >"$WORK/written.list"
 check "no written file holds a plain picture" /usr/bin/python3 - "$WORK/written.list" "$fixtures" <<'PY'
 import pathlib, sys
 fixtures = pathlib.Path(sys.argv[2])
