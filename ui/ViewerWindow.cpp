@@ -5,22 +5,48 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <utility>
 
 #include "crypto/SecureZero.h"
 #include "platform/runtime/ScopeExit.h"
 #include "platform/runtime/WideText.h"
 #include "transform/FolderPictures.h"
+#include "transform/PictureOrientation.h"
+#include "ui/ProgramDocuments.h"
 #include "ui/ViewGeometry.h"
+#include "ui/ViewTitle.h"
 
 namespace {
 constexpr wchar_t kWindowClass[] = L"VornikViewer";
-constexpr char16_t kProgramName[] = u"Vornik精灵";
-constexpr char16_t kPlainMark[] = u"（未加密）";
+constexpr char16_t kLastPictureNotice[] = u"已经是最后一张";
+constexpr char16_t kFirstPictureNotice[] = u"已经是第一张";
+// What the overlay (? or H) lists.
+constexpr char16_t kKeysText[] =
+    u"← →、Page Up / Page Down\t上一张 / 下一张\r\n"
+    u"Home / End\t第一张 / 最后一张\r\n"
+    u"滚轮、+ / -\t放大 / 缩小\r\n"
+    u"0 / 1\t适合窗口 / 实际大小（100%）\r\n"
+    u"双击\t在适合窗口与 100% 之间切换\r\n"
+    u"拖动\t移动放大的图片\r\n"
+    u"R / Shift+R\t向右 / 向左旋转（不修改文件）\r\n"
+    u"F11\t全屏；Esc 先退出全屏\r\n"
+    u"? / H\t显示或隐藏这份说明\r\n"
+    u"F1\t使用说明\r\n"
+    u"Esc\t关闭";
 // Found by these names from outside, as every form of the program is.
 constexpr wchar_t kNameProperty[] = L"ComponentName";
 constexpr wchar_t kFormName[] = L"FormViewer";
 constexpr wchar_t kNoticeName[] = L"lblNotice";
+constexpr wchar_t kStatusName[] = L"lblStatus";
+constexpr wchar_t kKeysName[] = L"lblKeys";
+// The status line ("已经是最后一张") goes after this long.
+constexpr UINT_PTR kStatusTimer = 1;
+constexpr UINT kStatusShownMs = 2500;
+// The window's client area for a picture: its own size within this share
+// of the work area, and no smaller than the least size.
+constexpr int kWorkAreaPercent = 90;
+constexpr int kLeastClientWidth = 480, kLeastClientHeight = 360;
 // A picture loaded for the window (lParam: LoadedPicture*).
 constexpr UINT kPictureLoaded = WM_APP + 1;
 // How long the window's end waits for a picture still loading; one held by
@@ -64,6 +90,13 @@ class Viewer {
   void Layout();
   void OnKey(WPARAM key);
   void OnChar(wchar_t character);
+  void Say(const std::u16string& status);
+  void ToggleKeys();
+  void ToggleFullscreen();
+  // A quarter turn of what is shown, clockwise or not; nothing is written.
+  void Turn(bool clockwise);
+  void UpdateTitle();
+  void PlaceWindow();
   // The notice's text at the window's DPI.
   void SetNoticeFont(int dpi);
 
@@ -77,6 +110,11 @@ class Viewer {
   ViewGeometry geometry_;
   HWND window_ = nullptr;
   HWND notice_ = nullptr;
+  HWND status_ = nullptr;
+  HWND keys_ = nullptr;
+  bool fullscreen_ = false;
+  WINDOWPLACEMENT placement_{sizeof(WINDOWPLACEMENT)};
+  LONG_PTR style_ = 0;
   HFONT font_ = nullptr;
   HBRUSH background_ = nullptr;
   bool dragging_ = false;
@@ -92,22 +130,25 @@ bool Viewer::Create() {
   windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
   windowClass.lpszClassName = kWindowClass;
+  windowClass.style = CS_DBLCLKS;
   RegisterClassExW(&windowClass);
   background_ = CreateSolidBrush(RGB((kViewBackground >> 16) & 0xFF, (kViewBackground >> 8) & 0xFF,
                                      kViewBackground & 0xFF));
-  // Most of the work area, smaller for a small picture.
-  RECT work{0, 0, 1024, 768};
-  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-  const int width = std::max(640, static_cast<int>((work.right - work.left) * 4 / 5));
-  const int height = std::max(480, static_cast<int>((work.bottom - work.top) * 4 / 5));
   window_ = CreateWindowExW(0, kWindowClass, L"", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,
-                            CW_USEDEFAULT, width, height, nullptr, nullptr, instance, this);
+                            CW_USEDEFAULT, 640, 480, nullptr, nullptr, instance, this);
   if (window_ == nullptr) return false;
+  PlaceWindow();
   loader_ = std::make_unique<PictureLoader>(window_, kPictureLoaded, key_);
   NameWindow(window_, kFormName);
   notice_ = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | SS_CENTER | SS_NOPREFIX, 0, 0, 0, 0, window_, nullptr,
                             instance, nullptr);
   NameWindow(notice_, kNoticeName);
+  status_ = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | SS_CENTER | SS_NOPREFIX, 0, 0, 0, 0, window_, nullptr,
+                            instance, nullptr);
+  NameWindow(status_, kStatusName);
+  keys_ = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | SS_LEFT | SS_NOPREFIX, 0, 0, 0, 0, window_, nullptr,
+                          instance, nullptr);
+  NameWindow(keys_, kKeysName);
   const HDC screen = GetDC(window_);
   SetNoticeFont(GetDeviceCaps(screen, LOGPIXELSY));
   ReleaseDC(window_, screen);
@@ -155,16 +196,39 @@ LRESULT Viewer::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_KEYDOWN:
       OnKey(wParam);
       return 0;
+    case WM_SYSKEYDOWN:
+      // F10 and Alt alone would open the (absent) menu.
+      if (wParam == VK_F10) return 0;
+      break;
     case WM_CHAR:
       OnChar(static_cast<wchar_t>(wParam));
       return 0;
-    case WM_MOUSEWHEEL:
-      if (GET_KEYSTATE_WPARAM(wParam) & MK_CONTROL) {
-        POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-        ScreenToClient(window_, &at);
-        const double notches = GET_WHEEL_DELTA_WPARAM(wParam) / static_cast<double>(WHEEL_DELTA);
-        geometry_.ZoomBy(std::pow(kWheelZoomStep, notches), at.x, at.y);
-        InvalidateRect(window_, nullptr, FALSE);
+    case WM_MOUSEWHEEL: {
+      // As the system's photo viewer: the wheel zooms at the pointer, with
+      // or without Ctrl.
+      POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      ScreenToClient(window_, &at);
+      const double notches = GET_WHEEL_DELTA_WPARAM(wParam) / static_cast<double>(WHEEL_DELTA);
+      geometry_.ZoomBy(std::pow(kWheelZoomStep, notches), at.x, at.y);
+      UpdateTitle();
+      InvalidateRect(window_, nullptr, FALSE);
+      return 0;
+    }
+    case WM_LBUTTONDBLCLK:
+      // Fit and 100 % in turn, the point clicked kept under the pointer.
+      if (geometry_.Fitting()) {
+        geometry_.ZoomBy(1 / geometry_.Scale(), GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+      } else {
+        geometry_.Fit();
+      }
+      UpdateTitle();
+      InvalidateRect(window_, nullptr, FALSE);
+      return 0;
+    case WM_TIMER:
+      if (wParam == kStatusTimer) {
+        KillTimer(window_, kStatusTimer);
+        SetWindowTextW(status_, L"");
+        ShowWindow(status_, SW_HIDE);
       }
       return 0;
     case WM_LBUTTONDOWN:
@@ -196,6 +260,9 @@ LRESULT Viewer::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       Loaded(std::unique_ptr<LoadedPicture>(reinterpret_cast<LoadedPicture*>(lParam)));
       return 0;
     case WM_DESTROY: {
+      KillTimer(window_, kStatusTimer);
+      UnnameWindow(status_);
+      UnnameWindow(keys_);
       // The picture goes with the window, and so does any posted but not
       // yet taken.
       loader_->Stop(kLoaderStopWaitMs);
@@ -221,7 +288,7 @@ void Viewer::SetNoticeFont(int dpi) {
   const HFONT font = CreateFontW(-MulDiv(kNoticeTextSize, dpi, 96), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
                                  DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY,
                                  DEFAULT_PITCH, L"Microsoft YaHei UI");
-  SendMessageW(notice_, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+  for (HWND label : {notice_, status_, keys_}) SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
   if (font_ != nullptr) DeleteObject(font_);
   font_ = font;
 }
@@ -230,15 +297,36 @@ void Viewer::OnKey(WPARAM key) {
   const size_t last = folder_.paths.size() - 1;
   switch (key) {
     case VK_ESCAPE:
-      DestroyWindow(window_);
+      // The overlay, then fullscreen, then the window.
+      if (IsWindowVisible(keys_)) {
+        ToggleKeys();
+      } else if (fullscreen_) {
+        ToggleFullscreen();
+      } else {
+        DestroyWindow(window_);
+      }
+      break;
+    case VK_F1:
+      OpenUserGuide(window_);
+      break;
+    case VK_F11:
+      ToggleFullscreen();
       break;
     case VK_LEFT:
     case VK_PRIOR:
-      if (folder_.current > 0) Show(folder_.current - 1);
+      if (folder_.current > 0) {
+        Show(folder_.current - 1);
+      } else {
+        Say(kFirstPictureNotice);
+      }
       break;
     case VK_RIGHT:
     case VK_NEXT:
-      if (folder_.current < last) Show(folder_.current + 1);
+      if (folder_.current < last) {
+        Show(folder_.current + 1);
+      } else {
+        Say(kLastPictureNotice);
+      }
       break;
     case VK_HOME:
       Show(0);
@@ -269,10 +357,105 @@ void Viewer::OnChar(wchar_t character) {
     case L'1':
       geometry_.ActualSize();
       break;
+    case L'?':
+    case L'h':
+    case L'H':
+      ToggleKeys();
+      return;
+    case L'r':
+      Turn(true);
+      return;
+    case L'R':
+      Turn(false);
+      return;
     default:
       return;
   }
+  UpdateTitle();
   InvalidateRect(window_, nullptr, FALSE);
+}
+
+void Viewer::Say(const std::u16string& status) {
+  SetWindowTextW(status_, WideText(status));
+  ShowWindow(status_, SW_SHOW);
+  SetTimer(window_, kStatusTimer, kStatusShownMs, nullptr);
+}
+
+void Viewer::ToggleKeys() {
+  const bool show = !IsWindowVisible(keys_);
+  // Empty while hidden, so what is read from outside is what is seen.
+  SetWindowTextW(keys_, show ? WideText(kKeysText) : L"");
+  ShowWindow(keys_, show ? SW_SHOW : SW_HIDE);
+  Layout();
+}
+
+void Viewer::ToggleFullscreen() {
+  if (!fullscreen_) {
+    MONITORINFO monitor{sizeof monitor};
+    if (!GetWindowPlacement(window_, &placement_) ||
+        !GetMonitorInfoW(MonitorFromWindow(window_, MONITOR_DEFAULTTONEAREST), &monitor)) {
+      return;
+    }
+    style_ = GetWindowLongPtrW(window_, GWL_STYLE);
+    SetWindowLongPtrW(window_, GWL_STYLE, (style_ & ~WS_OVERLAPPEDWINDOW) | WS_POPUP);
+    const RECT& all = monitor.rcMonitor;
+    SetWindowPos(window_, HWND_TOP, all.left, all.top, all.right - all.left, all.bottom - all.top,
+                 SWP_NOOWNERZORDER | SWP_FRAMECHANGED);
+    fullscreen_ = true;
+  } else {
+    SetWindowLongPtrW(window_, GWL_STYLE, style_);
+    SetWindowPlacement(window_, &placement_);
+    SetWindowPos(window_, nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOOWNERZORDER | SWP_FRAMECHANGED);
+    fullscreen_ = false;
+  }
+}
+
+void Viewer::Turn(bool clockwise) {
+  DecodedPicture& picture = shown_.decoded;
+  if (picture.pixels.Empty()) return;
+  // EXIF's orientations 6 and 8 are the quarter turns a viewer undoes.
+  const int orientation = clockwise ? 6 : 8;
+  const uint32_t bytesPerPixel = picture.bitsPerPixel / 8u;
+  const size_t turnedStride = (size_t{picture.height} * bytesPerPixel + 3) / 4 * 4;
+  LockedBuffer turned;
+  try {
+    turned = LockedBuffer(turnedStride * picture.width);
+  } catch (const std::bad_alloc&) {
+    return;
+  }
+  OrientPixels(picture.pixels.Data(), picture.width, picture.height, bytesPerPixel, picture.stride, orientation,
+               turned.Data(), turnedStride);
+  picture.pixels = std::move(turned);
+  picture.stride = turnedStride;
+  std::swap(picture.width, picture.height);
+  geometry_.SetPicture(picture.width, picture.height);
+  UpdateTitle();
+  InvalidateRect(window_, nullptr, FALSE);
+}
+
+void Viewer::PlaceWindow() {
+  RECT work{0, 0, 1024, 768};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  const int workWidth = work.right - work.left, workHeight = work.bottom - work.top;
+  RECT frame{0, 0, 0, 0};
+  AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_STYLE)), FALSE, 0);
+  const int frameWidth = frame.right - frame.left, frameHeight = frame.bottom - frame.top;
+  const int mostWidth = workWidth * kWorkAreaPercent / 100 - frameWidth;
+  const int mostHeight = workHeight * kWorkAreaPercent / 100 - frameHeight;
+  // The picture's own size, reduced as a whole to fit.
+  double width = shown_.decoded.width, height = shown_.decoded.height;
+  if (width > 0 && height > 0) {
+    const double reduce = std::min({1.0, mostWidth / width, mostHeight / height});
+    width *= reduce;
+    height *= reduce;
+  }
+  const int clientWidth = std::clamp(static_cast<int>(width), std::min(kLeastClientWidth, mostWidth), mostWidth);
+  const int clientHeight =
+      std::clamp(static_cast<int>(height), std::min(kLeastClientHeight, mostHeight), mostHeight);
+  const int outerWidth = clientWidth + frameWidth, outerHeight = clientHeight + frameHeight;
+  SetWindowPos(window_, nullptr, work.left + (workWidth - outerWidth) / 2, work.top + (workHeight - outerHeight) / 2,
+               outerWidth, outerHeight, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void Viewer::Show(size_t index) {
@@ -293,10 +476,21 @@ void Viewer::Loaded(std::unique_ptr<LoadedPicture> loaded) {
   Refresh();
 }
 
+void Viewer::UpdateTitle() {
+  ViewTitleParts parts;
+  parts.name = FileNameOf(folder_.paths[folder_.current]);
+  parts.plain = shown_.content == ViewedContent::Plain;
+  parts.place = folder_.current + 1;
+  parts.count = folder_.paths.size();
+  if (!shown_.decoded.pixels.Empty()) parts.scale = geometry_.Scale();
+  const std::wstring title = WideText(ViewTitle(parts));
+  // Set only when it changes: a resize asks for it often.
+  wchar_t now[512] = L"";
+  GetWindowTextW(window_, now, 512);
+  if (title != now) SetWindowTextW(window_, title.c_str());
+}
+
 void Viewer::Refresh() {
-  std::u16string title = FileNameOf(folder_.paths[folder_.current]);
-  if (shown_.content == ViewedContent::Plain) title += kPlainMark;
-  SetWindowTextW(window_, WideText(title + u" - " + kProgramName));
   const bool showing = !shown_.decoded.pixels.Empty();
   geometry_.SetPicture(shown_.decoded.width, shown_.decoded.height);
   SetWindowTextW(notice_, WideText(showing ? std::u16string() : shown_.problem));
@@ -312,8 +506,11 @@ void Viewer::Layout() {
   GetClientRect(window_, &client);
   geometry_.SetClient(client.right, client.bottom);
   const int margin = 24;
-  MoveWindow(notice_, margin, client.bottom / 2 - 40, std::max(0, static_cast<int>(client.right) - 2 * margin), 80,
-             TRUE);
+  const int inner = std::max(0, static_cast<int>(client.right) - 2 * margin);
+  MoveWindow(notice_, margin, client.bottom / 2 - 40, inner, 80, TRUE);
+  MoveWindow(status_, margin, std::max(0, static_cast<int>(client.bottom) - 60), inner, 40, TRUE);
+  MoveWindow(keys_, margin, margin, inner, std::max(0, static_cast<int>(client.bottom) - 2 * margin), TRUE);
+  UpdateTitle();
   InvalidateRect(window_, nullptr, FALSE);
 }
 

@@ -209,6 +209,17 @@ const Grammar kGrammar[] = {
        OptionalTimeout(line, step);
      }},
     {L"expecttitle", Command::ExpectTitle, [](ScriptLine& line, Step& step) { step.text = line.Text(L"title"); }},
+    {L"awaittitle", Command::AwaitTitle, [](ScriptLine& line, Step& step) { step.text = line.Text(L"title"); }},
+    {L"wheel", Command::Wheel,
+     [](ScriptLine& line, Step& step) {
+       const std::wstring way = line.Word(L"up or down");
+       if (way != L"up" && way != L"down") throw StepFailure(L"the wheel turns up or down");
+       step.flag = way == L"up";
+     }},
+    {L"doubleclick", Command::DoubleClick, [](ScriptLine&, Step&) {}},
+    {L"expectfullscreen", Command::ExpectFullscreen,
+     [](ScriptLine& line, Step& step) { step.flag = line.Flag(L"fullscreen state"); }},
+    {L"expectcentred", Command::ExpectCentred, [](ScriptLine&, Step&) {}},
     {L"makefile", Command::MakeFile, [](ScriptLine& line, Step& step) { step.text = line.Text(L"file"); }},
     {L"removefile", Command::RemoveFile, [](ScriptLine& line, Step& step) { step.text = line.Text(L"file"); }},
     {L"folder", Command::Folder, [](ScriptLine& line, Step& step) { step.text = line.Text(L"folder"); }},

@@ -53,10 +53,11 @@ header = struct.pack(">IIBBBBB", 100000, 100000, 8, 2, 0, 0, 0)
 open(sys.argv[1], "wb").write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
                               chunk(b"IDAT", zlib.compress(b"\0" * 301)) + chunk(b"IEND", b""))
 PY
-# 1000 x 800 pixels, 2.4 MB: the quarters of view-quads.jpg.
-/usr/bin/python3 - "$WORK/shown/large.bmp" <<'PY'
+# quads_bmp FILE WIDTH HEIGHT: a 24-bit BMP of the quarters of view-quads.jpg.
+quads_bmp() {
+  /usr/bin/python3 - "$@" <<'PY'
 import struct, sys
-width, height = 1000, 800
+width, height = int(sys.argv[2]), int(sys.argv[3])
 quarters = [[(0xE0, 0x20, 0x20), (0x20, 0xC0, 0x20)], [(0x20, 0x40, 0xE0), (0xE0, 0xE0, 0x20)]]
 rows = []
 for y in range(height):  # bottom up
@@ -69,6 +70,14 @@ header = struct.pack("<2sIHHI", b"BM", 54 + len(pixels), 0, 0, 54)
 info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(pixels), 2835, 2835, 0, 0)
 open(sys.argv[1], "wb").write(header + info + pixels)
 PY
+}
+# 2.4 MB, above a MiB.
+quads_bmp "$WORK/shown/large.bmp" 1000 800
+mkdir -p "$WORK/keys"
+# Larger than the screen: fitted below 100 %.
+quads_bmp "$WORK/keys/1.bmp" 2000 1600
+cp "$fixtures/view-quads.jpg" "$WORK/keys/2.jpg"
+encrypt 照片 "$WORK/keys/1.bmp" "$WORK/keys/2.jpg"
 # A baseline JPEG whose frame header claims 60000 x 60000 pixels: Wine's
 # decoder overflows on it as it opens the stream.
 /usr/bin/python3 - "$fixtures/view-quads.jpg" "$WORK/shown/claims.jpg" <<'PY'
@@ -90,7 +99,7 @@ cp "$fixtures/view-quads.jpg" "$WORK/walk/10.jpg"
 encrypt 同一个 "$WORK/walk/1.bmp" "$WORK/walk/2.png" "$WORK/walk/10.jpg"
 encrypt 另一个 "$WORK/walk/3.bmp"
 mkdir -p "$WORK/before"
-cp -a "$WORK/shown" "$WORK/walk" "$WORK/far" "$WORK/before/"
+cp -a "$WORK/shown" "$WORK/walk" "$WORK/far" "$WORK/keys" "$WORK/before/"
 touch "$WORK/marker"  # what is written from here on is newer (times in nanoseconds)
 
 # The colours at the middle of each quarter.
@@ -107,7 +116,7 @@ open_with() {
 run_script jpeg < <(
   for name in view-quads.jpg view-orient3.jpg view-orient6.jpg view-orient8.jpg; do
     open_with "shown\\$name" 照片
-    printf 'window FormViewer\nexpectgone FormPass\nexpecttitle %s - Vornik精灵\n%s\npresskey escape\nexit 0\n' \
+    printf 'window FormViewer\nexpectgone FormPass\nawaittitle "%s - "\nawaittitle " - 100%% - Vornik精灵"\n%s\npresskey escape\nexit 0\n' \
       "$name" "$quads"
   done
 )
@@ -115,7 +124,7 @@ run_script jpeg < <(
 # Through the viewer's own loader, above a MiB.
 run_script large < <(
   open_with 'shown\large.bmp' 照片
-  printf 'window FormViewer\nexpecttitle large.bmp - Vornik精灵\n%s\npresskey escape\nexit 0\n' "$quads"
+  printf 'window FormViewer\nawaittitle "large.bmp - "\nawaittitle " - 100%% - Vornik精灵"\n%s\npresskey escape\nexit 0\n' "$quads"
 )
 
 run_script png-bmp < <(
@@ -159,7 +168,7 @@ run_script plain-wrong-cut < <(
   open_with 'shown\plain.png' 照片
   cat <<'SCRIPT'
 window FormViewer
-expecttitle plain.png（未加密） - Vornik精灵
+awaittitle "plain.png（未加密） - "
 expectcolour 25 25 #E02020
 expectcolour 75 75 #989898
 presskey escape
@@ -199,7 +208,7 @@ window FormViewer
 expectcolour 25 25 #00C0C0
 presskey right
 awaittext lblNotice 图片太大，内存不足，无法显示。
-expecttitle b.jpg - Vornik精灵
+expecttitle b.jpg - 2/2 - Vornik精灵
 presskey left
 expectcolour 75 25 #C000C0
 presskey escape
@@ -224,11 +233,11 @@ window FormViewer
 expectcolour 25 25 #00C0C0
 makefile ${W}\held\.hold
 presskey right
-expecttitle b.bmp - Vornik精灵
+expecttitle b.bmp - 2/2 - Vornik精灵
 presskey left
-expecttitle a.bmp - Vornik精灵
+expecttitle a.bmp - 1/2 - Vornik精灵
 presskey right
-expecttitle b.bmp - Vornik精灵
+expecttitle b.bmp - 2/2 - Vornik精灵
 removefile ${W}\held\.hold
 expectcolour 25 25 #FF8000
 presskey escape
@@ -240,6 +249,65 @@ rm -f "$WORK/held/.hold"
 for _ in $(seq 50); do umount "$WORK/mnt" 2>/dev/null && break; sleep 0.2; done
 mountpoint -q "$WORK/mnt" && umount -l "$WORK/mnt"
 timeout 10 tail --pid="$fs" -f /dev/null || { echo "the holding file system did not end; killed"; kill -9 "$fs"; }
+
+# The keys and gestures: the title says where and how large; a double click
+# toggles 100 % and fit, the wheel zooms by itself; ? and H show the keys,
+# Escape hides them, then leaves fullscreen, then closes; F1 looks for the
+# guide beside the program (this build has none); Right at the last picture
+# says so; R and Shift+R turn the view. The window opens centred.
+export GUIDE
+GUIDE="$(winpath "$(dirname "$1")")\UserGuide.txt"
+run_script keys < <(
+  open_with 'keys\1.bmp' 照片
+  cat <<'SCRIPT'
+window FormViewer
+expectcentred
+awaittitle "1.bmp - 1/2 - "
+expectcolour 25 25 #E02020
+doubleclick
+expecttitle 1.bmp - 1/2 - 100% - Vornik精灵
+wheel up
+expecttitle 1.bmp - 1/2 - 110% - Vornik精灵
+wheel down
+expecttitle 1.bmp - 1/2 - 100% - Vornik精灵
+doubleclick
+expectcolour 75 75 #E0E020
+typetext 1
+expecttitle 1.bmp - 1/2 - 100% - Vornik精灵
+typetext 0
+typetext ?
+awaittext lblKeys F11
+typetext ?
+expecttext lblKeys ""
+typetext h
+awaittext lblKeys 双击
+presskey escape
+expecttext lblKeys ""
+presskey f11
+expectfullscreen 1
+presskey escape
+expectfullscreen 0
+expectvisible FormViewer
+presskey f1
+box 找不到文件：${GUIDE}
+presskey end
+expecttitle 2.jpg - 2/2 - 100% - Vornik精灵
+presskey right
+awaittext lblStatus 已经是最后一张
+typetext r
+expectcolour 25 25 #2040E0
+expectcolour 75 25 #E02020
+expectcolour 75 75 #20C020
+typetext R
+typetext R
+expectcolour 25 25 #20C020
+expectcolour 25 75 #E02020
+presskey home
+expectcolour 25 25 #E02020
+presskey escape
+exit 0
+SCRIPT
+)
 
 # Explorer's order: 1.bmp 2.png 3.bmp 10.jpg; 3.bmp has another password.
 run_script walk < <(
@@ -262,7 +330,7 @@ presskey pageup
 expectcolour 75 75 #989898
 presskey pagedown
 awaittext lblNotice 这张图片的密码不同
-expecttitle 3.bmp - Vornik精灵
+expecttitle 3.bmp - 3/4 - Vornik精灵
 presskey escape
 exit 0
 SCRIPT
@@ -271,10 +339,11 @@ SCRIPT
 check "the pictures are unchanged" diff -r "$WORK/before/shown" "$WORK/shown"
 check "the walked pictures are unchanged" diff -r "$WORK/before/walk" "$WORK/walk"
 check "the pictures walked to are unchanged" diff -r "$WORK/before/far" "$WORK/far"
+check "the pictures turned and zoomed are unchanged" diff -r "$WORK/before/keys" "$WORK/keys"
 check "the held pictures are unchanged" cmp "$WORK/shown/view-pal8.bmp" "$WORK/held/b.bmp"
 # Nothing new or changed, in the folders or the prefix, holds a plain
 # picture's bytes or a row of its pixels as the viewer keeps them.
-find "$WORK/shown" "$WORK/walk" "$WORK/far" "$WORK/held" "$WINEPREFIX" -type f -newer "$WORK/marker" >"$WORK/written.list"
+find "$WORK/shown" "$WORK/walk" "$WORK/far" "$WORK/keys" "$WORK/held" "$WINEPREFIX" -type f -newer "$WORK/marker" >"$WORK/written.list"
 check "no written file holds a plain picture" /usr/bin/python3 - "$WORK/written.list" "$fixtures" <<'PY'
 import pathlib, sys
 fixtures = pathlib.Path(sys.argv[2])
