@@ -2,10 +2,12 @@
 
 #include <cstring>
 #include <mutex>
+#include <random>
 #include <new>
 
 #include "crypto/CipherContextLock.h"
 #include "crypto/CipherStream.h"
+#include "crypto/KeyDerivation.h"
 #include "crypto/SecureZero.h"
 #include "platform/runtime/ScopeExit.h"
 #include "platform/runtime/WholeFileRead.h"
@@ -20,7 +22,19 @@ ViewKey::ViewKey(const std::u16string& password) {
   DerivePictureKeyText(password, keyText);
   text_ = LockedBuffer(keyText.size());
   std::memcpy(text_.Data(), keyText.data(), keyText.size());
+  // The salt keeps the digest from matching any other process's.
+  static const std::string salt = [] {
+    std::random_device random;
+    std::string bytes;
+    for (int i = 0; i < 4; ++i) bytes += std::to_string(random());
+    return bytes;
+  }();
+  std::string salted = salt + keyText;
+  ScopeExit wipeSalted([&salted]() noexcept { SecureWipe(salted); });
+  verifier_ = Md5HexOfBytes(salted);
 }
+
+bool ViewKey::SamePasswordAs(const ViewKey& other) const { return verifier_ == other.verifier_; }
 
 std::string_view ViewKey::Text() const {
   return {reinterpret_cast<const char*>(text_.Data()), text_.Size()};

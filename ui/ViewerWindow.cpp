@@ -15,11 +15,15 @@
 #include "transform/PictureOrientation.h"
 #include "ui/ProgramDocuments.h"
 #include "ui/ViewGeometry.h"
+#include "ui/ViewRequest.h"
 #include "ui/ViewTitle.h"
+#include "ui/ViewerSettings.h"
 
 namespace {
 constexpr wchar_t kWindowClass[] = L"VornikViewer";
 constexpr char16_t kLastPictureNotice[] = u"已经是最后一张";
+constexpr char16_t kLockedNotice[] = u"已锁定。输入密码，回到这张图片：";
+constexpr char16_t kLockedTitle[] = u"已锁定 - Vornik精灵";
 constexpr char16_t kFirstPictureNotice[] = u"已经是第一张";
 // What the overlay (? or H) lists.
 constexpr char16_t kKeysText[] =
@@ -40,6 +44,13 @@ constexpr wchar_t kFormName[] = L"FormViewer";
 constexpr wchar_t kNoticeName[] = L"lblNotice";
 constexpr wchar_t kStatusName[] = L"lblStatus";
 constexpr wchar_t kKeysName[] = L"lblKeys";
+constexpr wchar_t kEntryName[] = L"lbePass";
+// Checks for the idle lock.
+constexpr UINT_PTR kIdleTimer = 2;
+constexpr UINT kIdleCheckMs = 500;
+// Windows 10 2004 and later keep a window with this affinity out of every
+// capture; earlier ones know only WDA_MONITOR, which shows it black there.
+constexpr DWORD kExcludeFromCapture = 0x11;
 // The status line ("已经是最后一张") goes after this long.
 constexpr UINT_PTR kStatusTimer = 1;
 constexpr UINT kStatusShownMs = 2500;
@@ -78,6 +89,9 @@ class Viewer {
       : key_(std::move(key)), folder_(FolderPicturesAround(path)), shown_(std::move(first)) {}
 
   bool Create();
+  // Messages for the password entry of a locked viewer, taken before they
+  // are dispatched; true when taken.
+  bool TakeMessage(const MSG& message);
 
  private:
   static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -97,6 +111,11 @@ class Viewer {
   void Turn(bool clockwise);
   void UpdateTitle();
   void PlaceWindow();
+  // Input of the user's, as the idle lock counts it.
+  void NoteInput(UINT message, LPARAM lParam);
+  void Lock();
+  void TryUnlock();
+  void StopLoading();
   // The notice's text at the window's DPI.
   void SetNoticeFont(int dpi);
 
@@ -112,6 +131,11 @@ class Viewer {
   HWND notice_ = nullptr;
   HWND status_ = nullptr;
   HWND keys_ = nullptr;
+  HWND entry_ = nullptr;
+  ViewerSettings settings_ = ReadViewerSettings();
+  bool locked_ = false;
+  ULONGLONG lastInput_ = GetTickCount64();
+  LPARAM lastPointer_ = -1;
   bool fullscreen_ = false;
   WINDOWPLACEMENT placement_{sizeof(WINDOWPLACEMENT)};
   LONG_PTR style_ = 0;
@@ -149,6 +173,15 @@ bool Viewer::Create() {
   keys_ = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | SS_LEFT | SS_NOPREFIX, 0, 0, 0, 0, window_, nullptr,
                           instance, nullptr);
   NameWindow(keys_, kKeysName);
+  entry_ = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"", WS_CHILD | WS_TABSTOP | ES_PASSWORD | ES_AUTOHSCROLL, 0, 0,
+                           0, 0, window_, nullptr, instance, nullptr);
+  NameWindow(entry_, kEntryName);
+  if (settings_.hideFromCapture) {
+    // Wine 8 refuses both (error 8) and keeps no window out of captures;
+    // a refusal leaves the window as it is.
+    if (!SetWindowDisplayAffinity(window_, kExcludeFromCapture)) SetWindowDisplayAffinity(window_, WDA_MONITOR);
+  }
+  if (settings_.lockSeconds > 0) SetTimer(window_, kIdleTimer, kIdleCheckMs, nullptr);
   const HDC screen = GetDC(window_);
   SetNoticeFont(GetDeviceCaps(screen, LOGPIXELSY));
   ReleaseDC(window_, screen);
@@ -175,6 +208,23 @@ LRESULT CALLBACK Viewer::Procedure(HWND window, UINT message, WPARAM wParam, LPA
 }
 
 LRESULT Viewer::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+  NoteInput(message, lParam);
+  if (locked_) {
+    // Nothing but the entry, and Escape to close.
+    switch (message) {
+      case WM_KEYDOWN:
+        if (wParam == VK_ESCAPE) DestroyWindow(window_);
+        return 0;
+      case WM_CHAR:
+      case WM_MOUSEWHEEL:
+      case WM_LBUTTONDBLCLK:
+      case WM_LBUTTONDOWN:
+        SetFocus(entry_);
+        return 0;
+      default:
+        break;
+    }
+  }
   switch (message) {
     case WM_SIZE:
       Layout();
@@ -225,6 +275,12 @@ LRESULT Viewer::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       InvalidateRect(window_, nullptr, FALSE);
       return 0;
     case WM_TIMER:
+      if (wParam == kIdleTimer && !locked_) {
+        // Waiting for a picture is not being away: the time counts from
+        // when it is on the screen.
+        if (awaited_ != 0) lastInput_ = GetTickCount64();
+        if (GetTickCount64() - lastInput_ >= settings_.lockSeconds * 1000ull) Lock();
+      }
       if (wParam == kStatusTimer) {
         KillTimer(window_, kStatusTimer);
         SetWindowTextW(status_, L"");
@@ -261,16 +317,15 @@ LRESULT Viewer::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_DESTROY: {
       KillTimer(window_, kStatusTimer);
+      KillTimer(window_, kIdleTimer);
+      UnnameWindow(entry_);
       UnnameWindow(status_);
       UnnameWindow(keys_);
-      // The picture goes with the window, and so does any posted but not
-      // yet taken.
-      loader_->Stop(kLoaderStopWaitMs);
-      MSG left;
-      while (PeekMessageW(&left, window_, kPictureLoaded, kPictureLoaded, PM_REMOVE)) {
-        delete reinterpret_cast<LoadedPicture*>(left.lParam);
-      }
+      // The picture and the key go with the window, and so does any picture
+      // posted but not yet taken.
+      StopLoading();
       shown_ = PictureOnScreen();
+      key_->Forget();
       UnnameWindow(notice_);
       UnnameWindow(window_);
       DeleteObject(font_);
@@ -288,7 +343,7 @@ void Viewer::SetNoticeFont(int dpi) {
   const HFONT font = CreateFontW(-MulDiv(kNoticeTextSize, dpi, 96), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
                                  DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY,
                                  DEFAULT_PITCH, L"Microsoft YaHei UI");
-  for (HWND label : {notice_, status_, keys_}) SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+  for (HWND label : {notice_, status_, keys_, entry_}) SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
   if (font_ != nullptr) DeleteObject(font_);
   font_ = font;
 }
@@ -458,6 +513,93 @@ void Viewer::PlaceWindow() {
                outerWidth, outerHeight, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+void Viewer::StopLoading() {
+  if (loader_ == nullptr) return;
+  loader_->Stop(kLoaderStopWaitMs);
+  loader_.reset();
+  awaited_ = 0;
+  MSG left;
+  while (PeekMessageW(&left, window_, kPictureLoaded, kPictureLoaded, PM_REMOVE)) {
+    delete reinterpret_cast<LoadedPicture*>(left.lParam);
+  }
+}
+
+void Viewer::NoteInput(UINT message, LPARAM lParam) {
+  switch (message) {
+    case WM_MOUSEMOVE:
+      // The system repeats a move when windows change under a still mouse.
+      if (lParam == lastPointer_) return;
+      lastPointer_ = lParam;
+      break;
+    case WM_KEYDOWN:
+    case WM_CHAR:
+    case WM_MOUSEWHEEL:
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+      break;
+    default:
+      return;
+  }
+  lastInput_ = GetTickCount64();
+}
+
+// Everything the picture and the key left in memory is wiped; the folder's
+// list and the place in it stay, so the password brings the same picture
+// back.
+void Viewer::Lock() {
+  locked_ = true;
+  StopLoading();
+  shown_ = PictureOnScreen();
+  key_->Forget();
+  if (IsWindowVisible(keys_)) ToggleKeys();
+  Refresh();
+  SetWindowTextW(notice_, WideText(kLockedNotice));
+  ShowWindow(notice_, SW_SHOW);
+  ShowWindow(entry_, SW_SHOW);
+  SetFocus(entry_);
+}
+
+void Viewer::TryUnlock() {
+  const int length = GetWindowTextLengthW(entry_);
+  std::wstring typed(static_cast<size_t>(length) + 1, L'\0');
+  typed.resize(static_cast<size_t>(GetWindowTextW(entry_, typed.data(), length + 1)));
+  SetWindowTextW(entry_, L"");
+  std::u16string password(typed.begin(), typed.end());
+  ScopeExit wipe([&]() noexcept {
+    SecureWipe(typed);
+    SecureWipe(password);
+  });
+  if (password.empty()) return;
+  auto key = std::make_shared<ViewKey>(password);
+  if (!key->SamePasswordAs(*key_)) {
+    Say(kViewWrongPasswordMessage);
+    return;
+  }
+  key_ = std::move(key);
+  loader_ = std::make_unique<PictureLoader>(window_, kPictureLoaded, key_);
+  locked_ = false;
+  lastInput_ = GetTickCount64();
+  ShowWindow(entry_, SW_HIDE);
+  SetFocus(window_);
+  awaited_ = ++lastTicket_;
+  loader_->Request(folder_.paths[folder_.current], awaited_);
+  Refresh();
+}
+
+bool Viewer::TakeMessage(const MSG& message) {
+  if (!locked_ || message.hwnd != entry_ || message.message != WM_KEYDOWN) return false;
+  if (message.wParam == VK_RETURN) {
+    TryUnlock();
+    return true;
+  }
+  if (message.wParam == VK_ESCAPE) {
+    DestroyWindow(window_);
+    return true;
+  }
+  return false;
+}
+
 void Viewer::Show(size_t index) {
   if (index == folder_.current) return;
   folder_.current = index;
@@ -477,6 +619,10 @@ void Viewer::Loaded(std::unique_ptr<LoadedPicture> loaded) {
 }
 
 void Viewer::UpdateTitle() {
+  if (locked_) {
+    SetWindowTextW(window_, WideText(kLockedTitle));
+    return;
+  }
   ViewTitleParts parts;
   parts.name = FileNameOf(folder_.paths[folder_.current]);
   parts.plain = shown_.content == ViewedContent::Plain;
@@ -510,6 +656,8 @@ void Viewer::Layout() {
   MoveWindow(notice_, margin, client.bottom / 2 - 40, inner, 80, TRUE);
   MoveWindow(status_, margin, std::max(0, static_cast<int>(client.bottom) - 60), inner, 40, TRUE);
   MoveWindow(keys_, margin, margin, inner, std::max(0, static_cast<int>(client.bottom) - 2 * margin), TRUE);
+  const int entryWidth = std::min(inner, 320);
+  MoveWindow(entry_, (client.right - entryWidth) / 2, client.bottom / 2 + 48, entryWidth, 32, TRUE);
   UpdateTitle();
   InvalidateRect(window_, nullptr, FALSE);
 }
@@ -596,6 +744,7 @@ int RunViewer(const std::u16string& path, std::unique_ptr<ViewKey> key, PictureO
   if (!viewer->Create()) return 1;
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    if (viewer->TakeMessage(message)) continue;
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }

@@ -97,6 +97,20 @@ TEST(ViewedPicture, APictureOfSeveralMiBOpensUnderTheDefaultLimit) {
   EXPECT_GE(kViewedFileSizeLimit, int64_t{1} << 30);
 }
 
+// A locked viewer checks the password typed again against the session's.
+TEST(ViewKey, TellsTheSamePasswordAfterTheKeyIsForgotten) {
+  ViewKey session(u"照片");
+  session.Forget();
+  EXPECT_TRUE(session.Text().empty());
+  EXPECT_TRUE(ViewKey(u"照片").SamePasswordAs(session));
+  EXPECT_FALSE(ViewKey(u"照片 ").SamePasswordAs(session));
+  EXPECT_FALSE(ViewKey(u"").SamePasswordAs(session));
+  // A forgotten key opens nothing.
+  const ViewedPicture picture = OpenViewedPicture(U16(Fixture(u"photo-vornik.jpg")), session);
+  EXPECT_EQ(static_cast<int>(picture.content), static_cast<int>(ViewedContent::Unreadable));
+  EXPECT_TRUE(picture.bytes.Empty());
+}
+
 TEST(ViewedPicture, WhatCannotBeShownSaysWhy) {
   TempDir dir;
   const Bytes encrypted = ReadBytes(Fixture(u"photo-vornik.jpg"));

@@ -18,6 +18,7 @@ fault_fs=$5
 here=$(cd "$(dirname "$0")" && pwd)
 fixtures="$here/../../fixtures"
 source "$here/common.sh"
+source "$here/registry.sh"
 e2e_work_folder
 export EXE
 EXE=$(winpath "$1")
@@ -308,6 +309,42 @@ presskey escape
 exit 0
 SCRIPT
 )
+
+# The idle lock, set to 3 s in Wine's registry: the picture and the key are
+# wiped and the password asked for in the window; a wrong one is said, the
+# right one brings the same picture back (the zoom in the title comes with
+# its pixels), until the next lock.
+import_reg <<'REG'
+[HKEY_CURRENT_USER\Software\Vornik]
+"ViewerLockSeconds"=dword:00000003
+REG
+run_script idle-lock < <(
+  open_with 'keys\1.bmp' 照片
+  cat <<'SCRIPT'
+window FormViewer
+expectcolour 25 25 #E02020
+presskey right
+expecttitle 2.jpg - 2/2 - 100% - Vornik精灵
+awaittext lblNotice 已锁定
+expecttitle 已锁定 - Vornik精灵
+expectfocus lbePass
+typetext 不对
+presskey enter
+awaittext lblStatus 密码似乎不对
+expecttext lbePass ""
+expecttitle 已锁定 - Vornik精灵
+typetext 照片
+presskey enter
+expecttitle 2.jpg - 2/2 - 100% - Vornik精灵
+awaittext lblNotice 已锁定
+presskey escape
+exit 0
+SCRIPT
+)
+import_reg <<'REG'
+[HKEY_CURRENT_USER\Software\Vornik]
+"ViewerLockSeconds"=-
+REG
 
 # Explorer's order: 1.bmp 2.png 3.bmp 10.jpg; 3.bmp has another password.
 run_script walk < <(
