@@ -114,10 +114,11 @@ struct PictureLoader::State {
   std::condition_variable idle;
   HWND window = nullptr;
   UINT message = 0;
-  std::shared_ptr<ViewKey> key;
+  std::vector<std::shared_ptr<ViewKey>> keys;
   struct Job {
     std::u16string path;
     uint64_t ticket = 0;
+    std::shared_ptr<ViewKey> ownKey;
   };
   std::optional<Job> waiting;
   uint64_t latest = 0;
@@ -132,6 +133,7 @@ void LoadWhileAsked(std::shared_ptr<PictureLoader::State> state) {
   ThreadCom com;
   for (;;) {
     PictureLoader::State::Job job;
+    std::vector<std::shared_ptr<ViewKey>> keys;
     {
       std::lock_guard<std::mutex> lock(state->mutex);
       if (state->stopped || !state->waiting) {
@@ -141,10 +143,16 @@ void LoadWhileAsked(std::shared_ptr<PictureLoader::State> state) {
       }
       job = std::move(*state->waiting);
       state->waiting.reset();
+      keys = job.ownKey != nullptr ? std::vector<std::shared_ptr<ViewKey>>{job.ownKey} : state->keys;
     }
     auto loaded = std::make_unique<LoadedPicture>();
     loaded->ticket = job.ticket;
-    loaded->picture = LoadPictureOnScreenHere(job.path, *state->key);
+    loaded->ownKey = job.ownKey;
+    // The session's passwords in the order they were given, until one opens it.
+    for (const auto& key : keys) {
+      loaded->picture = LoadPictureOnScreenHere(job.path, *key);
+      if (loaded->picture.content != ViewedContent::WrongPassword) break;
+    }
     std::lock_guard<std::mutex> lock(state->mutex);
     // Overtaken or stopped: wiped here as it goes.
     if (state->stopped || job.ticket != state->latest) continue;
@@ -157,16 +165,21 @@ PictureLoader::PictureLoader(HWND window, UINT message, std::shared_ptr<ViewKey>
     : state_(std::make_shared<State>()) {
   state_->window = window;
   state_->message = message;
-  state_->key = std::move(key);
+  state_->keys.push_back(std::move(key));
+}
+
+void PictureLoader::AddKey(std::shared_ptr<ViewKey> key) {
+  std::lock_guard<std::mutex> lock(state_->mutex);
+  state_->keys.push_back(std::move(key));
 }
 
 PictureLoader::~PictureLoader() { Stop(0); }
 
-void PictureLoader::Request(const std::u16string& path, uint64_t ticket) {
+void PictureLoader::Request(const std::u16string& path, uint64_t ticket, std::shared_ptr<ViewKey> ownKey) {
   std::lock_guard<std::mutex> lock(state_->mutex);
   if (state_->stopped) return;
   state_->latest = ticket;
-  state_->waiting = State::Job{path, ticket};
+  state_->waiting = State::Job{path, ticket, std::move(ownKey)};
   if (state_->running >= kMostLoadingThreads) return;  // taken by one as it finishes
   // Detached: one held by a stalled disk must not hold the window's end.
   try {

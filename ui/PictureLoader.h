@@ -33,6 +33,8 @@ PictureOnScreen LoadPictureOnScreen(const std::u16string& path, const ViewKey& k
 struct LoadedPicture {
   uint64_t ticket = 0;
   PictureOnScreen picture;
+  // The request's own key, when it had one (and only it was tried).
+  std::shared_ptr<ViewKey> ownKey;
 };
 
 // Loads one picture at a time for a window, the latest asked for winning:
@@ -42,12 +44,16 @@ struct LoadedPicture {
 class PictureLoader {
  public:
   PictureLoader(HWND window, UINT message, std::shared_ptr<ViewKey> key);
+  // Another password of the session: tried, after the ones before it, on
+  // every picture the first cannot open.
+  void AddKey(std::shared_ptr<ViewKey> key);
   ~PictureLoader();
   PictureLoader(const PictureLoader&) = delete;
   PictureLoader& operator=(const PictureLoader&) = delete;
 
-  // The ticket comes back with the result.
-  void Request(const std::u16string& path, uint64_t ticket);
+  // The ticket comes back with the result. With a key of its own, only
+  // that key is tried.
+  void Request(const std::u16string& path, uint64_t ticket, std::shared_ptr<ViewKey> ownKey = nullptr);
   // Nothing more is posted; waits up to waitMs for the threads at work.
   // Returns false when one is still busy (its result will be wiped).
   bool Stop(DWORD waitMs);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <new>
 #include <utility>
+#include <vector>
 
 #include "crypto/SecureZero.h"
 #include "platform/runtime/ScopeExit.h"
@@ -24,6 +25,8 @@ constexpr wchar_t kWindowClass[] = L"VornikViewer";
 constexpr char16_t kLastPictureNotice[] = u"已经是最后一张";
 constexpr char16_t kLockedNotice[] = u"已锁定。输入密码，回到这张图片：";
 constexpr char16_t kLockedTitle[] = u"已锁定 - Vornik精灵";
+constexpr char16_t kAskOtherPasswordNotice[] = u"这张图片的密码不同。按 Enter 输入它的密码";
+constexpr char16_t kOtherPasswordPrompt[] = u"这张图片的密码：";
 constexpr char16_t kFirstPictureNotice[] = u"已经是第一张";
 // What the overlay (? or H) lists.
 constexpr char16_t kKeysText[] =
@@ -115,11 +118,22 @@ class Viewer {
   void NoteInput(UINT message, LPARAM lParam);
   void Lock();
   void TryUnlock();
+  // The entry for the password of a picture another password opened.
+  void AskOtherPassword();
+  void TryOtherPassword();
+  void HideEntry();
+  // What was typed into the entry, which is emptied.
+  std::u16string TakeTyped();
+  void ForgetKeys();
   void StopLoading();
   // The notice's text at the window's DPI.
   void SetNoticeFont(int dpi);
 
   std::shared_ptr<ViewKey> key_;
+  // Passwords given for pictures of another password, kept for the rest of
+  // the session and wiped with the window or at the lock.
+  std::vector<std::shared_ptr<ViewKey>> otherKeys_;
+  bool askingOther_ = false;
   FolderPictureList folder_;
   PictureOnScreen shown_;
   std::unique_ptr<PictureLoader> loader_;
@@ -288,6 +302,10 @@ LRESULT Viewer::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     case WM_LBUTTONDOWN:
+      if (shown_.content == ViewedContent::WrongPassword && awaited_ == 0) {
+        AskOtherPassword();
+        return 0;
+      }
       dragging_ = true;
       dragFrom_ = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
       SetCapture(window_);
@@ -325,7 +343,7 @@ LRESULT Viewer::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       // posted but not yet taken.
       StopLoading();
       shown_ = PictureOnScreen();
-      key_->Forget();
+      ForgetKeys();
       UnnameWindow(notice_);
       UnnameWindow(window_);
       DeleteObject(font_);
@@ -363,6 +381,9 @@ void Viewer::OnKey(WPARAM key) {
       break;
     case VK_F1:
       OpenUserGuide(window_);
+      break;
+    case VK_RETURN:
+      if (shown_.content == ViewedContent::WrongPassword && awaited_ == 0) AskOtherPassword();
       break;
     case VK_F11:
       ToggleFullscreen();
@@ -551,7 +572,8 @@ void Viewer::Lock() {
   locked_ = true;
   StopLoading();
   shown_ = PictureOnScreen();
-  key_->Forget();
+  ForgetKeys();
+  askingOther_ = false;
   if (IsWindowVisible(keys_)) ToggleKeys();
   Refresh();
   SetWindowTextW(notice_, WideText(kLockedNotice));
@@ -560,16 +582,49 @@ void Viewer::Lock() {
   SetFocus(entry_);
 }
 
-void Viewer::TryUnlock() {
+std::u16string Viewer::TakeTyped() {
   const int length = GetWindowTextLengthW(entry_);
   std::wstring typed(static_cast<size_t>(length) + 1, L'\0');
   typed.resize(static_cast<size_t>(GetWindowTextW(entry_, typed.data(), length + 1)));
   SetWindowTextW(entry_, L"");
   std::u16string password(typed.begin(), typed.end());
-  ScopeExit wipe([&]() noexcept {
-    SecureWipe(typed);
-    SecureWipe(password);
-  });
+  SecureWipe(typed);
+  return password;
+}
+
+void Viewer::HideEntry() {
+  askingOther_ = false;
+  SetWindowTextW(entry_, L"");
+  ShowWindow(entry_, SW_HIDE);
+  SetFocus(window_);
+}
+
+void Viewer::ForgetKeys() {
+  key_->Forget();
+  for (const auto& key : otherKeys_) key->Forget();
+  otherKeys_.clear();
+}
+
+void Viewer::AskOtherPassword() {
+  askingOther_ = true;
+  SetWindowTextW(notice_, WideText(kOtherPasswordPrompt));
+  ShowWindow(notice_, SW_SHOW);
+  ShowWindow(entry_, SW_SHOW);
+  SetFocus(entry_);
+}
+
+void Viewer::TryOtherPassword() {
+  std::u16string password = TakeTyped();
+  ScopeExit wipe([&password]() noexcept { SecureWipe(password); });
+  if (password.empty()) return;
+  // Tried on this picture alone; kept once it opens it.
+  awaited_ = ++lastTicket_;
+  loader_->Request(folder_.paths[folder_.current], awaited_, std::make_shared<ViewKey>(password));
+}
+
+void Viewer::TryUnlock() {
+  std::u16string password = TakeTyped();
+  ScopeExit wipe([&password]() noexcept { SecureWipe(password); });
   if (password.empty()) return;
   auto key = std::make_shared<ViewKey>(password);
   if (!key->SamePasswordAs(*key_)) {
@@ -588,13 +643,23 @@ void Viewer::TryUnlock() {
 }
 
 bool Viewer::TakeMessage(const MSG& message) {
-  if (!locked_ || message.hwnd != entry_ || message.message != WM_KEYDOWN) return false;
+  if (message.hwnd != entry_ || message.message != WM_KEYDOWN) return false;
   if (message.wParam == VK_RETURN) {
-    TryUnlock();
+    if (locked_) {
+      TryUnlock();
+    } else if (askingOther_) {
+      TryOtherPassword();
+    }
     return true;
   }
   if (message.wParam == VK_ESCAPE) {
-    DestroyWindow(window_);
+    if (locked_) {
+      DestroyWindow(window_);
+    } else {
+      // Back to the picture's notice.
+      HideEntry();
+      Refresh();
+    }
     return true;
   }
   return false;
@@ -602,6 +667,7 @@ bool Viewer::TakeMessage(const MSG& message) {
 
 void Viewer::Show(size_t index) {
   if (index == folder_.current) return;
+  if (askingOther_) HideEntry();
   folder_.current = index;
   // The picture left is wiped before the next is read.
   shown_ = PictureOnScreen();
@@ -614,6 +680,17 @@ void Viewer::Loaded(std::unique_ptr<LoadedPicture> loaded) {
   // One overtaken by a later walk is wiped as it goes.
   if (loaded->ticket != awaited_) return;
   awaited_ = 0;
+  if (loaded->ownKey) {
+    if (loaded->picture.content == ViewedContent::WrongPassword) {
+      // The entry stays for another try.
+      Say(kViewWrongPasswordMessage);
+      SetFocus(entry_);
+      return;
+    }
+    HideEntry();
+    otherKeys_.push_back(loaded->ownKey);
+    loader_->AddKey(loaded->ownKey);
+  }
   shown_ = std::move(loaded->picture);
   Refresh();
 }
@@ -639,7 +716,9 @@ void Viewer::UpdateTitle() {
 void Viewer::Refresh() {
   const bool showing = !shown_.decoded.pixels.Empty();
   geometry_.SetPicture(shown_.decoded.width, shown_.decoded.height);
-  SetWindowTextW(notice_, WideText(showing ? std::u16string() : shown_.problem));
+  const std::u16string problem =
+      shown_.content == ViewedContent::WrongPassword ? std::u16string(kAskOtherPasswordNotice) : shown_.problem;
+  SetWindowTextW(notice_, WideText(showing ? std::u16string() : problem));
   ShowWindow(notice_, showing || awaited_ != 0 ? SW_HIDE : SW_SHOW);
   // The arrow cursor comes back with the picture.
   SetCursor(LoadCursorW(nullptr, awaited_ != 0 ? IDC_APPSTARTING : IDC_ARROW));

@@ -373,6 +373,36 @@ exit 0
 SCRIPT
 )
 
+# Another password in place: Enter on the notice asks for the picture's own
+# password; a wrong one is said and the entry stays; the right one shows it,
+# and stays in the session for the walk back to it.
+run_script other-password < <(
+  open_with 'walk\2.png' 同一个
+  cat <<'SCRIPT'
+window FormViewer
+expectcolour 75 75 #989898
+presskey right
+awaittext lblNotice 这张图片的密码不同
+presskey enter
+expectfocus lbePass
+typetext 同一个
+presskey enter
+awaittext lblStatus 密码似乎不对
+expectfocus lbePass
+expecttext lbePass ""
+typetext 另一个
+presskey enter
+expectcolour 25 25 #FF8000
+expecttitle 3.bmp - 3/4 - 100% - Vornik精灵
+presskey left
+expectcolour 75 75 #989898
+presskey right
+expectcolour 25 25 #FF8000
+presskey escape
+exit 0
+SCRIPT
+)
+
 check "the pictures are unchanged" diff -r "$WORK/before/shown" "$WORK/shown"
 check "the walked pictures are unchanged" diff -r "$WORK/before/walk" "$WORK/walk"
 check "the pictures walked to are unchanged" diff -r "$WORK/before/far" "$WORK/far"
