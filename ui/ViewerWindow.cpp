@@ -14,6 +14,8 @@
 #include "platform/runtime/WideText.h"
 #include "transform/FolderPictures.h"
 #include "transform/PictureOrientation.h"
+#include "ui/AlbumGrid.h"
+#include "ui/AlbumThumbnails.h"
 #include "ui/ProgramDocuments.h"
 #include "ui/ViewGeometry.h"
 #include "ui/ViewRequest.h"
@@ -25,6 +27,21 @@ constexpr wchar_t kWindowClass[] = L"VornikViewer";
 constexpr char16_t kLastPictureNotice[] = u"已经是最后一张";
 constexpr char16_t kLockedNotice[] = u"已锁定。输入密码，回到这张图片：";
 constexpr char16_t kLockedTitle[] = u"已锁定 - Vornik精灵";
+constexpr char16_t kAlbumTitlePrefix[] = u"相册 - ";
+constexpr char16_t kAlbumButtonText[] = u"相册 (G)";
+constexpr char16_t kOtherPasswordMark[] = u"密码不同";
+constexpr char16_t kPlainThumbnailMark[] = u"未加密";
+// A thumbnail of another password, or one not yet made, in its place.
+constexpr COLORREF kLockedCellColour = RGB(0x50, 0x50, 0x50);
+constexpr COLORREF kWaitingCellColour = RGB(0x40, 0x40, 0x40);
+constexpr COLORREF kChosenFrameColour = RGB(0x40, 0xA0, 0xFF);
+constexpr wchar_t kAlbumButtonName[] = L"btnAlbum";
+constexpr UINT kThumbnailMade = WM_APP + 2;
+constexpr int kAlbumButtonId = 100;
+// The album's button shows while the mouse moves over the window, as a
+// photo viewer's controls do, and goes this long after it stops.
+constexpr UINT_PTR kControlsTimer = 3;
+constexpr UINT kControlsShownMs = 3000;
 constexpr char16_t kAskOtherPasswordNotice[] = u"这张图片的密码不同。按 Enter 输入它的密码";
 constexpr char16_t kOtherPasswordPrompt[] = u"这张图片的密码：";
 constexpr char16_t kFirstPictureNotice[] = u"已经是第一张";
@@ -125,6 +142,13 @@ class Viewer {
   // What was typed into the entry, which is emptied.
   std::u16string TakeTyped();
   void ForgetKeys();
+  void ShowAlbum();
+  // Back to one picture, that of index.
+  void LeaveAlbum(size_t index);
+  void AlbumKey(WPARAM key);
+  void Choose(size_t index);
+  void StopThumbnails();
+  void PaintAlbum(HDC dc);
   void StopLoading();
   // The notice's text at the window's DPI.
   void SetNoticeFont(int dpi);
@@ -134,6 +158,19 @@ class Viewer {
   // the session and wiped with the window or at the lock.
   std::vector<std::shared_ptr<ViewKey>> otherKeys_;
   bool askingOther_ = false;
+  bool album_ = false;
+  AlbumGrid grid_;
+  size_t chosen_ = 0;
+  // Per picture of the folder, once made; wiped at the lock and the end.
+  std::vector<std::unique_ptr<Thumbnail>> thumbnails_;
+  std::unique_ptr<AlbumThumbnails> maker_;
+  uint64_t albumGeneration_ = 0;
+  HWND albumButton_ = nullptr;
+  // Where the pointer was on the screen at the last move, and whether the
+  // message in hand moved it: the system repeats a move when a window
+  // appears or changes under a still mouse.
+  POINT lastCursor_{};
+  bool pointerMoved_ = false;
   FolderPictureList folder_;
   PictureOnScreen shown_;
   std::unique_ptr<PictureLoader> loader_;
@@ -149,9 +186,9 @@ class Viewer {
   ViewerSettings settings_ = ReadViewerSettings();
   bool locked_ = false;
   ULONGLONG lastInput_ = GetTickCount64();
-  LPARAM lastPointer_ = -1;
+
   bool fullscreen_ = false;
-  WINDOWPLACEMENT placement_{sizeof(WINDOWPLACEMENT)};
+  WINDOWPLACEMENT placement_{};
   LONG_PTR style_ = 0;
   HFONT font_ = nullptr;
   HBRUSH background_ = nullptr;
@@ -176,6 +213,7 @@ bool Viewer::Create() {
                             CW_USEDEFAULT, 640, 480, nullptr, nullptr, instance, this);
   if (window_ == nullptr) return false;
   PlaceWindow();
+  GetCursorPos(&lastCursor_);
   loader_ = std::make_unique<PictureLoader>(window_, kPictureLoaded, key_);
   NameWindow(window_, kFormName);
   notice_ = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | SS_CENTER | SS_NOPREFIX, 0, 0, 0, 0, window_, nullptr,
@@ -190,6 +228,10 @@ bool Viewer::Create() {
   entry_ = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"", WS_CHILD | WS_TABSTOP | ES_PASSWORD | ES_AUTOHSCROLL, 0, 0,
                            0, 0, window_, nullptr, instance, nullptr);
   NameWindow(entry_, kEntryName);
+  albumButton_ = CreateWindowExW(0, L"BUTTON", WideText(kAlbumButtonText), WS_CHILD | BS_PUSHBUTTON, 0,
+                                 0, 0, 0, window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kAlbumButtonId)),
+                                 instance, nullptr);
+  NameWindow(albumButton_, kAlbumButtonName);
   if (settings_.hideFromCapture) {
     // Wine 8 refuses both (error 8) and keeps no window out of captures;
     // a refusal leaves the window as it is.
@@ -268,6 +310,11 @@ LRESULT Viewer::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       OnChar(static_cast<wchar_t>(wParam));
       return 0;
     case WM_MOUSEWHEEL: {
+      if (album_) {
+        grid_.ScrollBy(-GET_WHEEL_DELTA_WPARAM(wParam) * AlbumGrid::kCellHeight / WHEEL_DELTA);
+        InvalidateRect(window_, nullptr, FALSE);
+        return 0;
+      }
       // As the system's photo viewer: the wheel zooms at the pointer, with
       // or without Ctrl.
       POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
@@ -279,6 +326,11 @@ LRESULT Viewer::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_LBUTTONDBLCLK:
+      if (album_) {
+        const size_t at = grid_.At(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        if (at < folder_.paths.size()) LeaveAlbum(at);
+        return 0;
+      }
       // Fit and 100 % in turn, the point clicked kept under the pointer.
       if (geometry_.Fitting()) {
         geometry_.ZoomBy(1 / geometry_.Scale(), GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
@@ -295,6 +347,14 @@ LRESULT Viewer::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         if (awaited_ != 0) lastInput_ = GetTickCount64();
         if (GetTickCount64() - lastInput_ >= settings_.lockSeconds * 1000ull) Lock();
       }
+      if (wParam == kControlsTimer) {
+        POINT at{};
+        GetCursorPos(&at);
+        if (WindowFromPoint(at) != albumButton_) {
+          KillTimer(window_, kControlsTimer);
+          ShowWindow(albumButton_, SW_HIDE);
+        }
+      }
       if (wParam == kStatusTimer) {
         KillTimer(window_, kStatusTimer);
         SetWindowTextW(status_, L"");
@@ -302,6 +362,11 @@ LRESULT Viewer::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     case WM_LBUTTONDOWN:
+      if (album_) {
+        const size_t at = grid_.At(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        if (at < folder_.paths.size()) Choose(at);
+        return 0;
+      }
       if (shown_.content == ViewedContent::WrongPassword && awaited_ == 0) {
         AskOtherPassword();
         return 0;
@@ -311,6 +376,12 @@ LRESULT Viewer::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       SetCapture(window_);
       return 0;
     case WM_MOUSEMOVE:
+      if (pointerMoved_) {
+        if (!locked_) {
+          ShowWindow(albumButton_, SW_SHOW);
+          SetTimer(window_, kControlsTimer, kControlsShownMs, nullptr);
+        }
+      }
       if (dragging_) {
         const POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
         geometry_.PanBy(at.x - dragFrom_.x, at.y - dragFrom_.y);
@@ -330,18 +401,41 @@ LRESULT Viewer::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
                    suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
       return 0;
     }
+    case WM_COMMAND:
+      if (LOWORD(wParam) == kAlbumButtonId && HIWORD(wParam) == BN_CLICKED) {
+        // The keys stay with the window, not the button.
+        SetFocus(window_);
+        if (album_) {
+          LeaveAlbum(chosen_);
+        } else {
+          ShowAlbum();
+        }
+        return 0;
+      }
+      break;
+    case kThumbnailMade: {
+      std::unique_ptr<ThumbnailReady> ready(reinterpret_cast<ThumbnailReady*>(lParam));
+      if (ready->generation == albumGeneration_ && ready->index < thumbnails_.size()) {
+        thumbnails_[ready->index] = std::make_unique<Thumbnail>(std::move(ready->thumbnail));
+        if (album_) InvalidateRect(window_, nullptr, FALSE);
+      }
+      return 0;
+    }
     case kPictureLoaded:
       Loaded(std::unique_ptr<LoadedPicture>(reinterpret_cast<LoadedPicture*>(lParam)));
       return 0;
     case WM_DESTROY: {
       KillTimer(window_, kStatusTimer);
       KillTimer(window_, kIdleTimer);
+      KillTimer(window_, kControlsTimer);
+      UnnameWindow(albumButton_);
       UnnameWindow(entry_);
       UnnameWindow(status_);
       UnnameWindow(keys_);
       // The picture and the key go with the window, and so does any picture
       // posted but not yet taken.
       StopLoading();
+      StopThumbnails();
       shown_ = PictureOnScreen();
       ForgetKeys();
       UnnameWindow(notice_);
@@ -361,12 +455,16 @@ void Viewer::SetNoticeFont(int dpi) {
   const HFONT font = CreateFontW(-MulDiv(kNoticeTextSize, dpi, 96), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
                                  DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY,
                                  DEFAULT_PITCH, L"Microsoft YaHei UI");
-  for (HWND label : {notice_, status_, keys_, entry_}) SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+  for (HWND label : {notice_, status_, keys_, entry_, albumButton_}) SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
   if (font_ != nullptr) DeleteObject(font_);
   font_ = font;
 }
 
 void Viewer::OnKey(WPARAM key) {
+  if (album_) {
+    AlbumKey(key);
+    return;
+  }
   const size_t last = folder_.paths.size() - 1;
   switch (key) {
     case VK_ESCAPE:
@@ -419,6 +517,15 @@ void Viewer::OnChar(wchar_t character) {
   RECT client;
   GetClientRect(window_, &client);
   const double x = client.right / 2.0, y = client.bottom / 2.0;
+  if (character == L'g' || character == L'G') {
+    if (album_) {
+      LeaveAlbum(chosen_);
+    } else {
+      ShowAlbum();
+    }
+    return;
+  }
+  if (album_) return;
   switch (character) {
     case L'+':
     case L'=':
@@ -467,7 +574,9 @@ void Viewer::ToggleKeys() {
 
 void Viewer::ToggleFullscreen() {
   if (!fullscreen_) {
-    MONITORINFO monitor{sizeof monitor};
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    placement_.length = sizeof placement_;
     if (!GetWindowPlacement(window_, &placement_) ||
         !GetMonitorInfoW(MonitorFromWindow(window_, MONITOR_DEFAULTTONEAREST), &monitor)) {
       return;
@@ -534,6 +643,134 @@ void Viewer::PlaceWindow() {
                outerWidth, outerHeight, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+void Viewer::StopThumbnails() {
+  if (maker_ != nullptr) maker_->Stop(kLoaderStopWaitMs);
+  maker_.reset();
+  ++albumGeneration_;
+  MSG left;
+  while (PeekMessageW(&left, window_, kThumbnailMade, kThumbnailMade, PM_REMOVE)) {
+    delete reinterpret_cast<ThumbnailReady*>(left.lParam);
+  }
+  thumbnails_.clear();
+}
+
+void Viewer::ShowAlbum() {
+  album_ = true;
+  if (IsWindowVisible(keys_)) ToggleKeys();
+  if (askingOther_) HideEntry();
+  ShowWindow(notice_, SW_HIDE);
+  grid_.SetCount(folder_.paths.size());
+  if (maker_ == nullptr) {
+    // Made once a session (until the lock), with every key given so far.
+    thumbnails_.clear();
+    thumbnails_.resize(folder_.paths.size());
+    std::vector<std::shared_ptr<ViewKey>> keys{key_};
+    keys.insert(keys.end(), otherKeys_.begin(), otherKeys_.end());
+    maker_ = std::make_unique<AlbumThumbnails>(window_, kThumbnailMade, albumGeneration_, folder_.paths, keys,
+                                               AlbumGrid::kThumbWidth, AlbumGrid::kThumbHeight);
+  }
+  Choose(folder_.current);
+}
+
+void Viewer::LeaveAlbum(size_t index) {
+  album_ = false;
+  Show(index);
+  Refresh();
+}
+
+void Viewer::Choose(size_t index) {
+  chosen_ = index;
+  grid_.Reveal(index);
+  UpdateTitle();
+  InvalidateRect(window_, nullptr, FALSE);
+}
+
+void Viewer::AlbumKey(WPARAM key) {
+  const size_t last = folder_.paths.size() - 1;
+  switch (key) {
+    case VK_ESCAPE:
+      LeaveAlbum(folder_.current);
+      break;
+    case VK_RETURN:
+      LeaveAlbum(chosen_);
+      break;
+    case VK_LEFT:
+      Choose(grid_.Move(chosen_, -1, 0));
+      break;
+    case VK_RIGHT:
+      Choose(grid_.Move(chosen_, 1, 0));
+      break;
+    case VK_UP:
+      Choose(grid_.Move(chosen_, 0, -1));
+      break;
+    case VK_DOWN:
+      Choose(grid_.Move(chosen_, 0, 1));
+      break;
+    case VK_HOME:
+      Choose(0);
+      break;
+    case VK_END:
+      Choose(last);
+      break;
+    case VK_F1:
+      OpenUserGuide(window_);
+      break;
+    default:
+      break;
+  }
+}
+
+void Viewer::PaintAlbum(HDC dc) {
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, RGB(240, 240, 240));
+  const HGDIOBJ oldFont = SelectObject(dc, font_);
+  RECT client;
+  GetClientRect(window_, &client);
+  for (size_t i = 0; i < folder_.paths.size(); ++i) {
+    const CellBox box = grid_.Box(i);
+    if (box.top + box.height < 0 || box.top > client.bottom) continue;
+    RECT cell{box.left, box.top, box.left + box.width, box.top + box.height};
+    if (i == chosen_) {
+      RECT frame{cell.left - 4, cell.top - 4, cell.right + 4, cell.bottom + 4};
+      const HBRUSH brush = CreateSolidBrush(kChosenFrameColour);
+      FillRect(dc, &frame, brush);
+      DeleteObject(brush);
+      FillRect(dc, &cell, background_);
+    }
+    const Thumbnail* thumbnail = i < thumbnails_.size() ? thumbnails_[i].get() : nullptr;
+    if (thumbnail == nullptr || thumbnail->pixels.Empty()) {
+      // Not made yet, or nothing to show: a tile, with a word for why.
+      const bool other = thumbnail != nullptr && thumbnail->content == ViewedContent::WrongPassword;
+      const HBRUSH brush = CreateSolidBrush(thumbnail == nullptr ? kWaitingCellColour : kLockedCellColour);
+      FillRect(dc, &cell, brush);
+      DeleteObject(brush);
+      if (other) {
+        RECT text{cell.left, cell.bottom - 28, cell.right, cell.bottom};
+        DrawTextW(dc, WideText(kOtherPasswordMark), -1, &text, DT_CENTER | DT_SINGLELINE | DT_NOPREFIX);
+      }
+      continue;
+    }
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = static_cast<LONG>(thumbnail->width);
+    info.bmiHeader.biHeight = -static_cast<LONG>(thumbnail->height);
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    const int left = box.left + (box.width - static_cast<int>(thumbnail->width)) / 2;
+    const int top = box.top + (box.height - static_cast<int>(thumbnail->height)) / 2;
+    SetDIBitsToDevice(dc, left, top, thumbnail->width, thumbnail->height, 0, 0, 0, thumbnail->height,
+                      thumbnail->pixels.Data(), &info, DIB_RGB_COLORS);
+    if (thumbnail->content == ViewedContent::Plain) {
+      // Plain pictures as they are, marked in a corner.
+      RECT mark{left, top, left + 64, top + 26};
+      FillRect(dc, &mark, background_);
+      DrawTextW(dc, WideText(kPlainThumbnailMark), -1, &mark, DT_CENTER | DT_SINGLELINE | DT_NOPREFIX);
+    }
+  }
+  SelectObject(dc, oldFont);
+}
+
 void Viewer::StopLoading() {
   if (loader_ == nullptr) return;
   loader_->Stop(kLoaderStopWaitMs);
@@ -545,13 +782,16 @@ void Viewer::StopLoading() {
   }
 }
 
-void Viewer::NoteInput(UINT message, LPARAM lParam) {
+void Viewer::NoteInput(UINT message, LPARAM) {
   switch (message) {
-    case WM_MOUSEMOVE:
-      // The system repeats a move when windows change under a still mouse.
-      if (lParam == lastPointer_) return;
-      lastPointer_ = lParam;
+    case WM_MOUSEMOVE: {
+      POINT at{};
+      GetCursorPos(&at);
+      pointerMoved_ = at.x != lastCursor_.x || at.y != lastCursor_.y;
+      if (!pointerMoved_) return;
+      lastCursor_ = at;
       break;
+    }
     case WM_KEYDOWN:
     case WM_CHAR:
     case WM_MOUSEWHEEL:
@@ -572,6 +812,9 @@ void Viewer::Lock() {
   locked_ = true;
   StopLoading();
   shown_ = PictureOnScreen();
+  StopThumbnails();
+  album_ = false;
+  ShowWindow(albumButton_, SW_HIDE);
   ForgetKeys();
   askingOther_ = false;
   if (IsWindowVisible(keys_)) ToggleKeys();
@@ -701,12 +944,15 @@ void Viewer::UpdateTitle() {
     return;
   }
   ViewTitleParts parts;
-  parts.name = FileNameOf(folder_.paths[folder_.current]);
-  parts.plain = shown_.content == ViewedContent::Plain;
-  parts.place = folder_.current + 1;
+  const size_t index = album_ ? chosen_ : folder_.current;
+  parts.name = FileNameOf(folder_.paths[index]);
+  parts.place = index + 1;
   parts.count = folder_.paths.size();
-  if (!shown_.decoded.pixels.Empty()) parts.scale = geometry_.Scale();
-  const std::wstring title = WideText(ViewTitle(parts));
+  if (!album_) {
+    parts.plain = shown_.content == ViewedContent::Plain;
+    if (!shown_.decoded.pixels.Empty()) parts.scale = geometry_.Scale();
+  }
+  const std::wstring title = WideText((album_ ? kAlbumTitlePrefix : u"") + ViewTitle(parts));
   // Set only when it changes: a resize asks for it often.
   wchar_t now[512] = L"";
   GetWindowTextW(window_, now, 512);
@@ -730,6 +976,8 @@ void Viewer::Layout() {
   RECT client;
   GetClientRect(window_, &client);
   geometry_.SetClient(client.right, client.bottom);
+  grid_.SetClient(client.right, client.bottom);
+  MoveWindow(albumButton_, std::max(0, static_cast<int>(client.right) - 104), 8, 96, 28, TRUE);
   const int margin = 24;
   const int inner = std::max(0, static_cast<int>(client.right) - 2 * margin);
   MoveWindow(notice_, margin, client.bottom / 2 - 40, inner, 80, TRUE);
@@ -767,7 +1015,9 @@ void Viewer::Paint(HDC target) {
   const RECT all{0, 0, width, height};
   FillRect(dc, &all, background_);
   const DecodedPicture& picture = shown_.decoded;
-  if (!picture.pixels.Empty()) {
+  if (album_) {
+    PaintAlbum(dc);
+  } else if (!picture.pixels.Empty()) {
     const PicturePlacement place = geometry_.Place();
     const double scale = geometry_.Scale();
     // Only the part of the picture that is in the window is scaled.

@@ -862,7 +862,8 @@ std::wstring ScriptRunner::ExpectFullscreen(const Step& step) {
   const HWND form = CurrentForm();
   RECT window{}, screen{};
   if (!PollUntil(TimeoutOf(step), [&] {
-        MONITORINFO monitor{sizeof monitor};
+        MONITORINFO monitor{};
+        monitor.cbSize = sizeof monitor;
         GetMonitorInfoW(MonitorFromWindow(form, MONITOR_DEFAULTTONEAREST), &monitor);
         screen = monitor.rcMonitor;
         GetWindowRect(form, &window);

@@ -189,13 +189,14 @@ const Grammar kGrammar[] = {
        const std::pair<const wchar_t*, unsigned long> keys[] = {
            {L"enter", VK_RETURN}, {L"tab", VK_TAB},     {L"space", VK_SPACE},   {L"escape", VK_ESCAPE},
            {L"left", VK_LEFT},    {L"right", VK_RIGHT}, {L"home", VK_HOME},     {L"end", VK_END},
-           {L"pageup", VK_PRIOR}, {L"pagedown", VK_NEXT}, {L"f1", VK_F1},        {L"f11", VK_F11}};
+           {L"pageup", VK_PRIOR}, {L"pagedown", VK_NEXT}, {L"f1", VK_F1},        {L"f11", VK_F11},
+           {L"up", VK_UP},        {L"down", VK_DOWN}};
        for (const auto& [name, code] : keys) {
          if (key == name) step.number = code;
        }
        if (step.number == 0) {
          throw StepFailure(
-             L"the key must be enter, tab, space, escape, left, right, home, end, pageup, pagedown, f1 or f11");
+             L"the key must be enter, tab, space, escape, left, right, up, down, home, end, pageup, pagedown, f1 or f11");
        }
      }},
     {L"expectcolour", Command::ExpectColour,

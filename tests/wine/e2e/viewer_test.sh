@@ -74,7 +74,15 @@ PY
 }
 # 2.4 MB, above a MiB.
 quads_bmp "$WORK/shown/large.bmp" 1000 800
-mkdir -p "$WORK/keys"
+mkdir -p "$WORK/keys" "$WORK/album"
+# Solid colours for the album: two of one password, one of another, one
+# plain.
+for spec in a:#E02020 b:#20C020 c:#2040E0; do
+  convert -size 160x120 "xc:${spec#*:}" -type TrueColor "BMP3:$WORK/album/${spec%%:*}.bmp"
+done
+convert -size 160x120 xc:'#E0E020' "$WORK/album/d.png"
+encrypt 照片 "$WORK/album/a.bmp" "$WORK/album/b.bmp"
+encrypt 另一个 "$WORK/album/c.bmp"
 # Larger than the screen: fitted below 100 %.
 quads_bmp "$WORK/keys/1.bmp" 2000 1600
 cp "$fixtures/view-quads.jpg" "$WORK/keys/2.jpg"
@@ -100,7 +108,7 @@ cp "$fixtures/view-quads.jpg" "$WORK/walk/10.jpg"
 encrypt 同一个 "$WORK/walk/1.bmp" "$WORK/walk/2.png" "$WORK/walk/10.jpg"
 encrypt 另一个 "$WORK/walk/3.bmp"
 mkdir -p "$WORK/before"
-cp -a "$WORK/shown" "$WORK/walk" "$WORK/far" "$WORK/keys" "$WORK/before/"
+cp -a "$WORK/shown" "$WORK/walk" "$WORK/far" "$WORK/keys" "$WORK/album" "$WORK/before/"
 touch "$WORK/marker"  # what is written from here on is newer (times in nanoseconds)
 
 # The colours at the middle of each quarter.
@@ -373,6 +381,35 @@ exit 0
 SCRIPT
 )
 
+# The album: G shows the folder's thumbnails, all colours at once in
+# Explorer's order (another password's as a grey tile, the plain one as it
+# is); the arrows choose, Enter opens; G again and Escape go back.
+run_script album < <(
+  open_with 'album\a.bmp' 照片
+  cat <<'SCRIPT'
+window FormViewer
+expectcolour 50 50 #E02020
+typetext g
+awaittitle "相册 - a.bmp - 1/4"
+expectcolour 25 25 #E02020
+expectcolour 75 25 #20C020
+expectcolour 25 75 #505050
+expectcolour 75 75 #E0E020
+presskey right
+expecttitle 相册 - b.bmp - 2/4 - Vornik精灵
+presskey enter
+expecttitle b.bmp - 2/4 - 100% - Vornik精灵
+expectcolour 50 50 #20C020
+typetext g
+presskey down
+expecttitle 相册 - d.png - 4/4 - Vornik精灵
+presskey escape
+expecttitle b.bmp - 2/4 - 100% - Vornik精灵
+presskey escape
+exit 0
+SCRIPT
+)
+
 # Another password in place: Enter on the notice asks for the picture's own
 # password; a wrong one is said and the entry stays; the right one shows it,
 # and stays in the session for the walk back to it.
@@ -406,11 +443,12 @@ SCRIPT
 check "the pictures are unchanged" diff -r "$WORK/before/shown" "$WORK/shown"
 check "the walked pictures are unchanged" diff -r "$WORK/before/walk" "$WORK/walk"
 check "the pictures walked to are unchanged" diff -r "$WORK/before/far" "$WORK/far"
+check "the album's pictures are unchanged" diff -r "$WORK/before/album" "$WORK/album"
 check "the pictures turned and zoomed are unchanged" diff -r "$WORK/before/keys" "$WORK/keys"
 check "the held pictures are unchanged" cmp "$WORK/shown/view-pal8.bmp" "$WORK/held/b.bmp"
 # Nothing new or changed, in the folders or the prefix, holds a plain
 # picture's bytes or a row of its pixels as the viewer keeps them.
-find "$WORK/shown" "$WORK/walk" "$WORK/far" "$WORK/keys" "$WORK/held" "$WINEPREFIX" -type f -newer "$WORK/marker" >"$WORK/written.list"
+find "$WORK/shown" "$WORK/walk" "$WORK/far" "$WORK/keys" "$WORK/album" "$WORK/held" "$WINEPREFIX" -type f -newer "$WORK/marker" >"$WORK/written.list"
 check "no written file holds a plain picture" /usr/bin/python3 - "$WORK/written.list" "$fixtures" <<'PY'
 import pathlib, sys
 fixtures = pathlib.Path(sys.argv[2])
