@@ -54,6 +54,8 @@ constexpr char16_t kKeysText[] =
     u"双击\t在适合窗口与 100% 之间切换\r\n"
     u"拖动\t移动放大的图片\r\n"
     u"R / Shift+R\t向右 / 向左旋转（不修改文件）\r\n"
+    u"G\t相册：所有图片的缩略图，方向键选择，Enter 打开\r\n"
+    u"Enter\t输入“密码不同”的图片的密码\r\n"
     u"F11\t全屏；Esc 先退出全屏\r\n"
     u"? / H\t显示或隐藏这份说明\r\n"
     u"F1\t使用说明\r\n"
@@ -88,6 +90,7 @@ constexpr double kZoomStep = 1.25;
 constexpr double kWheelZoomStep = 1.1;
 // Pixels at 96 DPI.
 constexpr int kNoticeTextSize = 20;
+constexpr int kSmallTextSize = 15;
 
 std::u16string FileNameOf(const std::u16string& path) {
   const size_t slash = path.find_last_of(u"\\/");
@@ -191,6 +194,8 @@ class Viewer {
   WINDOWPLACEMENT placement_{};
   LONG_PTR style_ = 0;
   HFONT font_ = nullptr;
+  // The key list's and the button's.
+  HFONT smallFont_ = nullptr;
   HBRUSH background_ = nullptr;
   bool dragging_ = false;
   POINT dragFrom_{};
@@ -441,6 +446,7 @@ LRESULT Viewer::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       UnnameWindow(notice_);
       UnnameWindow(window_);
       DeleteObject(font_);
+      DeleteObject(smallFont_);
       DeleteObject(background_);
       PostQuitMessage(0);
       return 0;
@@ -452,12 +458,17 @@ LRESULT Viewer::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void Viewer::SetNoticeFont(int dpi) {
-  const HFONT font = CreateFontW(-MulDiv(kNoticeTextSize, dpi, 96), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                                 DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY,
-                                 DEFAULT_PITCH, L"Microsoft YaHei UI");
-  for (HWND label : {notice_, status_, keys_, entry_, albumButton_}) SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+  auto make = [dpi](int size) {
+    return CreateFontW(-MulDiv(size, dpi, 96), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH, L"Microsoft YaHei UI");
+  };
+  const HFONT font = make(kNoticeTextSize), small = make(kSmallTextSize);
+  for (HWND label : {notice_, status_, entry_}) SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+  for (HWND label : {keys_, albumButton_}) SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(small), TRUE);
   if (font_ != nullptr) DeleteObject(font_);
+  if (smallFont_ != nullptr) DeleteObject(smallFont_);
   font_ = font;
+  smallFont_ = small;
 }
 
 void Viewer::OnKey(WPARAM key) {
