@@ -77,10 +77,26 @@ quads_bmp "$WORK/shown/large.bmp" 1000 800
 mkdir -p "$WORK/keys" "$WORK/album"
 # Solid colours for the album: two of one password, one of another, one
 # plain.
-for spec in a:#E02020 b:#20C020 c:#2040E0; do
-  convert -size 160x120 "xc:${spec#*:}" -type TrueColor "BMP3:$WORK/album/${spec%%:*}.bmp"
-done
-convert -size 160x120 xc:'#E0E020' "$WORK/album/d.png"
+/usr/bin/python3 - "$WORK/album" <<'PY'
+import struct, sys, zlib
+folder = sys.argv[1]
+width, height = 160, 120
+def bmp(name, rgb):
+    pixels = bytes(reversed(rgb)) * width * height  # rows of 480 bytes, a whole number of words
+    header = struct.pack("<2sIHHI", b"BM", 54 + len(pixels), 0, 0, 54)
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(pixels), 2835, 2835, 0, 0)
+    open(f"{folder}/{name}", "wb").write(header + info + pixels)
+def png(name, rgb):
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    rows = b"".join(b"\0" + bytes(rgb) * width for _ in range(height))
+    open(f"{folder}/{name}", "wb").write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
+                                      chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+bmp("a.bmp", (0xE0, 0x20, 0x20))
+bmp("b.bmp", (0x20, 0xC0, 0x20))
+bmp("c.bmp", (0x20, 0x40, 0xE0))
+png("d.png", (0xE0, 0xE0, 0x20))
+PY
 encrypt 照片 "$WORK/album/a.bmp" "$WORK/album/b.bmp"
 encrypt 另一个 "$WORK/album/c.bmp"
 # Larger than the screen: fitted below 100 %.
