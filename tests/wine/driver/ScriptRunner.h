@@ -84,6 +84,11 @@ class ScriptRunner {
   std::wstring PressKey(const Step& step);
   std::wstring ExpectColour(const Step& step);
   std::wstring ExpectTitle(const Step& step);
+  std::wstring AwaitTitle(const Step& step);
+  std::wstring Wheel(const Step& step);
+  std::wstring DoubleClick();
+  std::wstring ExpectFullscreen(const Step& step);
+  std::wstring ExpectCentred(const Step& step);
   // The window of the program's that has the keyboard focus; fails if none.
   HWND FocusedWindow() const;
 
