@@ -111,6 +111,7 @@ std::wstring ScriptRunner::RunStep(const Step& step) {
     case Command::ClickStatic: return ClickStatic(step);
     case Command::Check: return Check(step);
     case Command::ExpectChecked: return ExpectChecked(step);
+    case Command::ExpectShown: return ExpectShown(step);
     case Command::ExpectPasswordChar: return ExpectPasswordChar(step);
     case Command::Box: return Box(step);
     case Command::Answer:
@@ -345,6 +346,19 @@ std::wstring ScriptRunner::ExpectChecked(const Step& step) {
         return got == want;
       })) {
     throw StepFailure(Expected(step.flag ? L"1" : L"0", std::to_wstring(got)));
+  }
+  return {};
+}
+
+// Shown as a user sees it: the control and every parent up to the form.
+std::wstring ScriptRunner::ExpectShown(const Step& step) {
+  HWND control = Control(step.name);
+  bool got = false;
+  if (!PollUntil(timeoutMs_, [&] {
+        got = IsWindowVisible(control) != FALSE;
+        return got == step.flag;
+      })) {
+    throw StepFailure(Expected(step.flag ? L"shown" : L"hidden", got ? L"shown" : L"hidden"));
   }
   return {};
 }

@@ -58,6 +58,11 @@ const Grammar kGrammar[] = {
        ControlName(line, step);
        step.flag = line.Flag(L"check state");
      }},
+    {L"expectshown", Command::ExpectShown,
+     [](ScriptLine& line, Step& step) {
+       ControlName(line, step);
+       step.flag = line.Flag(L"shown state");
+     }},
     {L"expectpasswordchar", Command::ExpectPasswordChar,
      [](ScriptLine& line, Step& step) {
        ControlName(line, step);
@@ -189,12 +194,13 @@ const Grammar kGrammar[] = {
        const std::pair<const wchar_t*, unsigned long> keys[] = {
            {L"enter", VK_RETURN}, {L"tab", VK_TAB},     {L"space", VK_SPACE},   {L"escape", VK_ESCAPE},
            {L"left", VK_LEFT},    {L"right", VK_RIGHT}, {L"home", VK_HOME},     {L"end", VK_END},
-           {L"pageup", VK_PRIOR}, {L"pagedown", VK_NEXT}};
+           {L"pageup", VK_PRIOR}, {L"pagedown", VK_NEXT}, {L"f1", VK_F1}};
        for (const auto& [name, code] : keys) {
          if (key == name) step.number = code;
        }
        if (step.number == 0) {
-         throw StepFailure(L"the key must be enter, tab, space, escape, left, right, home, end, pageup or pagedown");
+         throw StepFailure(
+             L"the key must be enter, tab, space, escape, left, right, home, end, pageup, pagedown or f1");
        }
      }},
     {L"expectcolour", Command::ExpectColour,
