@@ -13,6 +13,7 @@
 #include "platform/controls/CheckBox.h"
 #include "platform/controls/Form.h"
 #include "platform/controls/Label.h"
+#include "platform/controls/LabeledEdit.h"
 #include "platform/controls/Memo.h"
 #include "platform/controls/Panel.h"
 #include "platform/controls/ProgressBar.h"
@@ -172,6 +173,7 @@ void BatchWindow::Update() {
     // answer may hold for the rest.
     const BatchRun::State state = run_->Snapshot();
     if (OnePicture() || state.index + 1 >= run_->FileCount()) {
+      asked_ = question;
       const bool write = AskToWriteAnyway(*question, OnePicture() ? std::u16string() : state.current);
       asking_ = false;
       run_->Answer(write);
@@ -256,5 +258,13 @@ void BatchWindow::FinishOne(const BatchSummary& summary) {
   if (!failure.suspicious) {
     Application->MessageBox(failure.reason.c_str(), Application->Title().c_str(), MB_OK | MB_ICONERROR);
   }
+  // After "No" to a likely wrong password the right one is typed into empty
+  // entries: with the text hidden, typing into the old one mixes the two.
+  if (failure.suspicious && asked_ == Suspicion::ResultScrambled) {
+    for (TControl* entry : {controls_.entries[0], controls_.entries[1]}) {
+      if (auto* edit = dynamic_cast<TLabeledEdit*>(entry)) edit->SetText(u"");
+    }
+  }
+  asked_.reset();
   SetFocus(controls_.entries[0]->Handle());
 }

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -87,6 +88,9 @@ class BatchWindow {
   bool largeSingle_ = false;
   bool asking_ = false;
   bool closeWhenDone_ = false;
+  // The last question one picture asked: after a likely wrong password the
+  // entries are typed afresh.
+  std::optional<Suspicion> asked_;
   // The pictures looked at before the password, and what they showed.
   std::set<std::u16string> looked_;
   EarlyLook look_;
