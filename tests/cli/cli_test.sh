@@ -339,6 +339,10 @@ check "--version names the version" grep -Eq '^vornik-cli [0-9]+\.[0-9]+\.[0-9]+
 cli --help </dev/null >"$work/out" 2>&1
 check "--help lists the exit codes" grep -q '^  2  用法或密码有误' "$work/out"
 check "--help tells the exit code of a cancelled run" grep -q '^  1  .*运行被取消' "$work/out"
+for switch in -h '/?'; do
+  cli "$switch" </dev/null >"$work/switch.out" 2>&1
+  check "$switch gives the help as --help does" same "$work/switch.out" "$work/out"
+done
 
 # A read-only picture is refused in words that say what to do, natively and
 # under Wine (where the Unix mode shows as the read-only attribute).
