@@ -19,6 +19,7 @@
 #include "platform/controls/ProgressBar.h"
 #include "platform/runtime/DecimalText.h"
 #include "transform/ProgressScale.h"
+#include "transform/SubFolderPictures.h"
 #include "ui/SuspicionQuestion.h"
 
 namespace {
@@ -105,9 +106,16 @@ void BatchWindow::LayoutFolders() {
   for (const UnreadableFolder& folder : expanded_.unreadable) lines.push_back(folder.path + u"：" + folder.reason);
   controls_.files->SetLines(lines);
   ShowWorkControls(true);
-  // Nothing to do says so and takes no password.
+  // Nothing to do says so and takes no password; pictures only in the
+  // sub-folders are counted and the tick box that includes them named.
   const bool none = expanded_.files.empty();
-  controls_.progress->SetCaption(none ? kFolderWithoutPicturesMessage : u"");
+  std::u16string caption = none ? kFolderWithoutPicturesMessage : u"";
+  if (none && !controls_.subFolders->Checked()) {
+    size_t below = 0;
+    for (const std::u16string& path : selected) below += IsFolder(path) ? PicturesInSubFolders(path) : 0;
+    if (below > 0) caption += u"；子文件夹里有 " + DecimalText(below) + u" 张：勾选“包括子文件夹”";
+  }
+  controls_.progress->SetCaption(caption);
   controls_.ok->SetEnabled(!none);
 }
 

@@ -221,6 +221,13 @@ check "the repeated file is encrypted once" same "$work/batch/a.bmp" "$fixtures/
 check "the repeated file has one line" test "$(grep -c 'a.bmp' "$work/out")" -eq 1
 check "the empty folder says so" grep -q 'sub: 这个文件夹里没有图片' "$work/out"
 check "no progress when standard error is not a terminal" bash -c "! grep -q '%' '$work/err'"
+# Pictures only in a folder's sub-folders: how many, and the option for them.
+mkdir -p "$work/nest/inner"
+cp "$fixtures/photo.bmp" "$work/nest/inner/a.bmp"
+printf 'vornik\n' | cli encrypt "$(arg nest)" >"$work/out" 2>"$work/err"
+check "a folder with pictures only below says how many and to add -r" \
+  grep -q 'nest: 这个文件夹里没有图片；子文件夹里有 1 张图片，加 -r 一起处理' "$work/out"
+check "the picture below was left alone" same "$work/nest/inner/a.bmp" "$fixtures/photo.bmp"
 
 # Two file systems may give their first files the same inode: two pictures
 # there are two files all the same (under Wine, whose volume serial is 0 for

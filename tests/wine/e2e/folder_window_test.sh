@@ -98,6 +98,23 @@ click Button2
 exit 0
 SCRIPT
 
+# A folder whose pictures are all in its sub-folders says how many there are
+# and names the tick box that includes them; ticked, they are listed.
+mkdir -p "$WORK/nested/inner/deeper"
+cp "$fixtures/photo.bmp" "$WORK/nested/inner/a.bmp"
+cp "$fixtures/photo.png" "$WORK/nested/inner/deeper/b.png"
+run_script pictures-below <<'SCRIPT'
+start "${EXE}" "${W}\nested" 0
+window FormPass
+awaittext lblProgress 这个文件夹里没有图片；子文件夹里有 2 张：勾选“包括子文件夹”
+screenshot "${ART}\pictures-below.bmp"
+check cbSubFolders
+linecount memFiles 2
+expecttext lblProgress ""
+click Button2
+exit 0
+SCRIPT
+
 # A folder and a picture selected together, one process each as Explorer
 # starts them, are one batch: the folder stands for its pictures.
 mkdir -p "$WORK/mix/i1.bmp"
