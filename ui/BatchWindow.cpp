@@ -29,13 +29,22 @@ constexpr UINT kTickMs = 100;
 // A single picture from this size on shows its progress; a smaller one is
 // done before a bar would be seen.
 constexpr std::uintmax_t kLargePicture = 32u << 20;
-// Client heights at 96 DPI: the progress line and bar, then the file list.
-constexpr int kHeightWithProgress = 346;
-constexpr int kHeightWithList = 508;
+// At 96 DPI: the progress line, bar and file list go where the buttons
+// were, and the buttons (with the guide's link) move below them, so the list
+// is read before the button that closes the window.
+constexpr int kWorkTop = 256;
+constexpr int kBarOffset = 22;
+constexpr int kListOffset = 46;
+constexpr int kListHeight = 148;
+constexpr int kGapBelowWork = 12;
+constexpr int kMarginBelowButtons = 12;
 }  // namespace
 
 BatchWindow::BatchWindow(TForm& form, const BatchControls& controls, GrowingSelection selection)
     : form_(form), controls_(controls), selection_(std::move(selection)) {
+  // Where the form put them, before the work's lines push them down.
+  TControl* row[] = {controls_.ok, controls_.cancel, controls_.link};
+  for (size_t i = 0; i < bottomRow_.size(); ++i) bottomRow_[i] = {row[i], row[i] != nullptr ? row[i]->Top() : 0};
   selection_.TakeArrivals(false);
   Layout();
   SetPropW(form_.Handle(), kWindowProperty, this);
@@ -124,7 +133,22 @@ void BatchWindow::SubFoldersChanged() {
 }
 
 void BatchWindow::ShowWorkControls(bool showList) {
-  form_.SetClientHeight(showList ? kHeightWithList : kHeightWithProgress);
+  TControl* progress = controls_.progress;
+  TControl* bar = controls_.bar;
+  TControl* files = controls_.files;
+  progress->SetBounds(progress->Left(), kWorkTop, progress->Width(), progress->Height());
+  bar->SetBounds(bar->Left(), kWorkTop + kBarOffset, bar->Width(), bar->Height());
+  files->SetBounds(files->Left(), kWorkTop + kListOffset, files->Width(), kListHeight);
+  const int workBottom = showList ? kWorkTop + kListOffset + kListHeight : kWorkTop + kBarOffset + bar->Height();
+  const int shift = workBottom + kGapBelowWork - kWorkTop;
+  int bottom = 0;
+  for (size_t i = 0; i < bottomRow_.size(); ++i) {
+    TControl* control = bottomRow_[i].control;
+    if (control == nullptr) continue;
+    control->SetBounds(control->Left(), bottomRow_[i].top + shift, control->Width(), control->Height());
+    bottom = std::max(bottom, bottomRow_[i].top + shift + control->Height());
+  }
+  form_.SetClientHeight(bottom + kMarginBelowButtons);
   controls_.progress->SetVisible(true);
   controls_.bar->SetVisible(true);
   controls_.files->SetVisible(showList);

@@ -6,6 +6,7 @@
 // and the entries again when not.
 #include <windows.h>
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <set>
@@ -36,6 +37,7 @@ struct BatchControls {
   TControl* entries[3] = {};  // disabled while the work runs
   TLabel* look = nullptr;     // what the pictures show before the password
   TCheckBox* subFolders = nullptr;  // "包括子文件夹", shown for a folder
+  TControl* link = nullptr;         // beside the buttons, moved with them
 };
 
 class BatchWindow {
@@ -88,6 +90,12 @@ class BatchWindow {
   bool largeSingle_ = false;
   bool asking_ = false;
   bool closeWhenDone_ = false;
+  // The buttons' row and where the form put each.
+  struct Placed {
+    TControl* control = nullptr;
+    int top = 0;
+  };
+  std::array<Placed, 3> bottomRow_{};
   // The last question one picture asked: after a likely wrong password the
   // entries are typed afresh.
   std::optional<Suspicion> asked_;

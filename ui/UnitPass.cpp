@@ -77,6 +77,7 @@ void TFormPass::FormCreate(TComponent*) {
   controls.entries[2] = cbPass;
   controls.look = lblLook;
   controls.subFolders = cbSubFolders;
+  controls.link = Label7;
   batch_ = std::make_unique<BatchWindow>(*this, controls, std::move(*selection_));
   selection_.reset();
   // Decrypting takes the password the pictures were given, whatever it is.

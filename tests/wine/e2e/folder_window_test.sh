@@ -107,6 +107,7 @@ run_script pictures-below <<'SCRIPT'
 start "${EXE}" "${W}\nested" 0
 window FormPass
 awaittext lblProgress 这个文件夹里没有图片；子文件夹里有 2 张：勾选“包括子文件夹”
+expectbelow Button2 memFiles
 screenshot "${ART}\pictures-below.bmp"
 check cbSubFolders
 linecount memFiles 2
@@ -175,6 +176,10 @@ expectline memFiles ${W}\cancel\c2.bmp：已加密
 expectline memFiles ${W}\cancel\c3.bmp：已取消
 expectline memFiles ${W}\cancel\c4.bmp：未处理
 expectline memFiles ${W}\cancel\c5.bmp：未处理
+expectbelow Button1 memFiles
+expectbelow Button2 memFiles
+expectbelow Label7 memFiles
+screenshot "${ART}\folder-summary.bmp"
 click Button2
 exit 0
 SCRIPT
