@@ -38,6 +38,32 @@ constexpr int kListOffset = 46;
 constexpr int kListHeight = 148;
 constexpr int kGapBelowWork = 12;
 constexpr int kMarginBelowButtons = 12;
+
+// The folder the listed paths are shown in, with its trailing separator:
+// one folder selected alone is itself; otherwise the deepest folder that
+// holds every selected item, as Explorer's selections come from one folder.
+std::u16string ListFolder(const std::vector<std::u16string>& selected, bool folderMode) {
+  if (selected.empty()) return {};
+  if (folderMode && selected.size() == 1) {
+    const std::u16string& folder = selected.front();
+    return folder.empty() || folder.back() == u'\\' || folder.back() == u'/' ? folder : folder + u'\\';
+  }
+  const std::u16string& first = selected.front();
+  std::u16string common = first.substr(0, first.find_last_of(u"\\/") + 1);
+  for (const std::u16string& path : selected) {
+    while (!common.empty() && path.compare(0, common.size(), common) != 0) {
+      const size_t cut = common.size() < 2 ? std::u16string::npos : common.find_last_of(u"\\/", common.size() - 2);
+      common.erase(cut == std::u16string::npos ? 0 : cut + 1);
+    }
+  }
+  return common;
+}
+
+std::u16string WithoutSeparator(const std::u16string& folder) {
+  return folder.size() > 1 && (folder.back() == u'\\' || folder.back() == u'/') && folder[folder.size() - 2] != u':'
+             ? folder.substr(0, folder.size() - 1)
+             : folder;
+}
 }  // namespace
 
 BatchWindow::BatchWindow(TForm& form, const BatchControls& controls, GrowingSelection selection)
@@ -98,21 +124,29 @@ void BatchWindow::Layout() {
     largeSingle_ = std::filesystem::file_size(std::filesystem::path(path), error) >= kLargePicture && !error;
     return;
   }
-  controls_.caption->SetCaption((Encrypting() ? u"加密：" : u"解密：") + DecimalText(files.size()) + u" 个文件");
-  controls_.caption->SetHint(u"");
-  controls_.files->SetLines(files);
+  listFolder_ = ListFolder(files, false);
+  const std::u16string where = listFolder_.empty() ? u"" : u"（" + WithoutSeparator(listFolder_) + u"）";
+  controls_.caption->SetCaption((Encrypting() ? u"加密：" : u"解密：") + DecimalText(files.size()) + u" 个文件" + where);
+  controls_.caption->SetHint(WithoutSeparator(listFolder_));
+  std::vector<std::u16string> lines;
+  for (const std::u16string& file : files) lines.push_back(Listed(file));
+  controls_.files->SetLines(lines);
   ShowWorkControls(true);
 }
 
 void BatchWindow::LayoutFolders() {
   const std::vector<std::u16string>& selected = Selection().files;
   expanded_ = ExpandFolders(selected, controls_.subFolders->Checked());
-  const std::u16string what = selected.size() == 1 ? selected.front() : DecimalText(selected.size()) + u" 个文件";
+  listFolder_ = ListFolder(selected, true);
+  const std::u16string what = selected.size() == 1 ? selected.front()
+                                                   : DecimalText(selected.size()) + u" 个文件" +
+                                                         (listFolder_.empty() ? u"" : u"（" + WithoutSeparator(listFolder_) + u"）");
   controls_.caption->SetCaption((Encrypting() ? u"加密：" : u"解密：") + what);
-  controls_.caption->SetHint(selected.size() == 1 ? what : u"");
+  controls_.caption->SetHint(selected.size() == 1 ? what : WithoutSeparator(listFolder_));
   controls_.subFolders->SetVisible(true);
-  std::vector<std::u16string> lines = expanded_.files;
-  for (const UnreadableFolder& folder : expanded_.unreadable) lines.push_back(folder.path + u"：" + folder.reason);
+  std::vector<std::u16string> lines;
+  for (const std::u16string& file : expanded_.files) lines.push_back(Listed(file));
+  for (const UnreadableFolder& folder : expanded_.unreadable) lines.push_back(Listed(folder.path) + u"：" + folder.reason);
   controls_.files->SetLines(lines);
   ShowWorkControls(true);
   // Nothing to do says so and takes no password; pictures only in the
@@ -126,6 +160,12 @@ void BatchWindow::LayoutFolders() {
   }
   controls_.progress->SetCaption(caption);
   controls_.ok->SetEnabled(!none);
+}
+
+std::u16string BatchWindow::Listed(const std::u16string& path) const {
+  const bool inside = !listFolder_.empty() && path.size() > listFolder_.size() &&
+                      path.compare(0, listFolder_.size(), listFolder_) == 0;
+  return inside ? path.substr(listFolder_.size()) : path;
 }
 
 void BatchWindow::SubFoldersChanged() {
@@ -258,10 +298,10 @@ void BatchWindow::FinishList(BatchSummary summary) {
   // failure. A large picture alone keeps its progress and no list.
   std::vector<std::u16string> lines;
   for (const BatchFileOutcome& outcome : summary.outcomes) {
-    lines.push_back(outcome.path + u"：" + BatchFileOutcomeText(outcome, Encrypting()));
+    lines.push_back(Listed(outcome.path) + u"：" + BatchFileOutcomeText(outcome, Encrypting()));
   }
   for (const UnreadableFolder& folder : expanded_.unreadable) {
-    lines.push_back(folder.path + u"：" + BatchFileOutcomeText({folder.path, BatchFileState::Failed, folder.reason},
+    lines.push_back(Listed(folder.path) + u"：" + BatchFileOutcomeText({folder.path, BatchFileState::Failed, folder.reason},
                                                               Encrypting()));
     summary.failures.push_back({folder.path, folder.reason, false});
   }

@@ -81,6 +81,8 @@ class BatchWindow {
   void ShowWorkControls(bool showList);
   void EnableEntry(bool enabled);
   void LookAtArrivals();
+  // A path as the list shows it: from the folder the caption names.
+  std::u16string Listed(const std::u16string& path) const;
 
   TForm& form_;
   BatchControls controls_;
@@ -106,4 +108,7 @@ class BatchWindow {
   // What the work goes through: the selection, its folders standing for
   // their pictures.
   ExpandedSelection expanded_;
+  // The folder the list's paths start from, with its separator; empty when
+  // the selection spans drives.
+  std::u16string listFolder_;
 };
