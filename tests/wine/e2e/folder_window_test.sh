@@ -109,7 +109,8 @@ window FormPass
 awaittext lblProgress 这个文件夹里没有图片；子文件夹里有 2 张：勾选“包括子文件夹”
 expectbelow Button2 memFiles
 screenshot "${ART}\pictures-below.bmp"
-check cbSubFolders
+accesskey f
+expectchecked cbSubFolders 1
 linecount memFiles 2
 expecttext lblProgress ""
 click Button2
