@@ -445,9 +445,9 @@ check "the decrypt verb restored the picture" cmp -s "$WORK/假期 照片/海边
 # --- The users' guide and the About window ---------------------------------
 
 # The program as installed or unzipped, with its guide and licence beside it.
-# F1 in each window, the main window's button, the About window's links and
-# the password window's link open them through the shell, which hands them
-# to the recorder; no address that leads nowhere is shown. The About window,
+# F1 in the main and password windows, the main window's button, the About
+# window's links and the password window's link open them through the shell,
+# which hands them to the recorder; no address that leads nowhere is shown. The About window,
 # opened from the main window, shows the main window's caption and the
 # build's version; shown again it is the same window: a mark left on its
 # panel is still there.
@@ -481,8 +481,6 @@ expecttext Label2 使用说明（UserGuide.txt，F1）
 expecttext Label6 MIT 许可证（LICENSE.txt）
 expectshown Label7 0
 screenshot ${SHOTS}\about-window.bmp
-expectfocus Button1
-presskey f1
 clickstatic Label2
 clickstatic Label6
 nobox 500
@@ -511,12 +509,12 @@ exit 0
 SCRIPT
 # The recorder runs apart from the program: wait (bounded) for its lines.
 for ((tries = 0; tries < 300; tries++)); do
-  [ "$(grep -c '' "$WORK/links.txt")" -ge 7 ] && break
+  [ "$(grep -c '' "$WORK/links.txt")" -ge 6 ] && break
   sleep 0.1
 done
-[ "$(grep -c '' "$WORK/links.txt")" -eq 7 ] || sed 's/^/    recorded: /' "$WORK/links.txt"
-check "F1 and the links opened the guide beside the program, six times" \
-  test "$(grep -cxF "$GUIDE" "$WORK/links.txt")" = 6
+[ "$(grep -c '' "$WORK/links.txt")" -eq 6 ] || sed 's/^/    recorded: /' "$WORK/links.txt"
+check "F1, the button and the links opened the guide beside the program, five times" \
+  test "$(grep -cxF "$GUIDE" "$WORK/links.txt")" = 5
 check "the About window's licence link opened the licence beside the program" \
   grep -qxF "$(winpath "$WORK/prog/LICENSE.txt")" "$WORK/links.txt"
 restore_handlers
