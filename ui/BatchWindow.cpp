@@ -102,7 +102,34 @@ void BatchWindow::LookAtArrivals() {
   if (arrivals.count > 0) look_.suspicion = arrivals.suspicion;
   look_.count += arrivals.count;
   look_.readOnly += arrivals.readOnly;
-  controls_.look->SetCaption(EarlyLookText(look_));
+  if (arrivals.count > 0) {
+    for (const std::u16string& file : arrived) {
+      if (LookBeforePassword(file, Encrypting()) != Suspicion::None) doubted_.insert(file);
+    }
+  }
+  controls_.look->SetCaption(EarlyLookNamingText());
+}
+
+// Among several pictures the line says which look wrong: the first two in
+// the list's order, then "等"; one of them is counted, not "这张".
+std::u16string BatchWindow::EarlyLookNamingText() const {
+  std::u16string text = EarlyLookText(look_);
+  const std::vector<std::u16string>& files = Selection().files;
+  if (files.size() < 2 || look_.count == 0 || look_.readOnly != 0) return text;
+  constexpr char16_t kOnePicture[] = u"这张图片";
+  if (text.rfind(kOnePicture, 0) == 0) text.replace(0, std::char_traits<char16_t>::length(kOnePicture), u"1 张图片");
+  std::u16string names;
+  size_t named = 0;
+  for (const std::u16string& file : files) {
+    if (doubted_.count(file) == 0) continue;
+    if (++named > 2) {
+      names += u" 等";
+      break;
+    }
+    if (!names.empty()) names += u"、";
+    names += file.substr(file.find_last_of(u"\\/") + 1);
+  }
+  return names.empty() ? text : text + u"：" + names;
 }
 
 void BatchWindow::Layout() {

@@ -81,6 +81,7 @@ class BatchWindow {
   void ShowWorkControls(bool showList);
   void EnableEntry(bool enabled);
   void LookAtArrivals();
+  std::u16string EarlyLookNamingText() const;
   // A path as the list shows it: from the folder the caption names.
   std::u16string Listed(const std::u16string& path) const;
 
@@ -104,6 +105,7 @@ class BatchWindow {
   // The pictures looked at before the password, and what they showed.
   std::set<std::u16string> looked_;
   EarlyLook look_;
+  std::set<std::u16string> doubted_;  // those of them that look wrong
   bool folderMode_ = false;
   // What the work goes through: the selection, its folders standing for
   // their pictures.
