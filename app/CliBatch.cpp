@@ -8,6 +8,7 @@
 #include "platform/runtime/FileSystem.h"
 #include "platform/runtime/FileWildcards.h"
 #include "transform/PictureBatch.h"
+#include "transform/SubFolderPictures.h"
 #include "transform/PictureTransform.h"
 #include "transform/PictureLook.h"
 #include "transform/ProgressScale.h"
@@ -147,7 +148,12 @@ CliPlan SayBeforePassword(ExpandedSelection listed, const CliBatchSettings& sett
 bool RunCliBatch(const CliPlan& plan, const CliBatchSettings& settings, const std::u16string& password) {
   const ExpandedSelection& listed = plan.listed;
   for (const std::u16string& folder : listed.withoutPictures) {
-    if (!settings.quiet) WriteLine(ConsoleStream::Output, folder + u": " + kFolderWithoutPicturesMessage);
+    if (settings.quiet) continue;
+    // Pictures only in its sub-folders: the option that includes them.
+    const size_t below = PicturesInSubFolders(folder);
+    WriteLine(ConsoleStream::Output, folder + u": " + kFolderWithoutPicturesMessage +
+                                         (below == 0 ? u"" : u"；子文件夹里有 " + DecimalText(below) +
+                                                                 u" 张图片，加 -r 一起处理"));
   }
   for (const UnreadableFolder& folder : listed.unreadable) {
     WriteLine(ConsoleStream::Error, folder.path + u": " + folder.reason);

@@ -19,6 +19,7 @@
 #include "platform/runtime/Utf.h"
 #include "transform/DistinctPictures.h"
 #include "transform/PasswordPair.h"
+#include "transform/PasswordStrength.h"
 #include "transform/PictureTransform.h"
 
 #ifdef _WIN32
@@ -40,7 +41,9 @@ std::u16string NotTextMessage() {
 constexpr int kPasswordTries = 3;
 
 // Reads the password; empty text and a message when there is none to use.
-std::u16string ReadPassword(std::u16string& message) {
+// Encrypting, a typed password gets the window's hint when it is weak; only
+// a hint, as there.
+std::u16string ReadPassword(std::u16string& message, bool encrypting) {
   std::u16string first;
   if (!StdinIsTerminal()) {
     if (ReadStdinLine(first) == InputLine::NotText) {
@@ -55,6 +58,10 @@ std::u16string ReadPassword(std::u16string& message) {
     if (ReadHiddenLine(u"密码：", first) == InputLine::NotText) {
       message = NotTextMessage();
       return first;
+    }
+    if (encrypting) {
+      const std::u16string hint = WeakPasswordHint(first);
+      if (!hint.empty()) WriteLine(ConsoleStream::Error, hint);
     }
     std::u16string second;
     if (!first.empty() && ReadHiddenLine(u"再次输入密码：", second) == InputLine::NotText) {
@@ -126,7 +133,7 @@ int Run(const std::vector<std::u16string>& args, const std::set<std::u16string>&
       SayBeforePassword(std::move(listed), settings, notUtf8, u"文件名不是有效的 UTF-8；请重命名后再处理");
   if (plan.listed.files.empty()) return RunCliBatch(plan, settings, {}) ? kAllDone : kSomeFailed;
   std::u16string message;
-  std::u16string password = ReadPassword(message);
+  std::u16string password = ReadPassword(message, options.encrypt);
   if (message.empty() && !options.force) message = CodePageProblem(password);
   if (!message.empty()) {
     SecureWipe(password);

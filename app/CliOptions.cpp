@@ -6,7 +6,7 @@
 
 const char16_t kCliUsage[] =
     u"用法：vornik-cli encrypt|decrypt [--codepage N] [--force] [--quiet] [-r] 文件或文件夹...\n"
-    u"      vornik-cli --version | --help\n"
+    u"      vornik-cli --version | --help（或 -h、/?）\n"
     u"就地加密（encrypt）或解密（decrypt）BMP、JPEG（.jpg）和 PNG 图片的内容，\n"
     u"文件的名称、长度和类型不变。\n"
     u"标准输入不是终端时，从中读取密码；否则不回显地询问两次，不一致时重新询问，\n"
@@ -47,7 +47,8 @@ std::u16string ParseCliOptions(const std::vector<std::u16string>& args, CliOptio
   bool optionsEnded = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::u16string& arg = args[i];
-    if (!optionsEnded && (arg == u"-h" || arg == u"--help")) {
+    // "/?" as Windows' own commands take it.
+    if (!optionsEnded && (arg == u"-h" || arg == u"--help" || arg == u"/?")) {
       options.help = true;
       return {};
     }

@@ -19,10 +19,14 @@
 #include "platform/runtime/WideText.h"
 #include "platform/controls/StandardComponents.h"
 #include "shell/VerbCommandLine.h"
+#include "transform/PictureLook.h"
+#include "transform/PictureTransform.h"
 #include "ui/PictureSelection.h"
 #include "ui/UnitAbout.h"
 #include "ui/UnitMain.h"
 #include "ui/UnitPass.h"
+#include "ui/ProgramDocuments.h"
+#include "shell/VerbRegistration.h"
 #include "ui/ViewRequest.h"
 
 namespace {
@@ -58,12 +62,23 @@ int RunViewMode(const std::u16string& picture) {
   // The decoder (WIC) is a COM component.
   SystemFunction<decltype(CoInitializeEx)>(L"ole32.dll", "CoInitializeEx")(nullptr, COINIT_APARTMENTTHREADED);
   ViewRequest request{FullPath(picture), nullptr, {}};
+  // A plain picture is shown at once: there is nothing a password would
+  // open. Its key is the empty password's, so an encrypted neighbour in the
+  // folder says it has another password.
+  if (LookBeforePassword(request.path, false) == Suspicion::LooksPlain) {
+    auto key = std::make_unique<ViewKey>(std::u16string());
+    PictureOnScreen first = LoadPictureOnScreen(request.path, *key);
+    if (first.content == ViewedContent::Plain && !first.decoded.pixels.Empty()) {
+      return RunViewer(request.path, std::move(key), std::move(first));
+    }
+  }
   {
     Units units;
     TApplication application;
     try {
       Application->Initialize();
       Application->SetTitle(u"Vornik精灵");
+      Application->OnHelp = OpenUserGuide;
       Application->CreateForm(FormPass, &request);
     } catch (...) {
       ShowStartUpError(std::current_exception());
@@ -99,6 +114,7 @@ int RunProgram() {
   try {
     Application->Initialize();
     Application->SetTitle(u"Vornik精灵");
+    Application->OnHelp = OpenUserGuide;
     if (selection != nullptr) {
       Application->CreateForm(FormPass, std::move(*selection));
     } else {

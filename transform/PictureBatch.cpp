@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/runtime/DecimalText.h"
+#include "platform/runtime/ShellNotice.h"
 #include "transform/CommitBehind.h"
 #include "transform/PictureTransform.h"
 #include "transform/ProgressScale.h"
@@ -49,6 +50,7 @@ class OutcomeReport {
     BatchFileOutcome& listed = summary_.outcomes[index];
     switch (outcome.result) {
       case PictureResult::Written:
+        NoticeFileChanged(path);
         ++summary_.done;
         listed.state = BatchFileState::Done;
         break;

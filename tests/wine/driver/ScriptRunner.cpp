@@ -112,6 +112,8 @@ std::wstring ScriptRunner::RunStep(const Step& step) {
     case Command::ClickStatic: return ClickStatic(step);
     case Command::Check: return Check(step);
     case Command::ExpectChecked: return ExpectChecked(step);
+    case Command::ExpectShown: return ExpectShown(step);
+    case Command::ExpectBelow: return ExpectBelow(step);
     case Command::ExpectPasswordChar: return ExpectPasswordChar(step);
     case Command::Box: return Box(step);
     case Command::Answer:
@@ -364,6 +366,36 @@ std::wstring ScriptRunner::ExpectChecked(const Step& step) {
         return got == want;
       })) {
     throw StepFailure(Expected(step.flag ? L"1" : L"0", std::to_wstring(got)));
+  }
+  return {};
+}
+
+// Shown as a user sees it: the control and every parent up to the form.
+std::wstring ScriptRunner::ExpectShown(const Step& step) {
+  HWND control = Control(step.name);
+  bool got = false;
+  if (!PollUntil(timeoutMs_, [&] {
+        got = IsWindowVisible(control) != FALSE;
+        return got == step.flag;
+      })) {
+    throw StepFailure(Expected(step.flag ? L"shown" : L"hidden", got ? L"shown" : L"hidden"));
+  }
+  return {};
+}
+
+// Where the controls are on the screen: one wholly below the other.
+std::wstring ScriptRunner::ExpectBelow(const Step& step) {
+  HWND lower = Control(step.name);
+  HWND upper = Control(step.text);
+  RECT lowerRect{};
+  RECT upperRect{};
+  if (!PollUntil(timeoutMs_, [&] {
+        GetWindowRect(lower, &lowerRect);
+        GetWindowRect(upper, &upperRect);
+        return lowerRect.top >= upperRect.bottom;
+      })) {
+    throw StepFailure(step.name + L" starts at " + std::to_wstring(lowerRect.top) + L", above the bottom of " +
+                      step.text + L" at " + std::to_wstring(upperRect.bottom));
   }
   return {};
 }

@@ -52,6 +52,8 @@ class ScriptRunner {
   std::wstring ClickStatic(const Step& step);
   std::wstring Check(const Step& step);
   std::wstring ExpectChecked(const Step& step);
+  std::wstring ExpectShown(const Step& step);
+  std::wstring ExpectBelow(const Step& step);
   std::wstring ExpectPasswordChar(const Step& step);
   std::wstring Box(const Step& step);
   std::wstring Answer(const Step& step);

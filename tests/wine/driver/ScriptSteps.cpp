@@ -58,6 +58,16 @@ const Grammar kGrammar[] = {
        ControlName(line, step);
        step.flag = line.Flag(L"check state");
      }},
+    {L"expectbelow", Command::ExpectBelow,
+     [](ScriptLine& line, Step& step) {
+       ControlName(line, step);
+       step.text = line.Word(L"control above");
+     }},
+    {L"expectshown", Command::ExpectShown,
+     [](ScriptLine& line, Step& step) {
+       ControlName(line, step);
+       step.flag = line.Flag(L"shown state");
+     }},
     {L"expectpasswordchar", Command::ExpectPasswordChar,
      [](ScriptLine& line, Step& step) {
        ControlName(line, step);

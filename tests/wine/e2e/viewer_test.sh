@@ -186,12 +186,12 @@ exit 0
 SCRIPT
 )
 
-# A plain picture is shown as it is; a wrong password keeps the password
-# window and its entry; a cut picture and one too large are messages, never
-# a crash.
+# A plain picture is shown as it is, without a password; a wrong password
+# keeps the password window, its entry emptied for the right one; a cut
+# picture and one too large are messages, never a crash.
 run_script plain-wrong-cut < <(
-  open_with 'shown\plain.png' 照片
   cat <<'SCRIPT'
+start "${EXE}" --view "${W}\shown\plain.png"
 window FormViewer
 awaittitle "plain.png（未加密） - "
 expectcolour 25 25 #E02020
@@ -203,7 +203,8 @@ SCRIPT
   cat <<'SCRIPT'
 box 密码似乎不对
 expectvisible FormPass
-expecttext lbePass 照片
+expectfocus lbePass
+expecttext lbePass ""
 click Button2
 exit 0
 SCRIPT
