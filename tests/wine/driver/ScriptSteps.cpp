@@ -214,6 +214,8 @@ const Grammar kGrammar[] = {
        step.number = line.Number(L"exit code");
        step.text = line.Rest(L"command line");
      }},
+    {L"makefile", Command::MakeFile, [](ScriptLine& line, Step& step) { step.text = line.Text(L"file name"); }},
+    {L"removefile", Command::RemoveFile, [](ScriptLine& line, Step& step) { step.text = line.Text(L"file name"); }},
     {L"timeout", Command::Timeout,
      [](ScriptLine& line, Step& step) {
        step.number = line.Number(L"timeout in ms");

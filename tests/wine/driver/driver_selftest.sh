@@ -162,6 +162,9 @@ screenshot ${WORK}\screen.bmp
 folder ${WORK}
 run 0 cmd /c if exist screen.bmp (exit 0) else (exit 3)
 run 4 cmd /c exit 4
+# Markers are made and removed by the driver itself.
+makefile ${WORK}\made.marker
+removefile ${WORK}\removed.marker
 window FormTarget
 click btnClose
 expectgone FormTarget
@@ -175,8 +178,12 @@ window FormTarget
 click btnClose
 exit 0 5000
 EOF
+printf 'left from before' >"$work/made.marker"
+: >"$work/removed.marker"
 run_driver all-commands
 check "all commands: exit code 0" test "$status" -eq 0
+check "makefile: the marker is there, emptied" eval '[ -f "$work/made.marker" ] && [ ! -s "$work/made.marker" ]'
+check "removefile: the marker is gone" test ! -e "$work/removed.marker"
 check "all commands: every step held" grep -qF 'all-commands.txt: all steps held' "$out"
 check "all commands: no failure screenshot" bash -c "! ls '$artifacts'/all-commands-* 2>/dev/null"
 [ "$failures" -eq 0 ] || show_report all-commands
@@ -379,6 +386,14 @@ EOF
 
 expect_failure start-missing 1 'cannot start the program' <<'EOF'
 start "Z:\no\such\program.exe" 0
+EOF
+
+expect_failure remove-missing 1 "cannot remove \"$WORK\\no.marker\": error 2" <<'EOF'
+removefile ${WORK}\no.marker
+EOF
+
+expect_failure make-in-missing-folder 1 "cannot make \"$WORK\\none\\m\": error 3" <<'EOF'
+makefile ${WORK}\none\m
 EOF
 
 expect_failure no-program 1 'no program started' <<'EOF'
