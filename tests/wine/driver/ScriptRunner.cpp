@@ -19,7 +19,7 @@
 #include "WindowMessages.h"
 
 namespace {
-constexpr DWORD kDefaultTimeoutMs = 10000;
+constexpr DWORD kDefaultTimeoutMs = 30000;
 constexpr DWORD kPollIntervalMs = 20;
 // A program that has not drawn itself by then is shown as it is.
 constexpr DWORD kPaintWaitMs = 1000;

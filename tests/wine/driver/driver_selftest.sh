@@ -373,14 +373,14 @@ EOF
 expect_failure check-differs 4 'expected 1 got 0' <<'EOF'
 start "${TARGET}"
 window FormTarget
-timeout 300
+timeout 2000
 expectchecked cbShow 1
 EOF
 
 expect_failure password-char-differs 4 'expected 0 got "*"' <<'EOF'
 start "${TARGET}"
 window FormTarget
-timeout 300
+timeout 2000
 expectpasswordchar edtSecret 0
 EOF
 

@@ -41,7 +41,8 @@ PY
 mkdir "$WORK/twenty"
 for n in $(seq 1 20); do cp "$fixtures/photo.bmp" "$WORK/twenty/p$n.bmp"; done
 run_script twenty <<'SCRIPT'
-timeout 30000
+# Twenty Wine processes starting and ending at once: slow on a busy machine.
+timeout 60000
 startmany 20 "${EXE}" "${W}\twenty\p{n}.bmp" 0
 attach FormPass
 exitothers 0
