@@ -743,13 +743,19 @@ std::wstring ScriptRunner::LineCount(const Step& step) {
   return {};
 }
 
+// A window that has just been shown takes the focus a moment later (on a
+// busy machine, well after it is visible): wait for it, within the timeout.
 HWND ScriptRunner::FocusedWindow() const {
-  GUITHREADINFO info{};
-  info.cbSize = sizeof info;
   const DWORD thread = GetWindowThreadProcessId(CurrentForm(), nullptr);
-  if (!GetGUIThreadInfo(thread, &info)) throw StepFailure(L"cannot read the program's focus");
-  if (info.hwndFocus == nullptr) throw StepFailure(L"no window of the program has the keyboard focus");
-  return info.hwndFocus;
+  const ULONGLONG deadline = GetTickCount64() + timeoutMs_;
+  for (;;) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetGUIThreadInfo(thread, &info)) throw StepFailure(L"cannot read the program's focus");
+    if (info.hwndFocus != nullptr) return info.hwndFocus;
+    if (GetTickCount64() >= deadline) throw StepFailure(L"no window of the program has the keyboard focus");
+    Sleep(50);
+  }
 }
 
 std::wstring ScriptRunner::TypeText(const Step& step) {

@@ -155,15 +155,15 @@ attach FormPass
 exitothers 0
 awaittext Panel1 "加密：2 个文件"
 linecount memFiles 2
-expectline memFiles ${W}\inside\a.bmp
-expectline memFiles ${W}\inside\b.png
+expectline memFiles inside\a.bmp
+expectline memFiles inside\b.png
 settext lbePass vornik
 settext lbePass2 vornik
 click Button1
 awaittext lblProgress "个失败"
 expecttext lblProgress "2 个文件已加密，0 个失败"
 linecount memFiles 2
-expectline memFiles ${W}\inside\a.bmp：已加密
+expectline memFiles inside\a.bmp：已加密
 click Button2
 exit 0
 SCRIPT
