@@ -16,6 +16,7 @@
 #include "transform/PictureFrame.h"
 #include "transform/PiecePipeline.h"
 #include "transform/TransformGuard.h"
+#include "text/UserTexts.h"
 
 bool IsEncryptMode(const std::u16string& modeDigit) { return modeDigit == u"0"; }
 
@@ -33,11 +34,11 @@ struct FileCheck {
 FileCheck CheckFile(const std::u16string& path, bool listed) {
   if (listed) {
     std::error_code error;
-    if (std::filesystem::is_directory(std::filesystem::path(path), error)) return {kFolderMessage};
+    if (std::filesystem::is_directory(std::filesystem::path(path), error)) return {Say<Text::FolderNotPicture>()};
   }
-  if (!FileExists(path)) return {kFileMissingMessage};
+  if (!FileExists(path)) return {Say<Text::FileMissing>()};
   const PictureKind* kind = FindPictureKindByTypeKey(TypeKeyOf(path));
-  if (kind == nullptr) return {kUnsupportedTypeMessage};
+  if (kind == nullptr) return {Say<Text::UnsupportedFile>()};
   return {{}, kind};
 }
 
@@ -62,7 +63,7 @@ PictureOutcome PrepareKind(const std::u16string& path, const PictureKind* kind, 
   const PayloadRegion region = frame.region;
   const int64_t length = frame.PayloadLength();
   if (length < 0) {
-    throw EInvalidPicture(u"文件“" + path + u"”太短，不是这种类型的图片，未作改动。");
+    throw EInvalidPicture(Say<Text::TooShortForType>(path));
   }
   // The region starts within the head: its rules look no further.
   TransformGuard guard(encrypt, typeKey, frame.size, region, frame.head, frame.tail);

@@ -15,10 +15,6 @@
 #include "transform/PictureOutcome.h"
 #include "transform/Suspicion.h"
 
-// Messages of the file checks, shown to the user as they stand.
-inline constexpr char16_t kFileMissingMessage[] = u"文件不存在";
-inline constexpr char16_t kUnsupportedTypeMessage[] = u"不支持该文件";
-inline constexpr char16_t kFolderMessage[] = u"这是一个文件夹，不是图片文件";
 
 // "0" encrypts; every other text, an empty one included, decrypts. Read
 // once where a mode digit comes in (the command line); the rest of the

@@ -20,6 +20,7 @@
 #include "transform/DistinctPictures.h"
 #include "transform/ProgressScale.h"
 #include "ui/SuspicionQuestion.h"
+#include "text/UserTexts.h"
 
 namespace {
 constexpr wchar_t kWindowProperty[] = L"VornikBatchWindow";
@@ -110,7 +111,7 @@ void BatchWindow::LayoutFolders() {
   ShowWorkControls(true);
   // Nothing to do says so and takes no password.
   const bool none = expanded_.files.empty();
-  controls_.progress->SetCaption(none ? kFolderWithoutPicturesMessage : u"");
+  controls_.progress->SetCaption(none ? Say<Text::FolderWithoutPictures>() : u"");
   controls_.ok->SetEnabled(!none);
 }
 

@@ -13,6 +13,7 @@
 #include "ui/BatchWindow.h"
 #include "ui/ErrorBoxes.h"
 #include "ui/PasswordCodePageQuestion.h"
+#include "text/UserTexts.h"
 
 TFormPass* FormPass = nullptr;
 
@@ -117,7 +118,7 @@ void TFormPass::Button1Click(TComponent*) {
     ShowErrorBox(refusal);
     // The keyboard goes where the typing is needed: the confirmation unless
     // the password itself is missing.
-    TLabeledEdit* entry = refusal == kEnterPasswordMessage ? lbePass : lbePass2;
+    TLabeledEdit* entry = refusal == Words(Text::EnterPassword) ? lbePass : lbePass2;
     SetFocus(entry->Handle());
     SendMessageW(entry->Handle(), EM_SETSEL, 0, -1);
     return;

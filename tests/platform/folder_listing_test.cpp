@@ -13,6 +13,7 @@
 #include "platform/runtime/Utf.h"
 #include "tests/support/TestFiles.h"
 #include "transform/FolderPictures.h"
+#include "text/UserTexts.h"
 
 #ifndef _WIN32
 #include <linux/capability.h>
@@ -123,7 +124,7 @@ TEST(ListFolderFiles, AnUnreadableSubFolderIsReportedAndTheRestListed) {
                                                                "sub2/deeper/x.bmp", "sub10/z.png"}));
   ASSERT_EQ(pictures.unreadable.size(), 1u);
   EXPECT_EQ(pictures.unreadable[0].path, U16(dir / u"sub3"));
-  EXPECT_EQ(pictures.unreadable[0].reason, kAccessDeniedReason);
+  EXPECT_EQ(pictures.unreadable[0].reason, Say<Text::AccessDenied>());
 }
 
 // Links to a folder and to a picture outside, and (as root) a file system

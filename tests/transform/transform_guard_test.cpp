@@ -13,6 +13,7 @@
 #include "transform/PictureLook.h"
 #include "transform/PictureTransform.h"
 #include "transform/TransformGuard.h"
+#include "text/UserTexts.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -264,7 +265,7 @@ TEST(TransformGuard, RefusesAnEncryptionThatWouldNotDecryptBack) {
     TransformPicture(U16(path), true, kTagInWindowPassword, Answering([&](Suspicion) { return asked = true; }));
     ADD_FAILURE() << "the encryption was written";
   } catch (const EPasswordCannotProtect& error) {
-    EXPECT_EQ(error.Message(), kPasswordCannotProtectMessage);
+    EXPECT_EQ(error.Message(), Say<Text::PasswordCannotProtect>());
   }
   EXPECT_FALSE(asked);
   EXPECT_EQ(ReadBytes(path), before);
