@@ -52,6 +52,13 @@ arg() {
   fi
 }
 
+# Under Wine the program ends its lines with CR LF.
+unix_lines() { sed -i 's/\r$//' "$@"; }
+
+# 密码 as piped bytes: UTF-8 natively; under Wine without a console the ANSI
+# code page's, 936 in the session whatever the interface speaks.
+if [ "$mode" = wine ]; then mima=$'\xC3\xDC\xC2\xEB'; else mima='密码'; fi
+
 # speaks LANGUAGE: the help, a usage error, a folder's lines and a summary.
 speaks() {
   local language=$1
@@ -68,8 +75,9 @@ speaks() {
   check "$language: the pictures are done as in any language" same "$work/pictures/a.png" "$fixtures/photo-vornik.png"
   check "$language: the skipped picture is unchanged" same "$work/pictures/b.jpg" "$fixtures/photo-vornik.jpg"
   # A Chinese password under code page 936, whatever the interface speaks.
-  printf '密码\n' | cli encrypt --codepage 936 "$(arg c.jpg)" >/dev/null 2>&1
+  printf '%s\n' "$mima" | cli encrypt --codepage 936 "$(arg c.jpg)" >/dev/null 2>&1
   check "$language: the password's bytes are the code page's" same "$work/c.jpg" "$fixtures/photo-mima-gbk.jpg"
+  unix_lines "$work/help" "$work/usage" "$work/out" "$work/err"
 }
 
 set_language en-US
@@ -83,7 +91,7 @@ check "English line of a skipped file" \
   grep -q '^Skipped: .*b\.jpg (This picture seems to be encrypted already)$' "$work/out"
 check "English line of a missing file" grep -q 'missing\.bmp: The file does not exist$' "$work/err"
 check "English summary" grep -qx 'Encrypted: 1, skipped: 1, failed: 1' "$work/out"
-check "no Chinese in English" bash -c "! grep -q '[^ -~]' '$work/help' '$work/usage' '$work/err'"
+check "no Chinese in English" bash -c "! LC_ALL=C grep -nP '[^\\x00-\\x7F]' '$work/help' '$work/usage' '$work/err'"
 
 set_language zh-CN
 speaks Chinese
@@ -100,9 +108,11 @@ if [ "$mode" = wine ]; then
   # empty value is no choice.
   set_language ""
   cli encrypt >/dev/null 2>"$work/usage"
+  unix_lines "$work/usage"
   check "no choice: the display language (Chinese)" grep -qx '详见 vornik-cli --help' "$work/usage"
   /usr/lib/wine/wine64 reg add 'HKCU\Software\Vornik' /v Language /t REG_SZ /d "" /f >/dev/null 2>&1
   cli encrypt >/dev/null 2>"$work/usage"
+  unix_lines "$work/usage"
   check "an empty choice: the display language (Chinese)" grep -qx '详见 vornik-cli --help' "$work/usage"
 else
   # The first of LC_ALL, LC_MESSAGES and LANG that is set decides.
