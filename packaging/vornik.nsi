@@ -1,7 +1,13 @@
 ; The setup program of Vornik精灵, a 64-bit installer built by makensis:
 ;   makensis -INPUTCHARSET UTF8 -DVERSION=1.2.3 -DVERSION_NUMBERS=1.2.3.0
+;     -DPRODUCT_FACTS=Product.nsh -DSETUP_NAME=setup.exe
 ;     -DPROGRAM=vornik.exe -DCLI=vornik-cli.exe -DGUIDE=UserGuide.txt
-;     -DLICENSE=LICENSE -DICON=vornik.ico -DOUTFILE=setup.exe vornik.nsi
+;     -DLICENSE=LICENSE -DICON=vornik.ico -DOUTFILE=setup.exe [-DSIGN=sign.sh]
+;     vornik.nsi
+; (Product.nsh, made by CMake from cmake/Product.cmake, defines PRODUCT,
+; PUBLISHER and COPYRIGHT). With -DSIGN the
+; setup program and its uninstaller are signed by that command as makensis
+; writes them; it reads the certificate from the environment (sign.sh).
 ;
 ; Two ways to install, chosen on the first page or on the command line:
 ;   for all users   Program Files, the machine's classes, the machine's
@@ -29,9 +35,8 @@ RequestExecutionLevel highest
 !include FileFunc.nsh
 !include nsDialogs.nsh
 !include WinMessages.nsh
+!include /CHARSET=UTF8 "${PRODUCT_FACTS}"
 
-!define PRODUCT "Vornik精灵"
-!define PUBLISHER "Vornik精灵 developers"
 ; The folder name under Program Files or the user's programs folder.
 !define FOLDER "Vornik精灵"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Vornik"
@@ -55,7 +60,15 @@ VIAddVersionKey /LANG=2052 "ProductVersion" "${VERSION}"
 VIAddVersionKey /LANG=2052 "FileVersion" "${VERSION}"
 VIAddVersionKey /LANG=2052 "FileDescription" "${PRODUCT} 安装程序"
 VIAddVersionKey /LANG=2052 "CompanyName" "${PUBLISHER}"
-VIAddVersionKey /LANG=2052 "LegalCopyright" "MIT License, ${PUBLISHER}"
+VIAddVersionKey /LANG=2052 "LegalCopyright" "${COPYRIGHT}"
+VIAddVersionKey /LANG=2052 "OriginalFilename" "${SETUP_NAME}"
+
+!ifdef SIGN
+; makensis hands each file over before it uses it: the uninstaller before
+; it is packed into the setup program, the setup program once written.
+!uninstfinalize '"${SIGN}" "%1"' = 0
+!finalize '"${SIGN}" "%1"' = 0
+!endif
 
 !include "VerbKeys.nsh"
 

@@ -11,6 +11,8 @@ packages=(
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64-x86-64
   # the release: setup program and portable zip
   nsis zip
+  # signing it, and the release test: reading manifests back
+  osslsigncode openssl unzip python3-yaml
   # running the Windows program and its tests
   wine64 xvfb fonts-wqy-microhei locales xxd
 )

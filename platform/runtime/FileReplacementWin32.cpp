@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/runtime/AlignedAppender.h"
+#include "platform/runtime/BlockedWrite.h"
 #include "platform/runtime/FileErrors.h"
 #include "platform/runtime/FileReplacement.h"
 #include "platform/runtime/FlushBehind.h"
@@ -551,6 +552,17 @@ Sectors SectorsOf(HANDLE file) {
 }
 }  // namespace
 
+namespace {
+// Every failure to create, write or rename the scratch file ends here: a
+// write Windows blocked despite the permissions is told as such.
+[[noreturn]] void RaiseReplacementError(ReplacementStep step, int error, SourceFile& source) {
+  const std::u16string& target = source.Native().target;
+  RaiseIfWriteBlocked(step, error, source.Path(), FolderOf(target), target);
+  if (step == ReplacementStep::Write) RaiseWriteError(source.Path(), error);
+  RaiseCreateError(source.Path(), error);
+}
+}  // namespace
+
 ReplacementFile::ReplacementFile(SourceFile& source, SweptFolders* swept)
     : source_(source), handle_(std::make_unique<Handle>()) {
   const SourceFile::Handle& original = source.Native();
@@ -596,7 +608,7 @@ ReplacementFile::ReplacementFile(SourceFile& source, SweptFolders* swept)
     }
     const int error = LastError();
     if ((error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) || attempt >= 100) {
-      RaiseCreateError(path, error);
+      RaiseReplacementError(ReplacementStep::Create, error, source);
     }
   }
   Handle& h = *handle_;
@@ -611,7 +623,7 @@ ReplacementFile::ReplacementFile(SourceFile& source, SweptFolders* swept)
   h.appender = std::make_unique<AlignedAppender>([this](const uint8_t* data, size_t length) {
     if (const int error = handle_->WriteAll(data, length); error != 0) {
       handle_->Remove();
-      RaiseWriteError(source_.Path(), error);
+      RaiseReplacementError(ReplacementStep::Write, error, source_);
     }
   });
 }
@@ -633,8 +645,7 @@ void ReplacementFile::Commit(PendingFolderFlushes*) {
   const std::u16string& path = source_.Path();
   auto fail = [&](int error, bool writing) {
     h.Remove();
-    if (writing) RaiseWriteError(path, error);
-    RaiseCreateError(path, error);
+    RaiseReplacementError(writing ? ReplacementStep::Write : ReplacementStep::Rename, error, source_);
   };
   // The last bytes, less than a unit: unbuffered, a whole unit padded with
   // zeros and the file then cut to its length.
