@@ -50,6 +50,8 @@ enum class Text : uint16_t {
   TooLargeForMemory,
   CannotWriteRegistryValue,
   SystemFunctionMissing,
+  WriteBlocked,
+  WriteBlockedMessage,
   // The pictures: what is found before and during the work.
   FileMissing,
   UnsupportedFile,
@@ -173,6 +175,16 @@ inline constexpr UserTextForms kUserTexts[] = {
     {Text::TooLargeForMemory, u"文件“{1}”太大，无法在内存中打开。", u"The file \"{1}\" is too large to open in memory."},
     {Text::CannotWriteRegistryValue, u"无法写入注册表值“{1}”", u"Cannot write the registry value \"{1}\""},
     {Text::SystemFunctionMissing, u"系统缺少 {1} 中的 {2}", u"The system lacks {2} in {1}"},
+    {Text::WriteBlocked,
+     u"Windows 的“受控制文件夹的访问”（勒索软件防护）阻止了本程序写入这个文件夹，尽管文件夹的权限允许写入。"
+     u"如果信任本程序，请打开“Windows 安全中心”>“病毒和威胁防护”>“勒索软件防护”>"
+     u"“允许应用通过受控制文件夹访问”，添加 {1}，然后再试一次",
+     u"Controlled folder access (ransomware protection) of Windows blocked this program from writing to this "
+     u"folder, although the folder's permissions allow it. If you trust this program, open \"Windows "
+     u"Security\" > \"Virus & threat protection\" > \"Ransomware protection\" > \"Allow an app through "
+     u"Controlled folder access\", add {1}, and try again"},
+    {Text::WriteBlockedMessage, u"无法修改文件“{1}”。{2}。文件未作改动",
+     u"Cannot change the file \"{1}\". {2}. The file was not changed"},
 
     {Text::FileMissing, u"文件不存在", u"The file does not exist"},
     {Text::UnsupportedFile, u"不支持该文件", u"This file is not supported"},
