@@ -7,11 +7,11 @@
 #include "platform/runtime/FileReplacement.h"
 #include "platform/runtime/FileSystem.h"
 #include "platform/runtime/FileWildcards.h"
-#include "transform/PictureBatch.h"
-#include "transform/PictureTransform.h"
-#include "transform/PictureLook.h"
-#include "transform/ProgressScale.h"
 #include "text/UserTexts.h"
+#include "transform/PictureBatch.h"
+#include "transform/PictureLook.h"
+#include "transform/PictureTransform.h"
+#include "transform/ProgressScale.h"
 
 namespace {
 // What to do about a file left unchanged on the payload check's doubt. A

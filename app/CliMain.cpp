@@ -17,10 +17,10 @@
 #include "platform/runtime/Interruption.h"
 #include "platform/runtime/LanguageChoice.h"
 #include "platform/runtime/Utf.h"
+#include "text/UserTexts.h"
 #include "transform/DistinctPictures.h"
 #include "transform/PasswordPair.h"
 #include "transform/PictureTransform.h"
-#include "text/UserTexts.h"
 
 #ifdef _WIN32
 #include "platform/runtime/WideText.h"

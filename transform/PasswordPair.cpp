@@ -1,4 +1,5 @@
 #include "transform/PasswordPair.h"
+
 #include "text/UserTexts.h"
 
 std::u16string CheckPasswordPair(const std::u16string& password,

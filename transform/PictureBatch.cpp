@@ -7,10 +7,10 @@
 #include <utility>
 
 #include "platform/runtime/DecimalText.h"
+#include "text/UserTexts.h"
 #include "transform/CommitBehind.h"
 #include "transform/PictureTransform.h"
 #include "transform/ProgressScale.h"
-#include "text/UserTexts.h"
 
 namespace {
 int64_t SizeOf(const std::u16string& path) {

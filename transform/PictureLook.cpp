@@ -5,11 +5,11 @@
 #include "platform/runtime/DecimalText.h"
 #include "platform/runtime/FileReplacement.h"
 #include "platform/runtime/FileSystem.h"
+#include "text/UserTexts.h"
 #include "transform/PayloadCheck.h"
 #include "transform/PictureFrame.h"
 #include "transform/PictureKinds.h"
 #include "transform/PictureTransform.h"
-#include "text/UserTexts.h"
 
 Suspicion LookBeforePassword(const std::u16string& path, bool encrypt) {
   const std::u16string typeKey = TypeKeyOf(path);

@@ -12,11 +12,11 @@
 #include "platform/runtime/FileReplacement.h"
 #include "platform/runtime/FileSystem.h"
 #include "platform/runtime/ScopeExit.h"
+#include "text/UserTexts.h"
 #include "transform/PictureErrors.h"
 #include "transform/PictureFrame.h"
 #include "transform/PiecePipeline.h"
 #include "transform/TransformGuard.h"
-#include "text/UserTexts.h"
 
 bool IsEncryptMode(const std::u16string& modeDigit) { return modeDigit == u"0"; }
 

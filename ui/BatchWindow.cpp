@@ -17,10 +17,10 @@
 #include "platform/controls/Panel.h"
 #include "platform/controls/ProgressBar.h"
 #include "platform/runtime/DecimalText.h"
+#include "text/UserTexts.h"
 #include "transform/DistinctPictures.h"
 #include "transform/ProgressScale.h"
 #include "ui/SuspicionQuestion.h"
-#include "text/UserTexts.h"
 
 namespace {
 constexpr wchar_t kWindowProperty[] = L"VornikBatchWindow";

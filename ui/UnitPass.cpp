@@ -7,13 +7,13 @@
 #include "platform/runtime/AnsiText.h"
 #include "platform/runtime/ScopeExit.h"
 #include "platform/runtime/Shell.h"
+#include "text/UserTexts.h"
 #include "transform/PasswordPair.h"
 #include "transform/PasswordStrength.h"
 #include "transform/PictureTransform.h"
 #include "ui/BatchWindow.h"
 #include "ui/ErrorBoxes.h"
 #include "ui/PasswordCodePageQuestion.h"
-#include "text/UserTexts.h"
 
 TFormPass* FormPass = nullptr;
 

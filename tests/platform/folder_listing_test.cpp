@@ -12,8 +12,8 @@
 #include "platform/runtime/FolderListing.h"
 #include "platform/runtime/Utf.h"
 #include "tests/support/TestFiles.h"
-#include "transform/FolderPictures.h"
 #include "text/UserTexts.h"
+#include "transform/FolderPictures.h"
 
 #ifndef _WIN32
 #include <linux/capability.h>

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "transform/PasswordPair.h"
 #include "text/UserTexts.h"
+#include "transform/PasswordPair.h"
 
 namespace {
 TEST(CheckPasswordPair, NamesTheFirstProblemOrNone) {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/runtime/Utf.h"
-#include "transform/PasswordStrength.h"
 #include "text/UserTexts.h"
+#include "transform/PasswordStrength.h"
 
 namespace {
 TEST(WeakPasswordHint, NamesWhatMakesAPasswordEasyToGuess) {

@@ -5,15 +5,15 @@
 #include <vector>
 
 #include "crypto/TextEntryPoints.h"
-#include "platform/runtime/FileSystem.h"
 #include "platform/runtime/AnsiText.h"
+#include "platform/runtime/FileSystem.h"
 #include "tests/support/ReferenceCipher.h"
 #include "tests/support/TestFiles.h"
+#include "text/UserTexts.h"
 #include "transform/Crc32.h"
 #include "transform/PictureLook.h"
 #include "transform/PictureTransform.h"
 #include "transform/TransformGuard.h"
-#include "text/UserTexts.h"
 
 #ifdef _WIN32
 #include <windows.h>

@@ -5,12 +5,12 @@
 #include <fstream>
 
 #include "platform/runtime/Exceptions.h"
-#include "transform/PictureErrors.h"
 #include "tests/support/ReferenceCipher.h"
 #include "tests/support/TestFiles.h"
-#include "transform/PictureTransform.h"
-#include "transform/PictureBatch.h"
 #include "text/UserTexts.h"
+#include "transform/PictureBatch.h"
+#include "transform/PictureErrors.h"
+#include "transform/PictureTransform.h"
 
 #ifdef _WIN32
 #include <windows.h>

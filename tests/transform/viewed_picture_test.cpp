@@ -3,9 +3,9 @@
 #include <filesystem>
 
 #include "tests/support/TestFiles.h"
+#include "text/UserTexts.h"
 #include "transform/PictureTransform.h"
 #include "transform/ViewedPicture.h"
-#include "text/UserTexts.h"
 
 using testfiles::Bytes;
 using testfiles::Fixture;
