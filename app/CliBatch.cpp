@@ -4,7 +4,7 @@
 
 #include "platform/runtime/Console.h"
 #include "platform/runtime/DecimalText.h"
-#include "platform/runtime/FileReplacement.h"
+#include "platform/runtime/FileIdentity.h"
 #include "platform/runtime/FileSystem.h"
 #include "platform/runtime/FileWildcards.h"
 #include "text/UserTexts.h"
@@ -12,6 +12,7 @@
 #include "transform/PictureLook.h"
 #include "transform/PictureTransform.h"
 #include "transform/ProgressScale.h"
+#include "transform/SubFolderPictures.h"
 
 namespace {
 // What to do about a file left unchanged on the payload check's doubt. A
@@ -153,7 +154,12 @@ CliPlan SayBeforePassword(ExpandedSelection listed, const CliBatchSettings& sett
 bool RunCliBatch(const CliPlan& plan, const CliBatchSettings& settings, const std::u16string& password) {
   const ExpandedSelection& listed = plan.listed;
   for (const std::u16string& folder : listed.withoutPictures) {
-    if (!settings.quiet) WriteLine(ConsoleStream::Output, FileLine(folder, Say<Text::FolderWithoutPictures>()));
+    if (settings.quiet) continue;
+    // Pictures only in its sub-folders: the option that includes them.
+    const size_t below = PicturesInSubFolders(folder);
+    const std::u16string none = Say<Text::FolderWithoutPictures>();
+    WriteLine(ConsoleStream::Output,
+              FileLine(folder, below == 0 ? none : Say<Text::CliPicturesInSubFolders>(none, below)));
   }
   for (const UnreadableFolder& folder : listed.unreadable) {
     WriteLine(ConsoleStream::Error, FileLine(folder.path, folder.reason));

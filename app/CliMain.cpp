@@ -20,6 +20,7 @@
 #include "text/UserTexts.h"
 #include "transform/DistinctPictures.h"
 #include "transform/PasswordPair.h"
+#include "transform/PasswordStrength.h"
 #include "transform/PictureTransform.h"
 
 #ifdef _WIN32
@@ -39,7 +40,9 @@ std::u16string NotTextMessage() {
 constexpr int kPasswordTries = 3;
 
 // Reads the password; empty text and a message when there is none to use.
-std::u16string ReadPassword(std::u16string& message) {
+// Encrypting, a typed password gets the window's hint when it is weak; only
+// a hint, as there.
+std::u16string ReadPassword(std::u16string& message, bool encrypting) {
   std::u16string first;
   if (!StdinIsTerminal()) {
     if (ReadStdinLine(first) == InputLine::NotText) {
@@ -54,6 +57,10 @@ std::u16string ReadPassword(std::u16string& message) {
     if (ReadHiddenLine(Say<Text::CliPasswordPrompt>(), first) == InputLine::NotText) {
       message = NotTextMessage();
       return first;
+    }
+    if (encrypting) {
+      const std::u16string hint = WeakPasswordHint(first);
+      if (!hint.empty()) WriteLine(ConsoleStream::Error, hint);
     }
     std::u16string second;
     if (!first.empty() && ReadHiddenLine(Say<Text::CliPasswordAgainPrompt>(), second) == InputLine::NotText) {
@@ -119,10 +126,10 @@ int Run(const std::vector<std::u16string>& args, const std::set<std::u16string>&
   // What needs no password is said before one is typed; with nothing left
   // to do, no password is asked for.
   const CliPlan plan =
-      SayBeforePassword(std::move(listed), settings, notUtf8, Say<Text::CliFileNameNotUtf8>());
+      SayBeforePassword(std::move(listed), settings, notUtf8, Say<Text::NameNotUtf8>());
   if (plan.listed.files.empty()) return RunCliBatch(plan, settings, {}) ? kAllDone : kSomeFailed;
   std::u16string message;
-  std::u16string password = ReadPassword(message);
+  std::u16string password = ReadPassword(message, options.encrypt);
   if (message.empty() && !options.force) message = CodePageProblem(password);
   if (!message.empty()) {
     SecureWipe(password);

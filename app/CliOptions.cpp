@@ -25,7 +25,8 @@ std::u16string ParseCliOptions(const std::vector<std::u16string>& args, CliOptio
   bool optionsEnded = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::u16string& arg = args[i];
-    if (!optionsEnded && (arg == u"-h" || arg == u"--help")) {
+    // "/?" as Windows' own commands take it.
+    if (!optionsEnded && (arg == u"-h" || arg == u"--help" || arg == u"/?")) {
       options.help = true;
       return {};
     }

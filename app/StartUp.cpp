@@ -3,7 +3,10 @@
 #include <windows.h>
 #include <objbase.h>
 
+#include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "app/SelectionHandOff.h"
 #include "formstore/myUnitAbout.h"
@@ -15,11 +18,14 @@
 #include "platform/runtime/SystemFunction.h"
 #include "platform/runtime/WideText.h"
 #include "platform/controls/StandardComponents.h"
+#include "shell/VerbCommandLine.h"
+#include "transform/PictureLook.h"
 #include "transform/PictureTransform.h"
 #include "ui/PictureSelection.h"
 #include "ui/UnitAbout.h"
 #include "ui/UnitMain.h"
 #include "ui/UnitPass.h"
+#include "ui/ProgramDocuments.h"
 #include "shell/VerbRegistration.h"
 #include "ui/ViewRequest.h"
 
@@ -56,12 +62,23 @@ int RunViewMode(const std::u16string& picture) {
   // The decoder (WIC) is a COM component.
   SystemFunction<decltype(CoInitializeEx)>(L"ole32.dll", "CoInitializeEx")(nullptr, COINIT_APARTMENTTHREADED);
   ViewRequest request{FullPath(picture), nullptr, {}};
+  // A plain picture is shown at once: there is nothing a password would
+  // open. Its key is the empty password's, so an encrypted neighbour in the
+  // folder says it has another password.
+  if (LookBeforePassword(request.path, false) == Suspicion::LooksPlain) {
+    auto key = std::make_unique<ViewKey>(std::u16string());
+    PictureOnScreen first = LoadPictureOnScreen(request.path, *key);
+    if (first.content == ViewedContent::Plain && !first.decoded.pixels.Empty()) {
+      return RunViewer(request.path, std::move(key), std::move(first));
+    }
+  }
   {
     Units units;
     TApplication application;
     try {
       Application->Initialize();
       Application->SetTitle(u"Vornik精灵");
+      Application->OnHelp = OpenUserGuide;
       Application->CreateForm(FormPass, &request);
     } catch (...) {
       ShowStartUpError(std::current_exception());
@@ -79,12 +96,15 @@ int RunViewMode(const std::u16string& picture) {
 }  // namespace
 
 int RunProgram() {
-  if (ParamCount() >= 2 && ParamStr(1) == kViewSwitch) return RunViewMode(ParamStr(2));
+  std::vector<std::u16string> arguments;
+  for (int i = 1; i <= ParamCount(); ++i) arguments.push_back(ParamStr(i));
+  const std::optional<VerbRequest> request = ReadVerbArguments(arguments);
+  if (request && request->action == VerbAction::View) return RunViewMode(request->path);
   std::unique_ptr<GrowingSelection> selection;
-  if (ParamCount() >= 1) {
+  if (request) {
     // In full from here on: the window that works on it may be another
     // instance's, started in another folder.
-    PictureSelection picked{{FullPath(ParamStr(1))}, IsEncryptMode(ParamStr(2))};
+    PictureSelection picked{{FullPath(request->path)}, request->action == VerbAction::Encrypt};
     std::unique_ptr<SelectionFeed> feed;
     if (!JoinSelection(picked.files.front(), picked.encrypt, feed)) return 0;
     selection = std::make_unique<GrowingSelection>(std::move(picked), std::move(feed));
@@ -94,6 +114,7 @@ int RunProgram() {
   try {
     Application->Initialize();
     Application->SetTitle(u"Vornik精灵");
+    Application->OnHelp = OpenUserGuide;
     if (selection != nullptr) {
       Application->CreateForm(FormPass, std::move(*selection));
     } else {

@@ -63,18 +63,6 @@ VerbRoot::~VerbRoot() {
   if (opened_ != nullptr) RegCloseKey(opened_);
 }
 
-std::u16string VerbCommand(const std::u16string& programPath, VerbAction action,
-                           std::u16string_view placeholder) {
-  const std::u16string program = u"\"" + programPath + u"\" ";
-  const std::u16string target = u"\"" + std::u16string(placeholder) + u"\"";
-  switch (action) {
-    case VerbAction::Encrypt: return program + target + u" 0";
-    case VerbAction::Decrypt: return program + target + u" 1";
-    case VerbAction::View: break;
-  }
-  return program + kViewSwitch + u" " + target;
-}
-
 std::vector<VerbPlace> VerbPlacesOf(const std::u16string& caption) {
   if (caption == kFolderVerbsCaption) return {{u"Directory", u"%1"}, {u"Directory\\Background", u"%V"}};
   std::vector<VerbPlace> places{{caption + u"file", u"%1", true}};

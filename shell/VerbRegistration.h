@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "shell/VerbCommandLine.h"
+
 // The main window's row for folders, after the picture kinds' rows.
 inline constexpr std::u16string_view kFolderVerbsCaption = u"文件夹";
 
@@ -43,20 +45,6 @@ class VerbRoot {
 // associations again (replaceable so that tests can count the notices).
 using AssociationsNotifier = std::function<void()>;
 void NotifyExplorerOfAssociations();
-
-enum class VerbAction { Encrypt, Decrypt, View };
-
-// The switch that makes the program show a picture rather than change it:
-// `vornik.exe --view <picture>`, before the path, so a mode digit after it
-// keeps its meaning.
-inline constexpr char16_t kViewSwitch[] = u"--view";
-
-// The command of a verb: the program's path in quotes, then the mode digit
-// after the placeholder in quotes ("0" encrypts, "1" decrypts), or the view
-// switch before it. Explorer puts a file's or folder's path for "%1" and the
-// folder a background menu belongs to for "%V".
-std::u16string VerbCommand(const std::u16string& programPath, VerbAction action,
-                           std::u16string_view placeholder = u"%1");
 
 // Where one line's verbs go: a class key below the root, the placeholder its
 // commands take, and whether the view verb goes there too.

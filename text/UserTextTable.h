@@ -56,6 +56,12 @@ enum class Text : uint16_t {
   FileMissing,
   UnsupportedFile,
   FolderNotPicture,
+  PipeNotPicture,
+  SocketNotPicture,
+  DeviceNotPicture,
+  SpecialNotPicture,
+  NameNotUtf8,
+  NameEndsInDot,
   FolderWithoutPictures,
   TooShortForType,
   LooksEncrypted,
@@ -104,8 +110,8 @@ enum class Text : uint16_t {
   CliPipedNotUtf8,
   CliPipedNotInCodePage,
   CliCodePageLosesCharacters,
-  CliFileNameNotUtf8,
   CliFileLine,
+  CliPicturesInSubFolders,
   CliEncryptedLine,
   CliDecryptedLine,
   CliSkippedLine,
@@ -189,6 +195,15 @@ inline constexpr UserTextForms kUserTexts[] = {
     {Text::FileMissing, u"文件不存在", u"The file does not exist"},
     {Text::UnsupportedFile, u"不支持该文件", u"This file is not supported"},
     {Text::FolderNotPicture, u"这是一个文件夹，不是图片文件", u"This is a folder, not a picture file"},
+    {Text::PipeNotPicture, u"这是一个管道（FIFO），不是图片文件", u"This is a pipe (FIFO), not a picture file"},
+    {Text::SocketNotPicture, u"这是一个套接字，不是图片文件", u"This is a socket, not a picture file"},
+    {Text::DeviceNotPicture, u"这是一个设备，不是图片文件", u"This is a device, not a picture file"},
+    {Text::SpecialNotPicture, u"这是一个特殊文件（管道、套接字或设备），不是图片文件",
+     u"This is a special file (a pipe, socket or device), not a picture file"},
+    {Text::NameNotUtf8, u"文件名不是有效的 UTF-8；请重命名后再处理",
+     u"The file name is not valid UTF-8; rename the file and try again"},
+    {Text::NameEndsInDot, u"名称以点或空格结尾，Windows 会把它当作去掉这个点或空格的另一个名称；请重命名后再处理",
+     u"The name ends in a dot or a space, which Windows takes as another name without it; rename it and try again"},
     {Text::FolderWithoutPictures, u"这个文件夹里没有图片", u"This folder contains no pictures"},
     {Text::TooShortForType, u"文件“{1}”太短，不是这种类型的图片，未作改动。",
      u"The file \"{1}\" is too short to be a picture of this type; it was not changed."},
@@ -232,7 +247,7 @@ inline constexpr UserTextForms kUserTexts[] = {
 
     {Text::CliUsage,
      u"用法：vornik-cli encrypt|decrypt [--codepage N] [--force] [--quiet] [-r] 文件或文件夹...\n"
-     u"      vornik-cli --version | --help\n"
+     u"      vornik-cli --version | --help（或 -h、/?）\n"
      u"就地加密（encrypt）或解密（decrypt）BMP、JPEG（.jpg）和 PNG 图片的内容，\n"
      u"文件的名称、长度和类型不变。\n"
      u"标准输入不是终端时，从中读取密码；否则不回显地询问两次，不一致时重新询问，\n"
@@ -253,7 +268,7 @@ inline constexpr UserTextForms kUserTexts[] = {
      u"     文件保持原样，之后的文件不处理\n"
      u"  2  用法或密码有误，没有处理任何文件",
      u"Usage: vornik-cli encrypt|decrypt [--codepage N] [--force] [--quiet] [-r] FILE|FOLDER...\n"
-     u"       vornik-cli --version | --help\n"
+     u"       vornik-cli --version | --help (or -h, /?)\n"
      u"Encrypts (encrypt) or decrypts (decrypt) the contents of BMP, JPEG (.jpg) and PNG\n"
      u"pictures in place; the file's name, length and type stay the same.\n"
      u"When standard input is not a terminal, the password is read from it; otherwise it\n"
@@ -304,9 +319,9 @@ inline constexpr UserTextForms kUserTexts[] = {
      u"Code page {1} cannot represent every character of the password: they would become \"?\" or "
      u"look-alike characters, and other passwords would give the same key. Choose another password, "
      u"or add --force to use this one anyway"},
-    {Text::CliFileNameNotUtf8, u"文件名不是有效的 UTF-8；请重命名后再处理",
-     u"The file name is not valid UTF-8; rename the file and try again"},
     {Text::CliFileLine, u"{1}: {2}", u"{1}: {2}"},
+    {Text::CliPicturesInSubFolders, u"{1}；子文件夹里有 {2} 张图片，加 -r 一起处理",
+     u"{1}; its subfolders hold {2} pictures: add -r to include them"},
     {Text::CliEncryptedLine, u"已加密：{1}", u"Encrypted: {1}"},
     {Text::CliDecryptedLine, u"已解密：{1}", u"Decrypted: {1}"},
     {Text::CliSkippedLine, u"已跳过：{1}（{2}）", u"Skipped: {1} ({2})"},

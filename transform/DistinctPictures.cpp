@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "platform/runtime/FileReplacement.h"
+#include "platform/runtime/FileIdentity.h"
 #include "platform/runtime/FileSystem.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/runtime/DecimalText.h"
+#include "platform/runtime/ShellNotice.h"
 #include "text/UserTexts.h"
 #include "transform/CommitBehind.h"
 #include "transform/PictureTransform.h"
@@ -50,6 +51,7 @@ class OutcomeReport {
     BatchFileOutcome& listed = summary_.outcomes[index];
     switch (outcome.result) {
       case PictureResult::Written:
+        NoticeFileChanged(path);
         ++summary_.done;
         listed.state = BatchFileState::Done;
         break;

@@ -1,9 +1,7 @@
 #include "transform/PictureTransform.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <mutex>
-#include <system_error>
 
 #include "crypto/CipherContextLock.h"
 #include "crypto/CipherStream.h"
@@ -18,8 +16,6 @@
 #include "transform/PiecePipeline.h"
 #include "transform/TransformGuard.h"
 
-bool IsEncryptMode(const std::u16string& modeDigit) { return modeDigit == u"0"; }
-
 void DerivePictureKeyText(const std::u16string& password, std::string& keyText) {
   DeriveKeyText(password, 3, true, keyText);
 }
@@ -31,12 +27,27 @@ struct FileCheck {
   const PictureKind* kind = nullptr;
 };
 
+// What a path that is no regular file is called, among many.
+std::u16string ListedProblem(const PathLook& look) {
+  switch (look.kind) {
+    case PathKind::File: return {};
+    case PathKind::Missing: return Say<Text::FileMissing>();
+    case PathKind::Folder: return Say<Text::FolderNotPicture>();
+    case PathKind::Pipe: return Say<Text::PipeNotPicture>();
+    case PathKind::Socket: return Say<Text::SocketNotPicture>();
+    case PathKind::Device: return Say<Text::DeviceNotPicture>();
+    case PathKind::Special: return Say<Text::SpecialNotPicture>();
+    case PathKind::Unknown: break;
+  }
+  return SystemErrorText(look.error);
+}
+
 FileCheck CheckFile(const std::u16string& path, bool listed) {
   if (listed) {
-    std::error_code error;
-    if (std::filesystem::is_directory(std::filesystem::path(path), error)) return {Say<Text::FolderNotPicture>()};
+    if (std::u16string problem = ListedProblem(LookAtPath(path)); !problem.empty()) return {problem};
+  } else if (!FileExists(path)) {
+    return {Say<Text::FileMissing>()};
   }
-  if (!FileExists(path)) return {Say<Text::FileMissing>()};
   const PictureKind* kind = FindPictureKindByTypeKey(TypeKeyOf(path));
   if (kind == nullptr) return {Say<Text::UnsupportedFile>()};
   return {{}, kind};

@@ -28,8 +28,9 @@ void DerivePictureKeyText(const std::u16string& password, std::string& keyText);
 // The message of the first failing check (a folder, existence, then type),
 // or empty.
 std::u16string CheckPictureFile(const std::u16string& path);
-// The same for a file among many (vornik-cli, a selection), where a folder
-// gets its own message rather than "missing".
+// The same for a file among many (vornik-cli, a selection), where a folder,
+// a pipe, a socket or a device gets its own message rather than "missing",
+// and a path that could not be looked at the system's reason.
 std::u16string CheckListedPictureFile(const std::u16string& path);
 
 // What a caller can watch, stop and decide of one transformation.

@@ -2,10 +2,12 @@
 
 #include <cstring>
 #include <mutex>
+#include <random>
 #include <new>
 
 #include "crypto/CipherContextLock.h"
 #include "crypto/CipherStream.h"
+#include "crypto/KeyDerivation.h"
 #include "crypto/SecureZero.h"
 #include "platform/runtime/ScopeExit.h"
 #include "platform/runtime/WholeFileRead.h"
@@ -20,10 +22,27 @@ ViewKey::ViewKey(const std::u16string& password) {
   DerivePictureKeyText(password, keyText);
   text_ = LockedBuffer(keyText.size());
   std::memcpy(text_.Data(), keyText.data(), keyText.size());
+  // The salt keeps the digest from matching any other process's.
+  static const std::string salt = [] {
+    std::random_device random;
+    std::string bytes;
+    for (int i = 0; i < 4; ++i) bytes += std::to_string(random());
+    return bytes;
+  }();
+  std::string salted = salt + keyText;
+  ScopeExit wipeSalted([&salted]() noexcept { SecureWipe(salted); });
+  verifier_ = Md5HexOfBytes(salted);
 }
+
+bool ViewKey::SamePasswordAs(const ViewKey& other) const { return verifier_ == other.verifier_; }
 
 std::string_view ViewKey::Text() const {
   return {reinterpret_cast<const char*>(text_.Data()), text_.Size()};
+}
+
+void ViewKey::Forget() {
+  std::lock_guard<std::mutex> contexts(CipherContextLock());
+  text_.Release();
 }
 
 namespace {
@@ -54,6 +73,10 @@ ViewedPicture Open(const std::u16string& path, const ViewKey& key, int64_t sizeL
   {
     std::lock_guard<std::mutex> contexts(CipherContextLock());
     const std::string_view keyText = key.Text();
+    if (keyText.empty()) {
+      picture.bytes.Release();
+      return Problem(ViewedContent::Unreadable, u"");
+    }
     CipherStream cipher(reinterpret_cast<const uint8_t*>(keyText.data()), keyText.size(), false);
     cipher.Run(image + region.start, static_cast<size_t>(length));
   }

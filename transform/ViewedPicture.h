@@ -17,10 +17,20 @@
 class ViewKey {
  public:
   explicit ViewKey(const std::u16string& password);
+  // Empty once forgotten.
   std::string_view Text() const;
+  // Wipes the key now, while a picture may still be opened with it on
+  // another thread: the key is read under the cipher contexts' lock, and
+  // a picture opened after this is unreadable.
+  void Forget();
+  // Whether the two were made from the same password; still known once
+  // either is forgotten (a digest of the key with a salt of the process's
+  // own is kept, never the key).
+  bool SamePasswordAs(const ViewKey& other) const;
 
  private:
   LockedBuffer text_;
+  std::string verifier_;
 };
 
 enum class ViewedContent {

@@ -13,6 +13,7 @@
 #include "platform/controls/CheckBox.h"
 #include "platform/controls/Form.h"
 #include "platform/controls/Label.h"
+#include "platform/controls/LabeledEdit.h"
 #include "platform/controls/Memo.h"
 #include "platform/controls/Panel.h"
 #include "platform/controls/ProgressBar.h"
@@ -20,6 +21,7 @@
 #include "text/UserTexts.h"
 #include "transform/DistinctPictures.h"
 #include "transform/ProgressScale.h"
+#include "transform/SubFolderPictures.h"
 #include "ui/SuspicionQuestion.h"
 
 namespace {
@@ -29,13 +31,48 @@ constexpr UINT kTickMs = 100;
 // A single picture from this size on shows its progress; a smaller one is
 // done before a bar would be seen.
 constexpr std::uintmax_t kLargePicture = 32u << 20;
-// Client heights at 96 DPI: the progress line and bar, then the file list.
-constexpr int kHeightWithProgress = 346;
-constexpr int kHeightWithList = 508;
+// At 96 DPI: the progress line, bar and file list go where the buttons
+// were, and the buttons (with the guide's link) move below them, so the list
+// is read before the button that closes the window.
+constexpr int kWorkTop = 256;
+constexpr int kBarOffset = 22;
+constexpr int kListOffset = 46;
+constexpr int kListHeight = 148;
+constexpr int kGapBelowWork = 12;
+constexpr int kMarginBelowButtons = 12;
+
+// The folder the listed paths are shown in, with its trailing separator:
+// one folder selected alone is itself; otherwise the deepest folder that
+// holds every selected item, as Explorer's selections come from one folder.
+std::u16string ListFolder(const std::vector<std::u16string>& selected, bool folderMode) {
+  if (selected.empty()) return {};
+  if (folderMode && selected.size() == 1) {
+    const std::u16string& folder = selected.front();
+    return folder.empty() || folder.back() == u'\\' || folder.back() == u'/' ? folder : folder + u'\\';
+  }
+  const std::u16string& first = selected.front();
+  std::u16string common = first.substr(0, first.find_last_of(u"\\/") + 1);
+  for (const std::u16string& path : selected) {
+    while (!common.empty() && path.compare(0, common.size(), common) != 0) {
+      const size_t cut = common.size() < 2 ? std::u16string::npos : common.find_last_of(u"\\/", common.size() - 2);
+      common.erase(cut == std::u16string::npos ? 0 : cut + 1);
+    }
+  }
+  return common;
+}
+
+std::u16string WithoutSeparator(const std::u16string& folder) {
+  return folder.size() > 1 && (folder.back() == u'\\' || folder.back() == u'/') && folder[folder.size() - 2] != u':'
+             ? folder.substr(0, folder.size() - 1)
+             : folder;
+}
 }  // namespace
 
 BatchWindow::BatchWindow(TForm& form, const BatchControls& controls, GrowingSelection selection)
     : form_(form), controls_(controls), selection_(std::move(selection)) {
+  // Where the form put them, before the work's lines push them down.
+  TControl* row[] = {controls_.ok, controls_.cancel, controls_.link};
+  for (size_t i = 0; i < bottomRow_.size(); ++i) bottomRow_[i] = {row[i], row[i] != nullptr ? row[i]->Top() : 0};
   selection_.TakeArrivals(false);
   Layout();
   SetPropW(form_.Handle(), kWindowProperty, this);
@@ -68,7 +105,34 @@ void BatchWindow::LookAtArrivals() {
   if (arrivals.count > 0) look_.suspicion = arrivals.suspicion;
   look_.count += arrivals.count;
   look_.readOnly += arrivals.readOnly;
-  controls_.look->SetCaption(EarlyLookText(look_));
+  if (arrivals.count > 0) {
+    for (const std::u16string& file : arrived) {
+      if (LookBeforePassword(file, Encrypting()) != Suspicion::None) doubted_.insert(file);
+    }
+  }
+  controls_.look->SetCaption(EarlyLookNamingText());
+}
+
+// Among several pictures the line says which look wrong: the first two in
+// the list's order, then "等"; one of them is counted, not "这张".
+std::u16string BatchWindow::EarlyLookNamingText() const {
+  std::u16string text = EarlyLookText(look_);
+  const std::vector<std::u16string>& files = Selection().files;
+  if (files.size() < 2 || look_.count == 0 || look_.readOnly != 0) return text;
+  constexpr char16_t kOnePicture[] = u"这张图片";
+  if (text.rfind(kOnePicture, 0) == 0) text.replace(0, std::char_traits<char16_t>::length(kOnePicture), u"1 张图片");
+  std::u16string names;
+  size_t named = 0;
+  for (const std::u16string& file : files) {
+    if (doubted_.count(file) == 0) continue;
+    if (++named > 2) {
+      names += u" 等";
+      break;
+    }
+    if (!names.empty()) names += u"、";
+    names += file.substr(file.find_last_of(u"\\/") + 1);
+  }
+  return names.empty() ? text : text + u"：" + names;
 }
 
 void BatchWindow::Layout() {
@@ -93,26 +157,47 @@ void BatchWindow::Layout() {
     largeSingle_ = std::filesystem::file_size(std::filesystem::path(path), error) >= kLargePicture && !error;
     return;
   }
-  controls_.caption->SetCaption((Encrypting() ? u"加密：" : u"解密：") + DecimalText(files.size()) + u" 个文件");
-  controls_.caption->SetHint(u"");
-  controls_.files->SetLines(files);
+  listFolder_ = ListFolder(files, false);
+  const std::u16string where = listFolder_.empty() ? u"" : u"（" + WithoutSeparator(listFolder_) + u"）";
+  controls_.caption->SetCaption((Encrypting() ? u"加密：" : u"解密：") + DecimalText(files.size()) + u" 个文件" + where);
+  controls_.caption->SetHint(WithoutSeparator(listFolder_));
+  std::vector<std::u16string> lines;
+  for (const std::u16string& file : files) lines.push_back(Listed(file));
+  controls_.files->SetLines(lines);
   ShowWorkControls(true);
 }
 
 void BatchWindow::LayoutFolders() {
   const std::vector<std::u16string>& selected = Selection().files;
-  const std::u16string what = selected.size() == 1 ? selected.front() : DecimalText(selected.size()) + u" 个文件";
+  listFolder_ = ListFolder(selected, true);
+  const std::u16string what = selected.size() == 1 ? selected.front()
+                                                   : DecimalText(selected.size()) + u" 个文件" +
+                                                         (listFolder_.empty() ? u"" : u"（" + WithoutSeparator(listFolder_) + u"）");
   controls_.caption->SetCaption((Encrypting() ? u"加密：" : u"解密：") + what);
-  controls_.caption->SetHint(selected.size() == 1 ? what : u"");
+  controls_.caption->SetHint(selected.size() == 1 ? what : WithoutSeparator(listFolder_));
   controls_.subFolders->SetVisible(true);
-  std::vector<std::u16string> lines = expanded_.files;
-  for (const UnreadableFolder& folder : expanded_.unreadable) lines.push_back(folder.path + u"：" + folder.reason);
+  std::vector<std::u16string> lines;
+  for (const std::u16string& file : expanded_.files) lines.push_back(Listed(file));
+  for (const UnreadableFolder& folder : expanded_.unreadable) lines.push_back(Listed(folder.path) + u"：" + folder.reason);
   controls_.files->SetLines(lines);
   ShowWorkControls(true);
-  // Nothing to do says so and takes no password.
+  // Nothing to do says so and takes no password; pictures only in the
+  // sub-folders are counted and the tick box that includes them named.
   const bool none = expanded_.files.empty();
-  controls_.progress->SetCaption(none ? Say<Text::FolderWithoutPictures>() : u"");
+  std::u16string caption = none ? Say<Text::FolderWithoutPictures>() : u"";
+  if (none && !controls_.subFolders->Checked()) {
+    size_t below = 0;
+    for (const std::u16string& path : selected) below += IsFolder(path) ? PicturesInSubFolders(path) : 0;
+    if (below > 0) caption += u"；子文件夹里有 " + DecimalText(below) + u" 张：勾选“包括子文件夹”";
+  }
+  controls_.progress->SetCaption(caption);
   controls_.ok->SetEnabled(!none);
+}
+
+std::u16string BatchWindow::Listed(const std::u16string& path) const {
+  const bool inside = !listFolder_.empty() && path.size() > listFolder_.size() &&
+                      path.compare(0, listFolder_.size(), listFolder_) == 0;
+  return inside ? path.substr(listFolder_.size()) : path;
 }
 
 void BatchWindow::SubFoldersChanged() {
@@ -120,7 +205,22 @@ void BatchWindow::SubFoldersChanged() {
 }
 
 void BatchWindow::ShowWorkControls(bool showList) {
-  form_.SetClientHeight(showList ? kHeightWithList : kHeightWithProgress);
+  TControl* progress = controls_.progress;
+  TControl* bar = controls_.bar;
+  TControl* files = controls_.files;
+  progress->SetBounds(progress->Left(), kWorkTop, progress->Width(), progress->Height());
+  bar->SetBounds(bar->Left(), kWorkTop + kBarOffset, bar->Width(), bar->Height());
+  files->SetBounds(files->Left(), kWorkTop + kListOffset, files->Width(), kListHeight);
+  const int workBottom = showList ? kWorkTop + kListOffset + kListHeight : kWorkTop + kBarOffset + bar->Height();
+  const int shift = workBottom + kGapBelowWork - kWorkTop;
+  int bottom = 0;
+  for (size_t i = 0; i < bottomRow_.size(); ++i) {
+    TControl* control = bottomRow_[i].control;
+    if (control == nullptr) continue;
+    control->SetBounds(control->Left(), bottomRow_[i].top + shift, control->Width(), control->Height());
+    bottom = std::max(bottom, bottomRow_[i].top + shift + control->Height());
+  }
+  form_.SetClientHeight(bottom + kMarginBelowButtons);
   controls_.progress->SetVisible(true);
   controls_.bar->SetVisible(true);
   controls_.files->SetVisible(showList);
@@ -177,6 +277,7 @@ void BatchWindow::Update() {
     // answer may hold for the rest.
     const BatchRun::State state = run_->Snapshot();
     if (OnePicture() || state.index + 1 >= run_->FileCount()) {
+      asked_ = question;
       const bool write = AskToWriteAnyway(*question, OnePicture() ? std::u16string() : state.current);
       asking_ = false;
       run_->Answer(write);
@@ -229,10 +330,10 @@ void BatchWindow::FinishList(BatchSummary summary) {
   // failure. A large picture alone keeps its progress and no list.
   std::vector<std::u16string> lines;
   for (const BatchFileOutcome& outcome : summary.outcomes) {
-    lines.push_back(outcome.path + u"：" + BatchFileOutcomeText(outcome, Encrypting()));
+    lines.push_back(Listed(outcome.path) + u"：" + BatchFileOutcomeText(outcome, Encrypting()));
   }
   for (const UnreadableFolder& folder : expanded_.unreadable) {
-    lines.push_back(folder.path + u"：" + BatchFileOutcomeText({folder.path, BatchFileState::Failed, folder.reason},
+    lines.push_back(Listed(folder.path) + u"：" + BatchFileOutcomeText({folder.path, BatchFileState::Failed, folder.reason},
                                                               Encrypting()));
     summary.failures.push_back({folder.path, folder.reason, false});
   }
@@ -261,5 +362,13 @@ void BatchWindow::FinishOne(const BatchSummary& summary) {
   if (!failure.suspicious) {
     Application->MessageBox(failure.reason.c_str(), Application->Title().c_str(), MB_OK | MB_ICONERROR);
   }
+  // After "No" to a likely wrong password the right one is typed into empty
+  // entries: with the text hidden, typing into the old one mixes the two.
+  if (failure.suspicious && asked_ == Suspicion::ResultScrambled) {
+    for (TControl* entry : {controls_.entries[0], controls_.entries[1]}) {
+      if (auto* edit = dynamic_cast<TLabeledEdit*>(entry)) edit->SetText(u"");
+    }
+  }
+  asked_.reset();
   SetFocus(controls_.entries[0]->Handle());
 }

@@ -6,7 +6,9 @@
 // and the entries again when not.
 #include <windows.h>
 
+#include <array>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -35,6 +37,7 @@ struct BatchControls {
   TControl* entries[3] = {};  // disabled while the work runs
   TLabel* look = nullptr;     // what the pictures show before the password
   TCheckBox* subFolders = nullptr;  // "包括子文件夹", shown for a folder
+  TControl* link = nullptr;         // beside the buttons, moved with them
 };
 
 class BatchWindow {
@@ -78,6 +81,9 @@ class BatchWindow {
   void ShowWorkControls(bool showList);
   void EnableEntry(bool enabled);
   void LookAtArrivals();
+  std::u16string EarlyLookNamingText() const;
+  // A path as the list shows it: from the folder the caption names.
+  std::u16string Listed(const std::u16string& path) const;
 
   TForm& form_;
   BatchControls controls_;
@@ -87,11 +93,24 @@ class BatchWindow {
   bool largeSingle_ = false;
   bool asking_ = false;
   bool closeWhenDone_ = false;
+  // The buttons' row and where the form put each.
+  struct Placed {
+    TControl* control = nullptr;
+    int top = 0;
+  };
+  std::array<Placed, 3> bottomRow_{};
+  // The last question one picture asked: after a likely wrong password the
+  // entries are typed afresh.
+  std::optional<Suspicion> asked_;
   // The pictures looked at before the password, and what they showed.
   std::set<std::u16string> looked_;
   EarlyLook look_;
+  std::set<std::u16string> doubted_;  // those of them that look wrong
   bool folderMode_ = false;
   // What the work goes through: the selection, its folders standing for
   // their pictures.
   ExpandedSelection expanded_;
+  // The folder the list's paths start from, with its separator; empty when
+  // the selection spans drives.
+  std::u16string listFolder_;
 };

@@ -3,11 +3,14 @@
 #include <windows.h>
 #include <wincodec.h>
 
+#include <algorithm>
 #include <new>
+#include <optional>
 
 #include "platform/runtime/SystemFunction.h"
 #include "transform/PictureOrientation.h"
 #include "transform/ViewedPicture.h"
+#include "transform/ViewedPictureSize.h"
 
 namespace {
 // Releases a COM interface when it goes.
@@ -68,6 +71,12 @@ void OverBackground(uint8_t* pixels, size_t count) {
 }
 
 DecodedPicture Decode(const LockedBuffer& bytes) {
+  // Wine's JPEG decoder decodes the whole frame inside
+  // CreateDecoderFromStream and overflows on a header claiming 60000 x
+  // 60000; Windows' decodes later. Either way the size is judged first.
+  const std::optional<PictureDimensions> claimed = ReadPictureDimensions(bytes.Data(), bytes.Size());
+  if (!claimed) return Problem(kUndecodableMessage);
+  if (!DecodingFits(*claimed, AvailableMemory())) return Problem(kViewTooLargeMessage);
   ComRef<IWICImagingFactory> factory;
   static const auto createInstance = SystemFunction<decltype(CoCreateInstance)>(L"ole32.dll", "CoCreateInstance");
   if (FAILED(createInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
@@ -89,7 +98,9 @@ DecodedPicture Decode(const LockedBuffer& bytes) {
   }
   UINT width = 0, height = 0;
   if (FAILED(frame->GetSize(&width, &height)) || width == 0 || height == 0) return Problem(kUndecodableMessage);
-  if (uint64_t{width} * height > kMaxDecodedPixels) return Problem(kViewTooLargeMessage);
+  // The decoder's own frame may already take its share of memory here, so
+  // only the cap is checked again, for a size other than the header's.
+  if (!DecodingFits({width, height}, UINT64_MAX)) return Problem(kViewTooLargeMessage);
   // A JPEG has no transparency: its decoder's own 24 bits a pixel are kept,
   // a quarter less memory than 32 and no conversion. The other kinds may
   // be transparent and are laid over the background.
@@ -131,6 +142,13 @@ DecodedPicture Decode(const LockedBuffer& bytes) {
   return picture;
 }
 }  // namespace
+
+uint64_t AvailableMemory() {
+  MEMORYSTATUSEX status{};
+  status.dwLength = sizeof status;
+  if (!GlobalMemoryStatusEx(&status)) return 0;
+  return std::min<uint64_t>(status.ullAvailPhys, status.ullAvailVirtual);
+}
 
 DecodedPicture DecodePicture(const LockedBuffer& bytes) {
   if (bytes.Size() > MAXDWORD) return Problem(kViewTooLargeMessage);

@@ -11,9 +11,6 @@
 // What the viewer draws behind a picture and around it (0x00RRGGBB).
 inline constexpr uint32_t kViewBackground = 0x00303030;
 
-// No more pixels than this are decoded (4 bytes each must fit in memory).
-inline constexpr uint64_t kMaxDecodedPixels = uint64_t{1} << 28;
-
 struct DecodedPicture {
   uint32_t width = 0;
   uint32_t height = 0;
@@ -28,5 +25,11 @@ struct DecodedPicture {
   std::u16string problem;
 };
 
-// COM must be initialised on the calling thread.
+// COM must be initialised on the calling thread. The size the picture's
+// header claims is checked against the memory free now before a decoder
+// sees the bytes (transform/ViewedPictureSize.h); a picture whose size
+// cannot be read is not handed to one.
 DecodedPicture DecodePicture(const LockedBuffer& bytes);
+
+// Physical memory free now, or what is left of the address space if less.
+uint64_t AvailableMemory();

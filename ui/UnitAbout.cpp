@@ -1,7 +1,10 @@
 #include "ui/UnitAbout.h"
 
 #include "formstore/myUnitAbout.h"
+#include "VornikVersion.h"
 #include "platform/runtime/Shell.h"
+#include "platform/runtime/Utf.h"
+#include "ui/ProgramDocuments.h"
 #include "ui/UnitMain.h"
 
 TFormAbout* FormAbout = nullptr;
@@ -35,12 +38,17 @@ bool TFormAbout::BindField(std::string_view name, TComponent* component) {
 void TFormAbout::FormCreate(TComponent*) {
   // In password mode there is no main window: the panel stays empty.
   Panel1->SetCaption(FormMain != nullptr ? FormMain->Caption() : std::u16string());
+  // The version comes from the build, so the description cannot fall behind it.
+  Label1->SetCaption(u"版本 " + Utf8ToUtf16(VORNIK_VERSION_TEXT) + u"。" + Label1->Caption());
 }
 
 void TFormAbout::Button1Click(TComponent*) { Close(); }
 
-void TFormAbout::Label2Click(TComponent*) { ShellOpen(u"mailto:" + Label2->Caption()); }
+// The two links open the documents beside the program, which are there
+// wherever it was installed or unzipped; no address is given that might
+// lead nowhere.
+void TFormAbout::Label2Click(TComponent*) { OpenUserGuide(Handle()); }
 
-void TFormAbout::Label6Click(TComponent*) { ShellOpen(Label6->Caption()); }
+void TFormAbout::Label6Click(TComponent*) { OpenProgramDocument(kLicenceFileName, Handle()); }
 
 void TFormAbout::Label7Click(TComponent*) { ShellOpen(Label7->Caption()); }

@@ -1,5 +1,6 @@
 #pragma once
-// The About window: the product's name, a picture and contact links. Built
+// The About window: the product's name and version, a picture, and links to
+// the users' guide and the licence beside the program. Built
 // at start-up in both modes; only the main window shows it, modally.
 #include "ui/FormConstruction.h"
 #include "platform/controls/Button.h"

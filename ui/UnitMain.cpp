@@ -6,6 +6,7 @@
 #include "platform/runtime/CommandLine.h"
 #include "transform/PictureKinds.h"
 #include "ui/ErrorBoxes.h"
+#include "ui/ProgramDocuments.h"
 #include "ui/UnitAbout.h"
 #include "shell/VerbRegistration.h"
 
@@ -32,6 +33,21 @@ std::u16string TypeNames(const std::vector<VerbChoice>& choices) {
     for (char16_t c : choice.caption) names += (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 32) : c;
   }
   return names;
+}
+
+// Which verbs the added lines bring, and where a user finds them: Windows 11
+// shows the classic verbs under "显示更多选项".
+std::u16string AddedVerbs(const std::vector<VerbChoice>& choices) {
+  bool pictures = false;
+  bool folders = false;
+  for (const VerbChoice& choice : choices) {
+    if (!choice.ticked) continue;
+    (choice.caption == kFolderVerbsCaption ? folders : pictures) = true;
+  }
+  std::u16string text;
+  if (pictures) text = u"图片的右键菜单里有“Vornik加密”“Vornik解密”“Vornik查看”";
+  if (folders) text += std::u16string(pictures ? u"；" : u"") + u"文件夹的右键菜单里有“Vornik加密”“Vornik解密”";
+  return text.empty() ? text : u"。" + text + u"（Windows 11 中在“显示更多选项”里）";
 }
 
 std::u16string ForWhom(bool currentUser) { return currentUser ? u"（仅当前用户）" : u"（所有用户）"; }
@@ -65,7 +81,7 @@ TNotifyEvent TFormMain::FindMethod(std::string_view name) {
   static const std::vector<PublishedMethod<TFormMain>> methods = {
       {"FormCreate", &TFormMain::FormCreate},     {"Button1Click", &TFormMain::Button1Click},
       {"Button2Click", &TFormMain::Button2Click}, {"Button3Click", &TFormMain::Button3Click},
-      {"Button4Click", &TFormMain::Button4Click},
+      {"Button4Click", &TFormMain::Button4Click}, {"btnGuideClick", &TFormMain::btnGuideClick},
   };
   return FindPublishedMethod(this, methods, name);
 }
@@ -76,6 +92,7 @@ bool TFormMain::BindField(std::string_view name, TComponent* component) {
       VORNIK_PUBLISHED_FIELD(TFormMain, Button1), VORNIK_PUBLISHED_FIELD(TFormMain, Button2),
       VORNIK_PUBLISHED_FIELD(TFormMain, Button3), VORNIK_PUBLISHED_FIELD(TFormMain, Button4),
       VORNIK_PUBLISHED_FIELD(TFormMain, SkinData1), VORNIK_PUBLISHED_FIELD(TFormMain, cbCurrentUser),
+      VORNIK_PUBLISHED_FIELD(TFormMain, btnGuide),
   };
   return BindPublishedField(*this, fields, name, component);
 }
@@ -118,7 +135,8 @@ void TFormMain::Button2Click(TComponent*) {
   const std::vector<VerbChoice> choices = ChoicesOf(lvType);
   if (root.Key() != nullptr && RegisterShellVerbs(root.Key(), choices, ParamStr(0))) {
     const std::u16string names = TypeNames(choices);
-    ShowNoticeBox(u"已设置文件关联" + (names.empty() ? kNothingTicked : u"：" + names + ForWhom(currentUser)));
+    ShowNoticeBox(u"已设置文件关联" +
+                  (names.empty() ? kNothingTicked : u"：" + names + ForWhom(currentUser) + AddedVerbs(choices)));
   } else {
     ShowErrorBox(currentUser ? kNeedAdministrator : kNeedAdministratorOrCurrentUser);
   }
@@ -150,3 +168,5 @@ void TFormMain::Button3Click(TComponent*) {
 }
 
 void TFormMain::Button4Click(TComponent*) { FormAbout->ShowModal(); }
+
+void TFormMain::btnGuideClick(TComponent*) { OpenUserGuide(Handle()); }

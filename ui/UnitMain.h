@@ -23,12 +23,15 @@ class TFormMain : private ConstructionLock, public TForm {
   TButton* Button4 = nullptr;
   TSkinData* SkinData1 = nullptr;
   TCheckBox* cbCurrentUser = nullptr;
+  // Opens the users' guide, as F1 does.
+  TButton* btnGuide = nullptr;
 
   void FormCreate(TComponent* sender);
   void Button1Click(TComponent* sender);
   void Button2Click(TComponent* sender);
   void Button3Click(TComponent* sender);
   void Button4Click(TComponent* sender);
+  void btnGuideClick(TComponent* sender);
 
   TNotifyEvent FindMethod(std::string_view name) override;
   bool BindField(std::string_view name, TComponent* component) override;

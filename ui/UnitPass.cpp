@@ -6,7 +6,6 @@
 #include "formstore/myUnitPass.h"
 #include "platform/runtime/AnsiText.h"
 #include "platform/runtime/ScopeExit.h"
-#include "platform/runtime/Shell.h"
 #include "text/UserTexts.h"
 #include "transform/PasswordPair.h"
 #include "transform/PasswordStrength.h"
@@ -14,6 +13,7 @@
 #include "ui/BatchWindow.h"
 #include "ui/ErrorBoxes.h"
 #include "ui/PasswordCodePageQuestion.h"
+#include "ui/ProgramDocuments.h"
 
 TFormPass* FormPass = nullptr;
 
@@ -56,9 +56,12 @@ bool TFormPass::BindField(std::string_view name, TComponent* component) {
 
 void TFormPass::FormCreate(TComponent*) {
   if (view_ != nullptr) {
-    // Nothing is written, so there is nothing to confirm.
+    // Nothing is written, so there is nothing to confirm and nothing to
+    // lose: one entry, no hint and no warning.
     lbePass2->SetVisible(false);
     lbePass2->EditLabel()->SetVisible(false);
+    lblHint->SetVisible(false);
+    lblForget->SetVisible(false);
     Panel1->SetCaption(u"查看：" + view_->path);
     Panel1->SetHint(view_->path);
     return;
@@ -75,6 +78,7 @@ void TFormPass::FormCreate(TComponent*) {
   controls.entries[2] = cbPass;
   controls.look = lblLook;
   controls.subFolders = cbSubFolders;
+  controls.link = Label7;
   batch_ = std::make_unique<BatchWindow>(*this, controls, std::move(*selection_));
   selection_.reset();
   // Decrypting takes the password the pictures were given, whatever it is.
@@ -152,7 +156,10 @@ void TFormPass::ViewWithPassword() {
   PictureOnScreen first = LoadPictureOnScreen(view_->path, *key);
   if (first.content == ViewedContent::WrongPassword) {
     ShowErrorBox(kViewWrongPasswordMessage);
-    return;  // the entry stays, to be corrected
+    // Typed afresh, not appended to the wrong one the hidden entry keeps.
+    lbePass->SetText(u"");
+    SetFocus(lbePass->Handle());
+    return;
   }
   // The entry's copy of the password goes before the window does.
   lbePass->SetText(u"");
@@ -188,4 +195,5 @@ LRESULT TFormPass::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
   return TForm::WndProc(message, wParam, lParam);
 }
 
-void TFormPass::Label7Click(TComponent*) { ShellOpen(Label7->Caption()); }
+// The link leads to the users' guide beside the program, as F1 does.
+void TFormPass::Label7Click(TComponent*) { OpenUserGuide(Handle()); }

@@ -5,26 +5,92 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <utility>
+#include <vector>
 
 #include "crypto/SecureZero.h"
+#include "platform/runtime/ScopeExit.h"
 #include "platform/runtime/WideText.h"
 #include "transform/FolderPictures.h"
+#include "transform/PictureOrientation.h"
+#include "ui/AlbumGrid.h"
+#include "ui/AlbumThumbnails.h"
+#include "ui/ProgramDocuments.h"
 #include "ui/ViewGeometry.h"
+#include "ui/ViewRequest.h"
+#include "ui/ViewTitle.h"
+#include "ui/ViewerSettings.h"
 
 namespace {
 constexpr wchar_t kWindowClass[] = L"VornikViewer";
-constexpr char16_t kProgramName[] = u"Vornik精灵";
-constexpr char16_t kPlainMark[] = u"（未加密）";
+constexpr char16_t kLastPictureNotice[] = u"已经是最后一张";
+constexpr char16_t kLockedNotice[] = u"已锁定。输入密码，回到这张图片：";
+constexpr char16_t kLockedTitle[] = u"已锁定 - Vornik精灵";
+constexpr char16_t kAlbumTitlePrefix[] = u"相册 - ";
+constexpr char16_t kAlbumButtonText[] = u"相册 (G)";
+constexpr char16_t kOtherPasswordMark[] = u"密码不同";
+constexpr char16_t kPlainThumbnailMark[] = u"未加密";
+// A thumbnail of another password, or one not yet made, in its place.
+constexpr COLORREF kLockedCellColour = RGB(0x50, 0x50, 0x50);
+constexpr COLORREF kWaitingCellColour = RGB(0x40, 0x40, 0x40);
+constexpr COLORREF kChosenFrameColour = RGB(0x40, 0xA0, 0xFF);
+constexpr wchar_t kAlbumButtonName[] = L"btnAlbum";
+constexpr UINT kThumbnailMade = WM_APP + 2;
+constexpr int kAlbumButtonId = 100;
+// The album's button shows while the mouse moves over the window, as a
+// photo viewer's controls do, and goes this long after it stops.
+constexpr UINT_PTR kControlsTimer = 3;
+constexpr UINT kControlsShownMs = 3000;
+constexpr char16_t kAskOtherPasswordNotice[] = u"这张图片的密码不同。按 Enter 输入它的密码";
+constexpr char16_t kOtherPasswordPrompt[] = u"这张图片的密码：";
+constexpr char16_t kFirstPictureNotice[] = u"已经是第一张";
+// What the overlay (? or H) lists.
+constexpr char16_t kKeysText[] =
+    u"← →、Page Up / Page Down\t上一张 / 下一张\r\n"
+    u"Home / End\t第一张 / 最后一张\r\n"
+    u"滚轮、+ / -\t放大 / 缩小\r\n"
+    u"0 / 1\t适合窗口 / 实际大小（100%）\r\n"
+    u"双击\t在适合窗口与 100% 之间切换\r\n"
+    u"拖动\t移动放大的图片\r\n"
+    u"R / Shift+R\t向右 / 向左旋转（不修改文件）\r\n"
+    u"G\t相册：所有图片的缩略图，方向键选择，Enter 打开\r\n"
+    u"Enter\t输入“密码不同”的图片的密码\r\n"
+    u"F11\t全屏；Esc 先退出全屏\r\n"
+    u"? / H\t显示或隐藏这份说明\r\n"
+    u"F1\t使用说明\r\n"
+    u"Esc\t关闭";
 // Found by these names from outside, as every form of the program is.
 constexpr wchar_t kNameProperty[] = L"ComponentName";
 constexpr wchar_t kFormName[] = L"FormViewer";
 constexpr wchar_t kNoticeName[] = L"lblNotice";
+constexpr wchar_t kStatusName[] = L"lblStatus";
+constexpr wchar_t kKeysName[] = L"lblKeys";
+constexpr wchar_t kEntryName[] = L"lbePass";
+// Checks for the idle lock.
+constexpr UINT_PTR kIdleTimer = 2;
+constexpr UINT kIdleCheckMs = 500;
+// Windows 10 2004 and later keep a window with this affinity out of every
+// capture; earlier ones know only WDA_MONITOR, which shows it black there.
+constexpr DWORD kExcludeFromCapture = 0x11;
+// The status line ("已经是最后一张") goes after this long.
+constexpr UINT_PTR kStatusTimer = 1;
+constexpr UINT kStatusShownMs = 2500;
+// The window's client area for a picture: its own size within this share
+// of the work area, and no smaller than the least size.
+constexpr int kWorkAreaPercent = 90;
+constexpr int kLeastClientWidth = 480, kLeastClientHeight = 360;
+// A picture loaded for the window (lParam: LoadedPicture*).
+constexpr UINT kPictureLoaded = WM_APP + 1;
+// How long the window's end waits for a picture still loading; one held by
+// a stalled disk is left to the process's end.
+constexpr DWORD kLoaderStopWaitMs = 2000;
 constexpr double kZoomStep = 1.25;
 // Per notch of a wheel.
 constexpr double kWheelZoomStep = 1.1;
 // Pixels at 96 DPI.
 constexpr int kNoticeTextSize = 20;
+constexpr int kSmallTextSize = 15;
 
 std::u16string FileNameOf(const std::u16string& path) {
   const size_t slash = path.find_last_of(u"\\/");
@@ -42,31 +108,94 @@ void UnnameWindow(HWND window) {
 
 class Viewer {
  public:
-  Viewer(const std::u16string& path, std::unique_ptr<ViewKey> key, PictureOnScreen first)
+  Viewer(const std::u16string& path, std::shared_ptr<ViewKey> key, PictureOnScreen first)
       : key_(std::move(key)), folder_(FolderPicturesAround(path)), shown_(std::move(first)) {}
 
   bool Create();
+  // Messages for the password entry of a locked viewer, taken before they
+  // are dispatched; true when taken.
+  bool TakeMessage(const MSG& message);
 
  private:
   static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
 
   void Show(size_t index);
+  void Loaded(std::unique_ptr<LoadedPicture> loaded);
   void Refresh();
   void Paint(HDC target);
   void Layout();
   void OnKey(WPARAM key);
   void OnChar(wchar_t character);
+  void Say(const std::u16string& status);
+  void ToggleKeys();
+  void ToggleFullscreen();
+  // A quarter turn of what is shown, clockwise or not; nothing is written.
+  void Turn(bool clockwise);
+  void UpdateTitle();
+  void PlaceWindow();
+  // Input of the user's, as the idle lock counts it.
+  void NoteInput(UINT message, LPARAM lParam);
+  void Lock();
+  void TryUnlock();
+  // The entry for the password of a picture another password opened.
+  void AskOtherPassword();
+  void TryOtherPassword();
+  void HideEntry();
+  // What was typed into the entry, which is emptied.
+  std::u16string TakeTyped();
+  void ForgetKeys();
+  void ShowAlbum();
+  // Back to one picture, that of index.
+  void LeaveAlbum(size_t index);
+  void AlbumKey(WPARAM key);
+  void Choose(size_t index);
+  void StopThumbnails();
+  void PaintAlbum(HDC dc);
+  void StopLoading();
   // The notice's text at the window's DPI.
   void SetNoticeFont(int dpi);
 
-  std::unique_ptr<ViewKey> key_;
+  std::shared_ptr<ViewKey> key_;
+  // Passwords given for pictures of another password, kept for the rest of
+  // the session and wiped with the window or at the lock.
+  std::vector<std::shared_ptr<ViewKey>> otherKeys_;
+  bool askingOther_ = false;
+  bool album_ = false;
+  AlbumGrid grid_;
+  size_t chosen_ = 0;
+  // Per picture of the folder, once made; wiped at the lock and the end.
+  std::vector<std::unique_ptr<Thumbnail>> thumbnails_;
+  std::unique_ptr<AlbumThumbnails> maker_;
+  uint64_t albumGeneration_ = 0;
+  HWND albumButton_ = nullptr;
+  // Where the pointer was on the screen at the last move, and whether the
+  // message in hand moved it: the system repeats a move when a window
+  // appears or changes under a still mouse.
+  POINT lastCursor_{};
+  bool pointerMoved_ = false;
   FolderPictureList folder_;
   PictureOnScreen shown_;
+  std::unique_ptr<PictureLoader> loader_;
+  // The load the window waits for; 0 for none.
+  uint64_t awaited_ = 0;
+  uint64_t lastTicket_ = 0;
   ViewGeometry geometry_;
   HWND window_ = nullptr;
   HWND notice_ = nullptr;
+  HWND status_ = nullptr;
+  HWND keys_ = nullptr;
+  HWND entry_ = nullptr;
+  ViewerSettings settings_ = ReadViewerSettings();
+  bool locked_ = false;
+  ULONGLONG lastInput_ = GetTickCount64();
+
+  bool fullscreen_ = false;
+  WINDOWPLACEMENT placement_{};
+  LONG_PTR style_ = 0;
   HFONT font_ = nullptr;
+  // The key list's and the button's.
+  HFONT smallFont_ = nullptr;
   HBRUSH background_ = nullptr;
   bool dragging_ = false;
   POINT dragFrom_{};
@@ -81,21 +210,39 @@ bool Viewer::Create() {
   windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
   windowClass.lpszClassName = kWindowClass;
+  windowClass.style = CS_DBLCLKS;
   RegisterClassExW(&windowClass);
   background_ = CreateSolidBrush(RGB((kViewBackground >> 16) & 0xFF, (kViewBackground >> 8) & 0xFF,
                                      kViewBackground & 0xFF));
-  // Most of the work area, smaller for a small picture.
-  RECT work{0, 0, 1024, 768};
-  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-  const int width = std::max(640, static_cast<int>((work.right - work.left) * 4 / 5));
-  const int height = std::max(480, static_cast<int>((work.bottom - work.top) * 4 / 5));
   window_ = CreateWindowExW(0, kWindowClass, L"", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,
-                            CW_USEDEFAULT, width, height, nullptr, nullptr, instance, this);
+                            CW_USEDEFAULT, 640, 480, nullptr, nullptr, instance, this);
   if (window_ == nullptr) return false;
+  PlaceWindow();
+  GetCursorPos(&lastCursor_);
+  loader_ = std::make_unique<PictureLoader>(window_, kPictureLoaded, key_);
   NameWindow(window_, kFormName);
   notice_ = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | SS_CENTER | SS_NOPREFIX, 0, 0, 0, 0, window_, nullptr,
                             instance, nullptr);
   NameWindow(notice_, kNoticeName);
+  status_ = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | SS_CENTER | SS_NOPREFIX, 0, 0, 0, 0, window_, nullptr,
+                            instance, nullptr);
+  NameWindow(status_, kStatusName);
+  keys_ = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | SS_LEFT | SS_NOPREFIX, 0, 0, 0, 0, window_, nullptr,
+                          instance, nullptr);
+  NameWindow(keys_, kKeysName);
+  entry_ = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"", WS_CHILD | WS_TABSTOP | ES_PASSWORD | ES_AUTOHSCROLL, 0, 0,
+                           0, 0, window_, nullptr, instance, nullptr);
+  NameWindow(entry_, kEntryName);
+  albumButton_ = CreateWindowExW(0, L"BUTTON", WideText(kAlbumButtonText), WS_CHILD | BS_PUSHBUTTON, 0,
+                                 0, 0, 0, window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kAlbumButtonId)),
+                                 instance, nullptr);
+  NameWindow(albumButton_, kAlbumButtonName);
+  if (settings_.hideFromCapture) {
+    // Wine 8 refuses both (error 8) and keeps no window out of captures;
+    // a refusal leaves the window as it is.
+    if (!SetWindowDisplayAffinity(window_, kExcludeFromCapture)) SetWindowDisplayAffinity(window_, WDA_MONITOR);
+  }
+  if (settings_.lockSeconds > 0) SetTimer(window_, kIdleTimer, kIdleCheckMs, nullptr);
   const HDC screen = GetDC(window_);
   SetNoticeFont(GetDeviceCaps(screen, LOGPIXELSY));
   ReleaseDC(window_, screen);
@@ -122,6 +269,23 @@ LRESULT CALLBACK Viewer::Procedure(HWND window, UINT message, WPARAM wParam, LPA
 }
 
 LRESULT Viewer::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+  NoteInput(message, lParam);
+  if (locked_) {
+    // Nothing but the entry, and Escape to close.
+    switch (message) {
+      case WM_KEYDOWN:
+        if (wParam == VK_ESCAPE) DestroyWindow(window_);
+        return 0;
+      case WM_CHAR:
+      case WM_MOUSEWHEEL:
+      case WM_LBUTTONDBLCLK:
+      case WM_LBUTTONDOWN:
+        SetFocus(entry_);
+        return 0;
+      default:
+        break;
+    }
+  }
   switch (message) {
     case WM_SIZE:
       Layout();
@@ -143,24 +307,86 @@ LRESULT Viewer::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_KEYDOWN:
       OnKey(wParam);
       return 0;
+    case WM_SYSKEYDOWN:
+      // F10 and Alt alone would open the (absent) menu.
+      if (wParam == VK_F10) return 0;
+      break;
     case WM_CHAR:
       OnChar(static_cast<wchar_t>(wParam));
       return 0;
-    case WM_MOUSEWHEEL:
-      if (GET_KEYSTATE_WPARAM(wParam) & MK_CONTROL) {
-        POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-        ScreenToClient(window_, &at);
-        const double notches = GET_WHEEL_DELTA_WPARAM(wParam) / static_cast<double>(WHEEL_DELTA);
-        geometry_.ZoomBy(std::pow(kWheelZoomStep, notches), at.x, at.y);
+    case WM_MOUSEWHEEL: {
+      if (album_) {
+        grid_.ScrollBy(-GET_WHEEL_DELTA_WPARAM(wParam) * AlbumGrid::kCellHeight / WHEEL_DELTA);
         InvalidateRect(window_, nullptr, FALSE);
+        return 0;
+      }
+      // As the system's photo viewer: the wheel zooms at the pointer, with
+      // or without Ctrl.
+      POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      ScreenToClient(window_, &at);
+      const double notches = GET_WHEEL_DELTA_WPARAM(wParam) / static_cast<double>(WHEEL_DELTA);
+      geometry_.ZoomBy(std::pow(kWheelZoomStep, notches), at.x, at.y);
+      UpdateTitle();
+      InvalidateRect(window_, nullptr, FALSE);
+      return 0;
+    }
+    case WM_LBUTTONDBLCLK:
+      if (album_) {
+        const size_t at = grid_.At(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        if (at < folder_.paths.size()) LeaveAlbum(at);
+        return 0;
+      }
+      // Fit and 100 % in turn, the point clicked kept under the pointer.
+      if (geometry_.Fitting()) {
+        geometry_.ZoomBy(1 / geometry_.Scale(), GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+      } else {
+        geometry_.Fit();
+      }
+      UpdateTitle();
+      InvalidateRect(window_, nullptr, FALSE);
+      return 0;
+    case WM_TIMER:
+      if (wParam == kIdleTimer && !locked_) {
+        // Waiting for a picture is not being away: the time counts from
+        // when it is on the screen.
+        if (awaited_ != 0) lastInput_ = GetTickCount64();
+        if (GetTickCount64() - lastInput_ >= settings_.lockSeconds * 1000ull) Lock();
+      }
+      if (wParam == kControlsTimer) {
+        POINT at{};
+        GetCursorPos(&at);
+        if (WindowFromPoint(at) != albumButton_) {
+          KillTimer(window_, kControlsTimer);
+          ShowWindow(albumButton_, SW_HIDE);
+        }
+      }
+      if (wParam == kStatusTimer) {
+        KillTimer(window_, kStatusTimer);
+        SetWindowTextW(status_, L"");
+        ShowWindow(status_, SW_HIDE);
       }
       return 0;
     case WM_LBUTTONDOWN:
+      if (album_) {
+        const size_t at = grid_.At(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        if (at < folder_.paths.size()) Choose(at);
+        return 0;
+      }
+      if (shown_.content == ViewedContent::WrongPassword && awaited_ == 0) {
+        AskOtherPassword();
+        return 0;
+      }
       dragging_ = true;
       dragFrom_ = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
       SetCapture(window_);
       return 0;
     case WM_MOUSEMOVE:
+      if (pointerMoved_) {
+        if (!locked_) {
+          ShowWindow(albumButton_, SW_SHOW);
+          SetTimer(window_, kControlsTimer, kControlsShownMs, nullptr);
+        }
+      }
       if (dragging_) {
         const POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
         geometry_.PanBy(at.x - dragFrom_.x, at.y - dragFrom_.y);
@@ -180,15 +406,51 @@ LRESULT Viewer::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
                    suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
       return 0;
     }
-    case WM_DESTROY:
-      // The picture goes with the window.
+    case WM_COMMAND:
+      if (LOWORD(wParam) == kAlbumButtonId && HIWORD(wParam) == BN_CLICKED) {
+        // The keys stay with the window, not the button.
+        SetFocus(window_);
+        if (album_) {
+          LeaveAlbum(chosen_);
+        } else {
+          ShowAlbum();
+        }
+        return 0;
+      }
+      break;
+    case kThumbnailMade: {
+      std::unique_ptr<ThumbnailReady> ready(reinterpret_cast<ThumbnailReady*>(lParam));
+      if (ready->generation == albumGeneration_ && ready->index < thumbnails_.size()) {
+        thumbnails_[ready->index] = std::make_unique<Thumbnail>(std::move(ready->thumbnail));
+        if (album_) InvalidateRect(window_, nullptr, FALSE);
+      }
+      return 0;
+    }
+    case kPictureLoaded:
+      Loaded(std::unique_ptr<LoadedPicture>(reinterpret_cast<LoadedPicture*>(lParam)));
+      return 0;
+    case WM_DESTROY: {
+      KillTimer(window_, kStatusTimer);
+      KillTimer(window_, kIdleTimer);
+      KillTimer(window_, kControlsTimer);
+      UnnameWindow(albumButton_);
+      UnnameWindow(entry_);
+      UnnameWindow(status_);
+      UnnameWindow(keys_);
+      // The picture and the key go with the window, and so does any picture
+      // posted but not yet taken.
+      StopLoading();
+      StopThumbnails();
       shown_ = PictureOnScreen();
+      ForgetKeys();
       UnnameWindow(notice_);
       UnnameWindow(window_);
       DeleteObject(font_);
+      DeleteObject(smallFont_);
       DeleteObject(background_);
       PostQuitMessage(0);
       return 0;
+    }
     default:
       break;
   }
@@ -196,27 +458,60 @@ LRESULT Viewer::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void Viewer::SetNoticeFont(int dpi) {
-  const HFONT font = CreateFontW(-MulDiv(kNoticeTextSize, dpi, 96), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                                 DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY,
-                                 DEFAULT_PITCH, L"Microsoft YaHei UI");
-  SendMessageW(notice_, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+  auto make = [dpi](int size) {
+    return CreateFontW(-MulDiv(size, dpi, 96), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH, L"Microsoft YaHei UI");
+  };
+  const HFONT font = make(kNoticeTextSize), small = make(kSmallTextSize);
+  for (HWND label : {notice_, status_, entry_}) SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+  for (HWND label : {keys_, albumButton_}) SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(small), TRUE);
   if (font_ != nullptr) DeleteObject(font_);
+  if (smallFont_ != nullptr) DeleteObject(smallFont_);
   font_ = font;
+  smallFont_ = small;
 }
 
 void Viewer::OnKey(WPARAM key) {
+  if (album_) {
+    AlbumKey(key);
+    return;
+  }
   const size_t last = folder_.paths.size() - 1;
   switch (key) {
     case VK_ESCAPE:
-      DestroyWindow(window_);
+      // The overlay, then fullscreen, then the window.
+      if (IsWindowVisible(keys_)) {
+        ToggleKeys();
+      } else if (fullscreen_) {
+        ToggleFullscreen();
+      } else {
+        DestroyWindow(window_);
+      }
+      break;
+    case VK_F1:
+      OpenUserGuide(window_);
+      break;
+    case VK_RETURN:
+      if (shown_.content == ViewedContent::WrongPassword && awaited_ == 0) AskOtherPassword();
+      break;
+    case VK_F11:
+      ToggleFullscreen();
       break;
     case VK_LEFT:
     case VK_PRIOR:
-      if (folder_.current > 0) Show(folder_.current - 1);
+      if (folder_.current > 0) {
+        Show(folder_.current - 1);
+      } else {
+        Say(kFirstPictureNotice);
+      }
       break;
     case VK_RIGHT:
     case VK_NEXT:
-      if (folder_.current < last) Show(folder_.current + 1);
+      if (folder_.current < last) {
+        Show(folder_.current + 1);
+      } else {
+        Say(kLastPictureNotice);
+      }
       break;
     case VK_HOME:
       Show(0);
@@ -233,6 +528,15 @@ void Viewer::OnChar(wchar_t character) {
   RECT client;
   GetClientRect(window_, &client);
   const double x = client.right / 2.0, y = client.bottom / 2.0;
+  if (character == L'g' || character == L'G') {
+    if (album_) {
+      LeaveAlbum(chosen_);
+    } else {
+      ShowAlbum();
+    }
+    return;
+  }
+  if (album_) return;
   switch (character) {
     case L'+':
     case L'=':
@@ -247,31 +551,434 @@ void Viewer::OnChar(wchar_t character) {
     case L'1':
       geometry_.ActualSize();
       break;
+    case L'?':
+    case L'h':
+    case L'H':
+      ToggleKeys();
+      return;
+    case L'r':
+      Turn(true);
+      return;
+    case L'R':
+      Turn(false);
+      return;
     default:
       return;
   }
+  UpdateTitle();
   InvalidateRect(window_, nullptr, FALSE);
+}
+
+void Viewer::Say(const std::u16string& status) {
+  SetWindowTextW(status_, WideText(status));
+  ShowWindow(status_, SW_SHOW);
+  SetTimer(window_, kStatusTimer, kStatusShownMs, nullptr);
+}
+
+void Viewer::ToggleKeys() {
+  const bool show = !IsWindowVisible(keys_);
+  // Empty while hidden, so what is read from outside is what is seen.
+  SetWindowTextW(keys_, show ? WideText(kKeysText) : L"");
+  ShowWindow(keys_, show ? SW_SHOW : SW_HIDE);
+  Layout();
+}
+
+void Viewer::ToggleFullscreen() {
+  if (!fullscreen_) {
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    placement_.length = sizeof placement_;
+    if (!GetWindowPlacement(window_, &placement_) ||
+        !GetMonitorInfoW(MonitorFromWindow(window_, MONITOR_DEFAULTTONEAREST), &monitor)) {
+      return;
+    }
+    style_ = GetWindowLongPtrW(window_, GWL_STYLE);
+    SetWindowLongPtrW(window_, GWL_STYLE, (style_ & ~WS_OVERLAPPEDWINDOW) | WS_POPUP);
+    const RECT& all = monitor.rcMonitor;
+    SetWindowPos(window_, HWND_TOP, all.left, all.top, all.right - all.left, all.bottom - all.top,
+                 SWP_NOOWNERZORDER | SWP_FRAMECHANGED);
+    fullscreen_ = true;
+  } else {
+    SetWindowLongPtrW(window_, GWL_STYLE, style_);
+    SetWindowPlacement(window_, &placement_);
+    SetWindowPos(window_, nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOOWNERZORDER | SWP_FRAMECHANGED);
+    fullscreen_ = false;
+  }
+}
+
+void Viewer::Turn(bool clockwise) {
+  DecodedPicture& picture = shown_.decoded;
+  if (picture.pixels.Empty()) return;
+  // EXIF's orientations 6 and 8 are the quarter turns a viewer undoes.
+  const int orientation = clockwise ? 6 : 8;
+  const uint32_t bytesPerPixel = picture.bitsPerPixel / 8u;
+  const size_t turnedStride = (size_t{picture.height} * bytesPerPixel + 3) / 4 * 4;
+  LockedBuffer turned;
+  try {
+    turned = LockedBuffer(turnedStride * picture.width);
+  } catch (const std::bad_alloc&) {
+    return;
+  }
+  OrientPixels(picture.pixels.Data(), picture.width, picture.height, bytesPerPixel, picture.stride, orientation,
+               turned.Data(), turnedStride);
+  picture.pixels = std::move(turned);
+  picture.stride = turnedStride;
+  std::swap(picture.width, picture.height);
+  geometry_.SetPicture(picture.width, picture.height);
+  UpdateTitle();
+  InvalidateRect(window_, nullptr, FALSE);
+}
+
+void Viewer::PlaceWindow() {
+  RECT work{0, 0, 1024, 768};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  const int workWidth = work.right - work.left, workHeight = work.bottom - work.top;
+  RECT frame{0, 0, 0, 0};
+  AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_STYLE)), FALSE, 0);
+  const int frameWidth = frame.right - frame.left, frameHeight = frame.bottom - frame.top;
+  const int mostWidth = workWidth * kWorkAreaPercent / 100 - frameWidth;
+  const int mostHeight = workHeight * kWorkAreaPercent / 100 - frameHeight;
+  // The picture's own size, reduced as a whole to fit.
+  double width = shown_.decoded.width, height = shown_.decoded.height;
+  if (width > 0 && height > 0) {
+    const double reduce = std::min({1.0, mostWidth / width, mostHeight / height});
+    width *= reduce;
+    height *= reduce;
+  }
+  const int clientWidth = std::clamp(static_cast<int>(width), std::min(kLeastClientWidth, mostWidth), mostWidth);
+  const int clientHeight =
+      std::clamp(static_cast<int>(height), std::min(kLeastClientHeight, mostHeight), mostHeight);
+  const int outerWidth = clientWidth + frameWidth, outerHeight = clientHeight + frameHeight;
+  SetWindowPos(window_, nullptr, work.left + (workWidth - outerWidth) / 2, work.top + (workHeight - outerHeight) / 2,
+               outerWidth, outerHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Viewer::StopThumbnails() {
+  if (maker_ != nullptr) maker_->Stop(kLoaderStopWaitMs);
+  maker_.reset();
+  ++albumGeneration_;
+  MSG left;
+  while (PeekMessageW(&left, window_, kThumbnailMade, kThumbnailMade, PM_REMOVE)) {
+    delete reinterpret_cast<ThumbnailReady*>(left.lParam);
+  }
+  thumbnails_.clear();
+}
+
+void Viewer::ShowAlbum() {
+  album_ = true;
+  if (IsWindowVisible(keys_)) ToggleKeys();
+  if (askingOther_) HideEntry();
+  ShowWindow(notice_, SW_HIDE);
+  grid_.SetCount(folder_.paths.size());
+  if (maker_ == nullptr) {
+    // Made once a session (until the lock), with every key given so far.
+    thumbnails_.clear();
+    thumbnails_.resize(folder_.paths.size());
+    std::vector<std::shared_ptr<ViewKey>> keys{key_};
+    keys.insert(keys.end(), otherKeys_.begin(), otherKeys_.end());
+    maker_ = std::make_unique<AlbumThumbnails>(window_, kThumbnailMade, albumGeneration_, folder_.paths, keys,
+                                               AlbumGrid::kThumbWidth, AlbumGrid::kThumbHeight);
+  }
+  Choose(folder_.current);
+}
+
+void Viewer::LeaveAlbum(size_t index) {
+  album_ = false;
+  Show(index);
+  Refresh();
+}
+
+void Viewer::Choose(size_t index) {
+  chosen_ = index;
+  grid_.Reveal(index);
+  UpdateTitle();
+  InvalidateRect(window_, nullptr, FALSE);
+}
+
+void Viewer::AlbumKey(WPARAM key) {
+  const size_t last = folder_.paths.size() - 1;
+  switch (key) {
+    case VK_ESCAPE:
+      LeaveAlbum(folder_.current);
+      break;
+    case VK_RETURN:
+      LeaveAlbum(chosen_);
+      break;
+    case VK_LEFT:
+      Choose(grid_.Move(chosen_, -1, 0));
+      break;
+    case VK_RIGHT:
+      Choose(grid_.Move(chosen_, 1, 0));
+      break;
+    case VK_UP:
+      Choose(grid_.Move(chosen_, 0, -1));
+      break;
+    case VK_DOWN:
+      Choose(grid_.Move(chosen_, 0, 1));
+      break;
+    case VK_HOME:
+      Choose(0);
+      break;
+    case VK_END:
+      Choose(last);
+      break;
+    case VK_F1:
+      OpenUserGuide(window_);
+      break;
+    default:
+      break;
+  }
+}
+
+void Viewer::PaintAlbum(HDC dc) {
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, RGB(240, 240, 240));
+  const HGDIOBJ oldFont = SelectObject(dc, font_);
+  RECT client;
+  GetClientRect(window_, &client);
+  for (size_t i = 0; i < folder_.paths.size(); ++i) {
+    const CellBox box = grid_.Box(i);
+    if (box.top + box.height < 0 || box.top > client.bottom) continue;
+    RECT cell{box.left, box.top, box.left + box.width, box.top + box.height};
+    if (i == chosen_) {
+      RECT frame{cell.left - 4, cell.top - 4, cell.right + 4, cell.bottom + 4};
+      const HBRUSH brush = CreateSolidBrush(kChosenFrameColour);
+      FillRect(dc, &frame, brush);
+      DeleteObject(brush);
+      FillRect(dc, &cell, background_);
+    }
+    const Thumbnail* thumbnail = i < thumbnails_.size() ? thumbnails_[i].get() : nullptr;
+    if (thumbnail == nullptr || thumbnail->pixels.Empty()) {
+      // Not made yet, or nothing to show: a tile, with a word for why.
+      const bool other = thumbnail != nullptr && thumbnail->content == ViewedContent::WrongPassword;
+      const HBRUSH brush = CreateSolidBrush(thumbnail == nullptr ? kWaitingCellColour : kLockedCellColour);
+      FillRect(dc, &cell, brush);
+      DeleteObject(brush);
+      if (other) {
+        RECT text{cell.left, cell.bottom - 28, cell.right, cell.bottom};
+        DrawTextW(dc, WideText(kOtherPasswordMark), -1, &text, DT_CENTER | DT_SINGLELINE | DT_NOPREFIX);
+      }
+      continue;
+    }
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = static_cast<LONG>(thumbnail->width);
+    info.bmiHeader.biHeight = -static_cast<LONG>(thumbnail->height);
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    const int left = box.left + (box.width - static_cast<int>(thumbnail->width)) / 2;
+    const int top = box.top + (box.height - static_cast<int>(thumbnail->height)) / 2;
+    SetDIBitsToDevice(dc, left, top, thumbnail->width, thumbnail->height, 0, 0, 0, thumbnail->height,
+                      thumbnail->pixels.Data(), &info, DIB_RGB_COLORS);
+    if (thumbnail->content == ViewedContent::Plain) {
+      // Plain pictures as they are, marked in a corner.
+      RECT mark{left, top, left + 64, top + 26};
+      FillRect(dc, &mark, background_);
+      DrawTextW(dc, WideText(kPlainThumbnailMark), -1, &mark, DT_CENTER | DT_SINGLELINE | DT_NOPREFIX);
+    }
+  }
+  SelectObject(dc, oldFont);
+}
+
+void Viewer::StopLoading() {
+  if (loader_ == nullptr) return;
+  loader_->Stop(kLoaderStopWaitMs);
+  loader_.reset();
+  awaited_ = 0;
+  MSG left;
+  while (PeekMessageW(&left, window_, kPictureLoaded, kPictureLoaded, PM_REMOVE)) {
+    delete reinterpret_cast<LoadedPicture*>(left.lParam);
+  }
+}
+
+void Viewer::NoteInput(UINT message, LPARAM) {
+  switch (message) {
+    case WM_MOUSEMOVE: {
+      POINT at{};
+      GetCursorPos(&at);
+      pointerMoved_ = at.x != lastCursor_.x || at.y != lastCursor_.y;
+      if (!pointerMoved_) return;
+      lastCursor_ = at;
+      break;
+    }
+    case WM_KEYDOWN:
+    case WM_CHAR:
+    case WM_MOUSEWHEEL:
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+      break;
+    default:
+      return;
+  }
+  lastInput_ = GetTickCount64();
+}
+
+// Everything the picture and the key left in memory is wiped; the folder's
+// list and the place in it stay, so the password brings the same picture
+// back.
+void Viewer::Lock() {
+  locked_ = true;
+  StopLoading();
+  shown_ = PictureOnScreen();
+  StopThumbnails();
+  album_ = false;
+  ShowWindow(albumButton_, SW_HIDE);
+  ForgetKeys();
+  askingOther_ = false;
+  if (IsWindowVisible(keys_)) ToggleKeys();
+  Refresh();
+  SetWindowTextW(notice_, WideText(kLockedNotice));
+  ShowWindow(notice_, SW_SHOW);
+  ShowWindow(entry_, SW_SHOW);
+  SetFocus(entry_);
+}
+
+std::u16string Viewer::TakeTyped() {
+  const int length = GetWindowTextLengthW(entry_);
+  std::wstring typed(static_cast<size_t>(length) + 1, L'\0');
+  typed.resize(static_cast<size_t>(GetWindowTextW(entry_, typed.data(), length + 1)));
+  SetWindowTextW(entry_, L"");
+  std::u16string password(typed.begin(), typed.end());
+  SecureWipe(typed);
+  return password;
+}
+
+void Viewer::HideEntry() {
+  askingOther_ = false;
+  SetWindowTextW(entry_, L"");
+  ShowWindow(entry_, SW_HIDE);
+  SetFocus(window_);
+}
+
+void Viewer::ForgetKeys() {
+  key_->Forget();
+  for (const auto& key : otherKeys_) key->Forget();
+  otherKeys_.clear();
+}
+
+void Viewer::AskOtherPassword() {
+  askingOther_ = true;
+  SetWindowTextW(notice_, WideText(kOtherPasswordPrompt));
+  ShowWindow(notice_, SW_SHOW);
+  ShowWindow(entry_, SW_SHOW);
+  SetFocus(entry_);
+}
+
+void Viewer::TryOtherPassword() {
+  std::u16string password = TakeTyped();
+  ScopeExit wipe([&password]() noexcept { SecureWipe(password); });
+  if (password.empty()) return;
+  // Tried on this picture alone; kept once it opens it.
+  awaited_ = ++lastTicket_;
+  loader_->Request(folder_.paths[folder_.current], awaited_, std::make_shared<ViewKey>(password));
+}
+
+void Viewer::TryUnlock() {
+  std::u16string password = TakeTyped();
+  ScopeExit wipe([&password]() noexcept { SecureWipe(password); });
+  if (password.empty()) return;
+  auto key = std::make_shared<ViewKey>(password);
+  if (!key->SamePasswordAs(*key_)) {
+    Say(kViewWrongPasswordMessage);
+    return;
+  }
+  key_ = std::move(key);
+  loader_ = std::make_unique<PictureLoader>(window_, kPictureLoaded, key_);
+  locked_ = false;
+  lastInput_ = GetTickCount64();
+  ShowWindow(entry_, SW_HIDE);
+  SetFocus(window_);
+  awaited_ = ++lastTicket_;
+  loader_->Request(folder_.paths[folder_.current], awaited_);
+  Refresh();
+}
+
+bool Viewer::TakeMessage(const MSG& message) {
+  if (message.hwnd != entry_ || message.message != WM_KEYDOWN) return false;
+  if (message.wParam == VK_RETURN) {
+    if (locked_) {
+      TryUnlock();
+    } else if (askingOther_) {
+      TryOtherPassword();
+    }
+    return true;
+  }
+  if (message.wParam == VK_ESCAPE) {
+    if (locked_) {
+      DestroyWindow(window_);
+    } else {
+      // Back to the picture's notice.
+      HideEntry();
+      Refresh();
+    }
+    return true;
+  }
+  return false;
 }
 
 void Viewer::Show(size_t index) {
   if (index == folder_.current) return;
+  if (askingOther_) HideEntry();
   folder_.current = index;
   // The picture left is wiped before the next is read.
   shown_ = PictureOnScreen();
-  HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
-  shown_ = LoadPictureOnScreen(folder_.paths[index], *key_);
-  SetCursor(previous);
+  awaited_ = ++lastTicket_;
+  loader_->Request(folder_.paths[index], awaited_);
   Refresh();
 }
 
+void Viewer::Loaded(std::unique_ptr<LoadedPicture> loaded) {
+  // One overtaken by a later walk is wiped as it goes.
+  if (loaded->ticket != awaited_) return;
+  awaited_ = 0;
+  if (loaded->ownKey) {
+    if (loaded->picture.content == ViewedContent::WrongPassword) {
+      // The entry stays for another try.
+      Say(kViewWrongPasswordMessage);
+      SetFocus(entry_);
+      return;
+    }
+    HideEntry();
+    otherKeys_.push_back(loaded->ownKey);
+    loader_->AddKey(loaded->ownKey);
+  }
+  shown_ = std::move(loaded->picture);
+  Refresh();
+}
+
+void Viewer::UpdateTitle() {
+  if (locked_) {
+    SetWindowTextW(window_, WideText(kLockedTitle));
+    return;
+  }
+  ViewTitleParts parts;
+  const size_t index = album_ ? chosen_ : folder_.current;
+  parts.name = FileNameOf(folder_.paths[index]);
+  parts.place = index + 1;
+  parts.count = folder_.paths.size();
+  if (!album_) {
+    parts.plain = shown_.content == ViewedContent::Plain;
+    if (!shown_.decoded.pixels.Empty()) parts.scale = geometry_.Scale();
+  }
+  const std::wstring title = WideText((album_ ? kAlbumTitlePrefix : u"") + ViewTitle(parts));
+  // Set only when it changes: a resize asks for it often.
+  wchar_t now[512] = L"";
+  GetWindowTextW(window_, now, 512);
+  if (title != now) SetWindowTextW(window_, title.c_str());
+}
+
 void Viewer::Refresh() {
-  std::u16string title = FileNameOf(folder_.paths[folder_.current]);
-  if (shown_.content == ViewedContent::Plain) title += kPlainMark;
-  SetWindowTextW(window_, WideText(title + u" - " + kProgramName));
   const bool showing = !shown_.decoded.pixels.Empty();
   geometry_.SetPicture(shown_.decoded.width, shown_.decoded.height);
-  SetWindowTextW(notice_, WideText(showing ? std::u16string() : shown_.problem));
-  ShowWindow(notice_, showing ? SW_HIDE : SW_SHOW);
+  const std::u16string problem =
+      shown_.content == ViewedContent::WrongPassword ? std::u16string(kAskOtherPasswordNotice) : shown_.problem;
+  SetWindowTextW(notice_, WideText(showing ? std::u16string() : problem));
+  ShowWindow(notice_, showing || awaited_ != 0 ? SW_HIDE : SW_SHOW);
+  // The arrow cursor comes back with the picture.
+  SetCursor(LoadCursorW(nullptr, awaited_ != 0 ? IDC_APPSTARTING : IDC_ARROW));
   Layout();
   InvalidateRect(window_, nullptr, FALSE);
 }
@@ -280,9 +987,16 @@ void Viewer::Layout() {
   RECT client;
   GetClientRect(window_, &client);
   geometry_.SetClient(client.right, client.bottom);
+  grid_.SetClient(client.right, client.bottom);
+  MoveWindow(albumButton_, std::max(0, static_cast<int>(client.right) - 104), 8, 96, 28, TRUE);
   const int margin = 24;
-  MoveWindow(notice_, margin, client.bottom / 2 - 40, std::max(0, static_cast<int>(client.right) - 2 * margin), 80,
-             TRUE);
+  const int inner = std::max(0, static_cast<int>(client.right) - 2 * margin);
+  MoveWindow(notice_, margin, client.bottom / 2 - 40, inner, 80, TRUE);
+  MoveWindow(status_, margin, std::max(0, static_cast<int>(client.bottom) - 60), inner, 40, TRUE);
+  MoveWindow(keys_, margin, margin, inner, std::max(0, static_cast<int>(client.bottom) - 2 * margin), TRUE);
+  const int entryWidth = std::min(inner, 320);
+  MoveWindow(entry_, (client.right - entryWidth) / 2, client.bottom / 2 + 48, entryWidth, 32, TRUE);
+  UpdateTitle();
   InvalidateRect(window_, nullptr, FALSE);
 }
 
@@ -312,7 +1026,9 @@ void Viewer::Paint(HDC target) {
   const RECT all{0, 0, width, height};
   FillRect(dc, &all, background_);
   const DecodedPicture& picture = shown_.decoded;
-  if (!picture.pixels.Empty()) {
+  if (album_) {
+    PaintAlbum(dc);
+  } else if (!picture.pixels.Empty()) {
     const PicturePlacement place = geometry_.Place();
     const double scale = geometry_.Scale();
     // Only the part of the picture that is in the window is scaled.
@@ -359,33 +1075,16 @@ void Viewer::Paint(HDC target) {
 }
 }  // namespace
 
-PictureOnScreen LoadPictureOnScreen(const std::u16string& path, const ViewKey& key) {
-  PictureOnScreen shown;
-  ViewedPicture picture = OpenViewedPicture(path, key);
-  shown.content = picture.content;
-  switch (picture.content) {
-    case ViewedContent::Decrypted:
-    case ViewedContent::Plain:
-      shown.decoded = DecodePicture(picture.bytes);
-      picture.bytes.Release();
-      shown.problem = shown.decoded.problem;
-      break;
-    case ViewedContent::WrongPassword:
-      shown.problem = kOtherPasswordNotice;
-      break;
-    case ViewedContent::Unreadable:
-    case ViewedContent::TooLarge:
-      shown.problem = picture.problem;
-      break;
-  }
-  return shown;
-}
-
 int RunViewer(const std::u16string& path, std::unique_ptr<ViewKey> key, PictureOnScreen first) {
-  auto viewer = std::make_unique<Viewer>(path, std::move(key), std::move(first));
+  std::shared_ptr<ViewKey> shared(std::move(key));
+  // The key is wiped on the way out even while a load held by a stalled disk
+  // still refers to it.
+  ScopeExit forget([&shared]() noexcept { shared->Forget(); });
+  auto viewer = std::make_unique<Viewer>(path, shared, std::move(first));
   if (!viewer->Create()) return 1;
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    if (viewer->TakeMessage(message)) continue;
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }

@@ -1,8 +1,13 @@
 // The viewer's cost on one picture: from the program's start until the
 // picture is on the screen (read, decrypted, decoded, window shown and
-// painted), and the process's peak memory, as Windows counts them. The
-// window is closed once it has painted.
+// painted), beside the decode alone of the same plain bytes, and the
+// process's peak memory, as Windows counts them. The window is closed once
+// it has painted.
 //   viewer-bench.exe PICTURE PASSWORD
+// The album's cost on the folder of PICTURE: the thumbnails made as the
+// viewer makes them, the time until the first screenful (12) and all are
+// made, and the peak memory.
+//   viewer-bench.exe --album PICTURE PASSWORD
 #include <windows.h>
 #include <objbase.h>
 #include <psapi.h>
@@ -12,6 +17,9 @@
 #include <thread>
 
 #include "platform/runtime/WideText.h"
+#include "transform/FolderPictures.h"
+#include "ui/AlbumGrid.h"
+#include "ui/AlbumThumbnails.h"
 #include "ui/ViewerWindow.h"
 
 namespace {
@@ -33,10 +41,48 @@ HWND PaintedViewer() {
   if (window == nullptr || !IsWindowVisible(window) || GetUpdateRect(window, nullptr, FALSE)) return nullptr;
   return window;
 }
+void PrintPeakMemory() {
+  PROCESS_MEMORY_COUNTERS counters{};
+  counters.cb = sizeof counters;
+  GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+  std::printf("peak working set %.0f MiB, peak private %.0f MiB\n",
+              static_cast<double>(counters.PeakWorkingSetSize) / 1048576.0,
+              static_cast<double>(counters.PeakPagefileUsage) / 1048576.0);
+}
+
+// A screenful of thumbnails in a window of 1280 x 1024 pixels or less.
+constexpr size_t kScreenful = 12;
+
+int RunAlbum(const std::u16string& picture, const std::u16string& password) {
+  const LARGE_INTEGER start = Now();
+  const FolderPictureList folder = FolderPicturesAround(picture);
+  std::vector<std::shared_ptr<ViewKey>> keys{std::make_shared<ViewKey>(password)};
+  const HWND window = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+  constexpr UINT kMade = WM_APP + 2;
+  AlbumThumbnails maker(window, kMade, 1, folder.paths, keys, AlbumGrid::kThumbWidth, AlbumGrid::kThumbHeight);
+  size_t made = 0, shown = 0;
+  LARGE_INTEGER screenful{};
+  MSG message;
+  while (made < folder.paths.size() && GetMessageW(&message, nullptr, 0, 0) > 0) {
+    if (message.message != kMade) continue;
+    std::unique_ptr<ThumbnailReady> ready(reinterpret_cast<ThumbnailReady*>(message.lParam));
+    shown += ready->thumbnail.pixels.Empty() ? 0 : 1;
+    if (++made == std::min(kScreenful, folder.paths.size())) screenful = Now();
+  }
+  const LARGE_INTEGER all = Now();
+  std::printf("album of %zu (%zu shown): first %zu in %.0f ms, all in %.0f ms; ", folder.paths.size(), shown,
+              std::min(kScreenful, folder.paths.size()), Ms(start, screenful), Ms(start, all));
+  PrintPeakMemory();
+  return shown == folder.paths.size() ? 0 : 3;
+}
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
   const LARGE_INTEGER start = Now();
+  if (argc == 4 && std::wstring(argv[1]) == L"--album") {
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    return RunAlbum(FromWide(argv[2]), FromWide(argv[3]));
+  }
   if (argc != 3) return 2;
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   const std::u16string path = FromWide(argv[1]);
@@ -59,6 +105,16 @@ int wmain(int argc, wchar_t** argv) {
   });
   const int code = RunViewer(path, std::move(key), std::move(first));
   watcher.join();
+  // The yardstick: the same plain bytes decoded, and nothing else.
+  double decodeMs = 0;
+  {
+    const ViewKey again(FromWide(argv[2]));
+    const ViewedPicture plain = OpenViewedPicture(path, again);
+    const LARGE_INTEGER before = Now();
+    const DecodedPicture decoded = DecodePicture(plain.bytes);
+    decodeMs = Ms(before, Now());
+  }
+  std::printf("decode alone %.0f ms; ", decodeMs);
   PROCESS_MEMORY_COUNTERS counters{};
   counters.cb = sizeof counters;
   GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);

@@ -75,6 +75,10 @@ void TApplication::Terminate() {
 
 void TApplication::DispatchOne(MSG& message) {
   HWND root = message.hwnd != nullptr ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
+  if (message.message == WM_KEYDOWN && message.wParam == VK_F1 && OnHelp) {
+    OnHelp(root);
+    return;
+  }
   if (root != nullptr && dynamic_cast<TForm*>(FindControl(root)) != nullptr &&
       IsDialogMessageW(root, &message)) {
     return;

@@ -49,6 +49,10 @@ class TApplication : public TComponent, public TMessageLoop {
   // program goes on either way.
   void HandleException(std::exception_ptr error);
   std::function<void(std::exception_ptr)> OnException;
+  // F1 in any window of the program, whichever control has the focus; the
+  // key goes no further. Windows sends WM_HELP only from some controls and
+  // dialogs, Wine from fewer, so the loop looks at the key itself.
+  std::function<void(HWND window)> OnHelp;
 
  private:
   void AdoptForm(TForm* form);

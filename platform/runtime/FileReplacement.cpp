@@ -1,18 +1,14 @@
 // The parts of the file replacement that are the same on every system.
-#include <atomic>
-#include <random>
-
 #include "platform/runtime/FileReplacement.h"
-#include "platform/runtime/ScratchNames.h"
+
+#include <atomic>
+
+#include "platform/runtime/AlignedAppender.h"
+#include "platform/runtime/FileErrors.h"
+#include "platform/runtime/FileSteps.h"
 
 namespace {
 std::atomic<FileStepHook> stepHook{nullptr};
-
-constexpr char16_t kScratchPrefix[] = u".vornik-";
-constexpr char16_t kScratchSuffix[] = u".tmp";
-constexpr size_t kScratchDigits = 16;
-
-bool IsHexDigit(char16_t c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f'); }
 }  // namespace
 
 FileStepHook SetFileStepHook(FileStepHook hook) { return stepHook.exchange(hook); }
@@ -22,21 +18,40 @@ int RunFileStepHook(FileStep step) {
   return hook != nullptr ? hook(step) : 0;
 }
 
-std::u16string NewScratchFileName() {
-  static thread_local std::mt19937_64 generator{std::random_device{}()};
-  uint64_t value = generator();
-  std::u16string digits(kScratchDigits, u'0');
-  for (size_t i = kScratchDigits; i-- > 0; value >>= 4) digits[i] = u"0123456789abcdef"[value & 15];
-  return kScratchPrefix + digits + kScratchSuffix;
+void ReplacementFile::StartAppending() {
+  appender_ = std::make_unique<AlignedAppender>([this](const uint8_t* data, size_t length) {
+    if (const int error = WriteScratch(data, length); error != 0) AbandonWriting(error);
+  });
 }
 
-bool IsScratchFileName(const std::u16string& name) {
-  const std::u16string_view prefix(kScratchPrefix), suffix(kScratchSuffix);
-  if (name.size() != prefix.size() + kScratchDigits + suffix.size()) return false;
-  if (name.compare(0, prefix.size(), prefix) != 0) return false;
-  if (name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) return false;
-  for (size_t i = prefix.size(); i < prefix.size() + kScratchDigits; ++i) {
-    if (!IsHexDigit(name[i])) return false;
+ReplacementFile::~ReplacementFile() {
+  if (!committed_) RemoveScratch();
+}
+
+void ReplacementFile::Discard() { RemoveScratch(); }
+
+void ReplacementFile::Write(const uint8_t* data, size_t length) { appender_->Append(data, length); }
+
+void ReplacementFile::WriteLastBytes() {
+  appender_->Finish();
+  if (const size_t tail = appender_->TailLength(); tail > 0) {
+    if (const int error = WriteScratchTail(appender_->Tail(), tail, appender_->Length()); error != 0) {
+      AbandonWriting(error);
+    }
   }
-  return true;
+}
+
+void ReplacementFile::AbandonWriting(int error) {
+  RemoveScratch();
+  RaiseReplacementFailure(ReplacementStep::Write, error, source_);
+}
+
+void ReplacementFile::AbandonCreating(int error) {
+  RemoveScratch();
+  RaiseReplacementFailure(ReplacementStep::Rename, error, source_);
+}
+
+void ReplacementFile::AbandonChanged() {
+  RemoveScratch();
+  RaiseChangedMeanwhile(source_.Path());
 }

@@ -10,6 +10,11 @@
 #include <set>
 #include <string>
 
+// The names the scratch files take, which a folder's listing leaves out.
+#include "platform/runtime/ScratchFileNames.h"
+
+class AlignedAppender;
+
 // The steps of a replacement that a test can watch, slow down and fail.
 // FolderFlush, after the swap, is native only: the folder is flushed so that
 // the rename reaches the disk (Windows renames with write-through instead).
@@ -118,19 +123,29 @@ class ReplacementFile {
   struct Handle;
 
  private:
+  // Written by each system: appends all of it to the scratch file (through
+  // the test hook's Write step), 0 or the error code; writes the last bytes,
+  // fewer than a unit, that end the file at its length; removes the scratch
+  // file and lets go of it.
+  int WriteScratch(const uint8_t* data, size_t length);
+  int WriteScratchTail(const uint8_t* tail, size_t length, int64_t fileLength);
+  void RemoveScratch();
+
+  // The same on every system: the appender over WriteScratch, set up last by
+  // each constructor; the last bytes at the start of a commit; removing the
+  // scratch file before a failure is raised.
+  void StartAppending();
+  void WriteLastBytes();
+  [[noreturn]] void AbandonWriting(int error);
+  [[noreturn]] void AbandonCreating(int error);
+  [[noreturn]] void AbandonChanged();
+
+  // Deletes the handle where its type is whole (in each system's file).
+  struct HandleDeleter {
+    void operator()(Handle* handle) const;
+  };
   SourceFile& source_;
-  std::unique_ptr<Handle> handle_;
+  std::unique_ptr<Handle, HandleDeleter> handle_;
+  std::unique_ptr<AlignedAppender> appender_;
+  bool committed_ = false;
 };
-
-// A key naming the file itself (device and inode natively, volume and file ID
-// on Windows, see FileReplacementWin32.cpp for Wine), equal for two paths
-// that reach the same file while it is not changed; empty when the file
-// cannot be opened.
-std::string FileIdentityKey(const std::u16string& path);
-
-// True when the name has the form of our scratch files.
-bool IsScratchFileName(const std::u16string& name);
-
-// Natively, the extended attribute that marks a scratch file as made by a run
-// of ours; only files so marked are ever removed as left by a killed run.
-inline constexpr char kScratchMarkerAttribute[] = "user.vornik.scratch";

@@ -1,6 +1,4 @@
-#include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/xattr.h>
@@ -10,37 +8,19 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "platform/runtime/AlignedAppender.h"
 #include "platform/runtime/FileErrors.h"
+#include "platform/runtime/FileIdentityPosix.h"
 #include "platform/runtime/FileReplacement.h"
-#include "platform/runtime/ScratchNames.h"
+#include "platform/runtime/FileSecurityPosix.h"
+#include "platform/runtime/FileSteps.h"
+#include "platform/runtime/OwnedHandlesPosix.h"
+#include "platform/runtime/RunLockPosix.h"
+#include "platform/runtime/ScratchSweepPosix.h"
 #include "platform/runtime/Utf.h"
 
 namespace {
-class Descriptor {
- public:
-  explicit Descriptor(int fd = -1) : fd_(fd) {}
-  ~Descriptor() { Close(); }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-  void Reset(int fd) {
-    Close();
-    fd_ = fd;
-  }
-  int Close() {
-    int result = 0;
-    if (fd_ >= 0) result = close(fd_);
-    fd_ = -1;
-    return result;
-  }
-
- private:
-  int fd_;
-};
-
 // The file itself, links followed, so that the rename replaces the file and
 // not a link to it. realpath with a null buffer has no length limit.
 std::string ResolvedName(const std::string& name) {
@@ -54,74 +34,6 @@ std::string ResolvedName(const std::string& name) {
 std::string FolderOf(const std::string& name) {
   const size_t slash = name.rfind('/');
   return slash == std::string::npos ? std::string(".") : name.substr(0, slash == 0 ? 1 : slash);
-}
-
-bool SameFile(const struct stat& a, const struct stat& b) {
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
-// The same file, unchanged. The change time is moved by every write and set
-// by no program: one that writes in place and puts the modification time
-// back (exiftool -P, rsync --inplace -t) still moves it.
-bool SameVersion(const struct stat& a, const struct stat& b) {
-  return SameFile(a, b) && a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
-         a.st_mtim.tv_nsec == b.st_mtim.tv_nsec && a.st_ctim.tv_sec == b.st_ctim.tv_sec &&
-         a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
-}
-
-// What an exclusive, non-blocking flock(2) found. Some file systems have no
-// locks to give: NFS answers EBADF for a file opened read-only (it emulates
-// flock with byte-range locks, which need write access) and ENOLCK without a
-// lock manager; others do not support them. Such a file stays unlocked and
-// the check before the swap guards it.
-enum class Lock { Taken, HeldElsewhere, Unavailable, Failed };
-
-Lock LockExclusive(int fd, int& error) {
-  if (flock(fd, LOCK_EX | LOCK_NB) == 0) return Lock::Taken;
-  error = errno;
-  if (error == EWOULDBLOCK) return Lock::HeldElsewhere;
-  if (error == ENOLCK || error == EBADF || error == ENOTSUP || error == EOPNOTSUPP) return Lock::Unavailable;
-  return Lock::Failed;
-}
-
-// The marker is set on a scratch file right after it is made, so that a later
-// run removes only files that a run of ours made, never a user's own file of
-// the same form of name. Where the file system has no user attributes (ramfs,
-// tmpfs before Linux 6.6, some network and FUSE file systems) the scratch
-// file goes unmarked: a killed run's file is then left for the user to
-// remove, which is better than removing one of theirs.
-bool MarkedAsScratch(int fd) { return fgetxattr(fd, kScratchMarkerAttribute, nullptr, 0) >= 0; }
-
-// Scratch files are locked by the run that writes them; a marked one of our
-// user's that can be locked belongs to a run that was killed and is removed.
-// Anything else in the folder, any name not of our form, another user's file
-// (even for root) and every file where no lock is to be had (a live run's
-// file cannot be told from a killed one's there) is left alone.
-void RemoveStaleScratchFiles(const std::string& folder) {
-  DIR* dir = opendir(folder.c_str());
-  if (dir == nullptr) return;
-  const uid_t us = geteuid();
-  while (const dirent* entry = readdir(dir)) {
-    if (!IsScratchFileName(Utf8ToUtf16(entry->d_name))) continue;
-    struct stat named {}, held {};
-    if (fstatat(dirfd(dir), entry->d_name, &named, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !S_ISREG(named.st_mode) || named.st_uid != us) {
-      continue;
-    }
-    // For writing: NFS locks only files opened so.
-    Descriptor fd(openat(dirfd(dir), entry->d_name, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (fd.get() < 0 || fstat(fd.get(), &held) != 0 || !SameFile(held, named) || held.st_uid != us ||
-        !MarkedAsScratch(fd.get())) {
-      continue;
-    }
-    int error = 0;
-    if (LockExclusive(fd.get(), error) != Lock::Taken) continue;
-    // Still the file that was locked, not a new one under the same name.
-    if (fstatat(dirfd(dir), entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(named, held)) {
-      unlinkat(dirfd(dir), entry->d_name, 0);
-    }
-  }
-  closedir(dir);
 }
 
 // The flush and the swap go through the test hook, each in one call, so that
@@ -141,34 +53,13 @@ int RenameOver(const std::string& from, const std::string& to) {
 // that the picture failed would be run again and cipher it twice.
 void FlushFolder(const std::string& folder) {
   if (RunFileStepHook(FileStep::FolderFlush) != 0) return;
-  Descriptor dir(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  OwnedDescriptor dir(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir.get() >= 0) fsync(dir.get());
-}
-
-// Extended attributes carry ACLs (system.posix_acl_access) as well.
-int CopyExtendedAttributes(int from, int to) {
-  ssize_t listSize = flistxattr(from, nullptr, 0);
-  if (listSize < 0) return errno == ENOTSUP ? 0 : errno;
-  std::vector<char> names(static_cast<size_t>(listSize) + 1);
-  listSize = flistxattr(from, names.data(), names.size());
-  if (listSize < 0) return errno;
-  std::vector<char> value;
-  for (ssize_t at = 0; at < listSize;) {
-    const char* name = names.data() + at;
-    at += static_cast<ssize_t>(std::char_traits<char>::length(name)) + 1;
-    ssize_t size = fgetxattr(from, name, nullptr, 0);
-    if (size < 0) continue;  // a namespace we may not read, nor then write
-    value.resize(static_cast<size_t>(size) + 1);
-    size = fgetxattr(from, name, value.data(), value.size());
-    if (size < 0) continue;
-    if (fsetxattr(to, name, value.data(), static_cast<size_t>(size), 0) != 0) return errno;
-  }
-  return 0;
 }
 }  // namespace
 
 struct SourceFile::Handle {
-  Descriptor fd;
+  OwnedDescriptor fd;
   std::string name;  // the file itself, links followed
   struct stat read {};
 };
@@ -221,14 +112,12 @@ void SourceFile::ReadAt(int64_t offset, uint8_t* data, size_t length) {
 constexpr int64_t kWriteBackStep = int64_t{8} << 20;
 
 struct ReplacementFile::Handle {
-  Descriptor fd;
+  OwnedDescriptor fd;
   std::string name;
-  bool committed = false;
   bool marked = false;
   bool direct = false;
   int64_t written = 0;
   int64_t writeBackStart = 0;
-  std::unique_ptr<AlignedAppender> appender;
 
   void TryDirect() {
     const int flags = fcntl(fd.get(), F_GETFL);
@@ -272,8 +161,60 @@ struct ReplacementFile::Handle {
   }
 };
 
-ReplacementFile::ReplacementFile(SourceFile& source, SweptFolders* swept)
-    : source_(source), handle_(std::make_unique<Handle>()) {
+void ReplacementFile::HandleDeleter::operator()(Handle* handle) const { delete handle; }
+
+int ReplacementFile::WriteScratch(const uint8_t* data, size_t length) { return handle_->WriteAll(data, length); }
+
+// Through the page cache: exactly the file's length, with no padding to cut
+// off.
+int ReplacementFile::WriteScratchTail(const uint8_t* tail, size_t length, int64_t) {
+  if (handle_->direct) handle_->StopDirect();
+  return handle_->WriteAll(tail, length);
+}
+
+void ReplacementFile::RemoveScratch() { handle_->Remove(); }
+
+namespace {
+// A scratch file of ours in the folder, made only for our user (0600),
+// marked and locked as a live run's: its descriptor, or the error code with
+// -1. Another run's clean-up may take the name between our marking and lock:
+// then it is not ours any more, and another name is tried.
+int CreateScratchFile(const std::string& folder, std::string& name, bool& marked, int& error) {
+  for (int attempt = 0;; ++attempt) {
+    name = folder + "/" + Utf16ToUtf8(NewScratchFileName());
+    OwnedDescriptor fd(open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!fd.valid()) {
+      if (errno == EEXIST && attempt < 100) continue;
+      error = errno;
+      return -1;
+    }
+    marked = fsetxattr(fd.get(), kScratchMarkerAttribute, "1", 1, XATTR_CREATE) == 0;
+    const Lock lock = LockExclusive(fd.get(), error);
+    if (lock == Lock::Failed) {
+      unlink(name.c_str());
+      return -1;
+    }
+    struct stat held {}, named {};
+    if (lock != Lock::HeldElsewhere && fstat(fd.get(), &held) == 0 && stat(name.c_str(), &named) == 0 &&
+        SameFile(held, named)) {
+      return fd.Release();
+    }
+    if (attempt >= 100) {
+      error = EEXIST;
+      return -1;
+    }
+  }
+}
+}  // namespace
+
+// Natively no blocker refuses a write the permissions allow (a security
+// module's refusal is the system's own to tell).
+void RaiseReplacementFailure(ReplacementStep step, int code, SourceFile& source) {
+  if (step == ReplacementStep::Write) RaiseWriteError(source.Path(), code);
+  RaiseCreateError(source.Path(), code);
+}
+
+ReplacementFile::ReplacementFile(SourceFile& source, SweptFolders* swept) : source_(source), handle_(new Handle) {
   const SourceFile::Handle& original = source.Native();
   const std::u16string& path = source.Path();
   // A file without write permission stays as it is, even for root, who could
@@ -286,102 +227,50 @@ ReplacementFile::ReplacementFile(SourceFile& source, SweptFolders* swept)
   }
   const std::string folder = FolderOf(original.name);
   if (swept == nullptr || swept->FirstTime(folder)) RemoveStaleScratchFiles(folder);
-  for (int attempt = 0;; ++attempt) {
-    const std::string name = folder + "/" + Utf16ToUtf8(NewScratchFileName());
-    const int fd = open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) {
-      if (errno == EEXIST && attempt < 100) continue;
-      const int error = errno;
-      struct statvfs space {};
-      if (error == ENOSPC && statvfs(folder.c_str(), &space) == 0 && space.f_files > 0 &&
-          space.f_favail == 0) {
-        RaiseCreateRefused(path, Text::NoFreeInodes);
-      }
-      RaiseCreateError(path, error);
+  std::string name;
+  bool marked = false;
+  int error = 0;
+  const int fd = CreateScratchFile(folder, name, marked, error);
+  if (fd < 0) {
+    struct statvfs space {};
+    if (error == ENOSPC && statvfs(folder.c_str(), &space) == 0 && space.f_files > 0 && space.f_favail == 0) {
+      RaiseCreateRefused(path, Text::NoFreeInodes);
     }
-    handle_->fd.Reset(fd);
-    handle_->name = name;
-    handle_->marked = fsetxattr(fd, kScratchMarkerAttribute, "1", 1, XATTR_CREATE) == 0;
-    // Another run's clean-up may take the name between our marking and lock:
-    // then it is not ours any more, and another name is tried.
-    int error = 0;
-    const Lock lock = LockExclusive(fd, error);
-    if (lock == Lock::Failed) {
-      handle_->Remove();
-      RaiseCreateError(path, error);
-    }
-    struct stat held {}, named {};
-    if (lock != Lock::HeldElsewhere && fstat(fd, &held) == 0 && stat(name.c_str(), &named) == 0 &&
-        SameFile(held, named)) {
-      break;
-    }
-    handle_->name.clear();
-    handle_->fd.Close();
-    if (attempt >= 100) RaiseCreateError(path, EEXIST);
+    RaiseCreateError(path, error);
   }
+  handle_->fd.Reset(fd);
+  handle_->name = name;
+  handle_->marked = marked;
   // A small picture costs less through the cache and one flush.
   if (source.Size() >= kUnbufferedFromSize) handle_->TryDirect();
-  handle_->appender = std::make_unique<AlignedAppender>([this](const uint8_t* data, size_t length) {
-    if (const int error = handle_->WriteAll(data, length); error != 0) {
-      handle_->Remove();
-      RaiseWriteError(source_.Path(), error);
-    }
-  });
+  StartAppending();
 }
-
-ReplacementFile::~ReplacementFile() {
-  if (!handle_->committed) handle_->Remove();
-}
-
-void ReplacementFile::Discard() { handle_->Remove(); }
-
-void ReplacementFile::Write(const uint8_t* data, size_t length) { handle_->appender->Append(data, length); }
 
 void ReplacementFile::Commit(PendingFolderFlushes* deferTo) {
   Handle& h = *handle_;
   const SourceFile::Handle& original = source_.Native();
-  const std::u16string& path = source_.Path();
-  auto fail = [&](int error, bool writing) {
-    h.Remove();
-    if (writing) RaiseWriteError(path, error);
-    RaiseCreateError(path, error);
-  };
   const int fd = h.fd.get();
-  // The last bytes, less than a unit, through the page cache: exactly the
-  // file's length, with no padding to cut off.
-  h.appender->Finish();
-  if (h.appender->TailLength() > 0) {
-    if (h.direct) h.StopDirect();
-    if (const int error = h.WriteAll(h.appender->Tail(), h.appender->TailLength()); error != 0) {
-      fail(error, true);
-    }
+  WriteLastBytes();
+  // The scratch file was made 0600, so its permissions never were wider than
+  // the original's.
+  if (const int error = CarryOwnerAndPermissions(original.read, original.fd.get(), fd); error != 0) {
+    AbandonCreating(error);
   }
-  // Owner and group first: changing them clears the set-id bits that the
-  // mode then restores. The scratch file was made 0600, so its permissions
-  // never were wider than the original's.
-  if ((original.read.st_uid != geteuid() || original.read.st_gid != getegid()) &&
-      fchown(fd, original.read.st_uid, original.read.st_gid) != 0) {
-    fail(errno, false);
-  }
-  if (fchmod(fd, original.read.st_mode & 07777) != 0) fail(errno, false);
-  if (const int error = CopyExtendedAttributes(original.fd.get(), fd); error != 0) fail(error, false);
-
-  if (const int error = FlushToDisk(fd); error != 0) fail(error, true);
+  if (const int error = FlushToDisk(fd); error != 0) AbandonWriting(error);
 
   // The original must be the file that was read, unchanged: no mandatory
   // locks keep other programs from writing it meanwhile.
   struct stat held {}, named {};
   if (fstat(original.fd.get(), &held) != 0 || stat(original.name.c_str(), &named) != 0 ||
       !SameVersion(held, original.read) || !SameVersion(named, original.read)) {
-    h.Remove();
-    RaiseChangedMeanwhile(path);
+    AbandonChanged();
   }
 
   // Unmarked only now: a run killed before the rename leaves a file that the
   // next run knows as ours.
-  if (h.marked && fremovexattr(fd, kScratchMarkerAttribute) != 0 && errno != ENODATA) fail(errno, false);
-  if (const int error = RenameOver(h.name, original.name); error != 0) fail(error, false);
-  h.committed = true;
+  if (h.marked && fremovexattr(fd, kScratchMarkerAttribute) != 0 && errno != ENODATA) AbandonCreating(errno);
+  if (const int error = RenameOver(h.name, original.name); error != 0) AbandonCreating(error);
+  committed_ = true;
   h.fd.Close();  // after the rename: the lock keeps clean-ups of other runs off it until then
   if (deferTo != nullptr) {
     deferTo->Add(FolderOf(original.name));
@@ -393,10 +282,4 @@ void ReplacementFile::Commit(PendingFolderFlushes* deferTo) {
 void PendingFolderFlushes::FlushAll() {
   for (const std::string& folder : folders_) FlushFolder(folder);
   folders_.clear();
-}
-
-std::string FileIdentityKey(const std::u16string& path) {
-  struct stat info {};
-  if (stat(Utf16ToUtf8(path).c_str(), &info) != 0) return {};
-  return std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino);
 }

@@ -5,6 +5,18 @@
 // True when the path names an existing file; a folder does not count.
 bool FileExists(const std::u16string& path);
 
+// What a path names, through links, so that what is no picture file can be
+// called what it is.
+enum class PathKind { Missing, File, Folder, Pipe, Socket, Device, Special, Unknown };
+struct PathLook {
+  PathKind kind = PathKind::Unknown;
+  // Unknown: the system's error code (errno natively, GetLastError() on
+  // Windows) that kept the path from being looked at (a name too long, a
+  // folder on the way that may not be read).
+  int error = 0;
+};
+PathLook LookAtPath(const std::u16string& path);
+
 // The wording for an error code (errno natively, GetLastError() on
 // Windows), in the user's language, without a trailing full stop or line break:
 // our own for the common errors (platform/runtime/FileErrors.h), the

@@ -57,6 +57,21 @@ bool FileExists(const std::u16string& path) {
   return stat(Utf16ToUtf8(path).c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
 }
 
+PathLook LookAtPath(const std::u16string& path) {
+  struct stat info {};
+  if (stat(Utf16ToUtf8(path).c_str(), &info) != 0) {
+    // A file on the way in place of a folder: the file asked for is not there.
+    if (errno == ENOENT || errno == ENOTDIR) return {PathKind::Missing, 0};
+    return {PathKind::Unknown, errno};
+  }
+  if (S_ISREG(info.st_mode)) return {PathKind::File, 0};
+  if (S_ISDIR(info.st_mode)) return {PathKind::Folder, 0};
+  if (S_ISFIFO(info.st_mode)) return {PathKind::Pipe, 0};
+  if (S_ISSOCK(info.st_mode)) return {PathKind::Socket, 0};
+  if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) return {PathKind::Device, 0};
+  return {PathKind::Special, 0};
+}
+
 bool FileIsReadOnly(const std::u16string& path) {
   const std::string name = Utf16ToUtf8(path);
   struct stat info {};

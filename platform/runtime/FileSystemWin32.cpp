@@ -2,6 +2,7 @@
 
 #include "platform/runtime/FileErrors.h"
 #include "platform/runtime/FileSystem.h"
+#include "platform/runtime/FullPath.h"
 #include "platform/runtime/WideText.h"
 
 namespace {
@@ -50,14 +51,52 @@ Text OwnWording(int code) {
 }  // namespace
 
 bool FileExists(const std::u16string& path) {
-  const DWORD attributes = GetFileAttributesW(WideText(path));
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+  switch (LookAtPath(path).kind) {
+    case PathKind::Missing:
+    case PathKind::Folder:
+    case PathKind::Unknown: return false;
+    default: return true;
+  }
+}
+
+PathLook LookAtPath(const std::u16string& path) {
+  const std::u16string extended = ExtendedPath(path);
+  const DWORD attributes = GetFileAttributesW(WideText(extended));
+  if (attributes != INVALID_FILE_ATTRIBUTES) {
+    return {(attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? PathKind::Folder : PathKind::File, 0};
+  }
+  const DWORD lookError = GetLastError();
+  const auto missing = [](DWORD error) {
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_INVALID_DRIVE;
+  };
+  if (missing(lookError)) return {PathKind::Missing, 0};
+  // Wine answers the attributes of a FIFO, socket or device with
+  // ERROR_INVALID_PARAMETER: the kind is asked of an open handle. (Not for a
+  // file: Wine's GetFileType waits on a file system whose reads are held.)
+  HANDLE file = CreateFileW(WideText(extended), FILE_READ_ATTRIBUTES,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                            FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    const DWORD openError = GetLastError();
+    if (missing(openError)) return {PathKind::Missing, 0};
+    // Wine cannot open a Unix socket: the entry is there, of no kind it has.
+    if (lookError == ERROR_INVALID_PARAMETER) return {PathKind::Special, 0};
+    return {PathKind::Unknown, static_cast<int>(lookError)};
+  }
+  const DWORD type = GetFileType(file);
+  CloseHandle(file);
+  switch (type) {
+    case FILE_TYPE_DISK: return {PathKind::File, 0};
+    case FILE_TYPE_PIPE: return {PathKind::Pipe, 0};
+    case FILE_TYPE_CHAR: return {PathKind::Device, 0};
+    default: return {PathKind::Special, 0};
+  }
 }
 
 bool FileIsReadOnly(const std::u16string& path) {
   // Wine sets the attribute for a Unix file its user may not write, and
   // clears the write bits when a program sets it.
-  const DWORD attributes = GetFileAttributesW(WideText(path));
+  const DWORD attributes = GetFileAttributesW(WideText(ExtendedPath(path)));
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
 }
 

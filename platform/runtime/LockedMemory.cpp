@@ -1,10 +1,19 @@
 #include "platform/runtime/LockedMemory.h"
 
+#include <atomic>
 #include <new>
 #include <utility>
 
 #include "crypto/SecureZero.h"
 #include "platform/runtime/LockedPages.h"
+
+namespace {
+std::atomic<LockedReleaseObserver> releaseObserver{nullptr};
+}  // namespace
+
+LockedReleaseObserver SetLockedReleaseObserver(LockedReleaseObserver observer) {
+  return releaseObserver.exchange(observer);
+}
 
 LockedBuffer::LockedBuffer(size_t size) {
   if (size == 0) return;
@@ -38,6 +47,7 @@ void LockedBuffer::Release() noexcept {
   // Wiped while still locked, so no page of it is written out on the way.
   SecureZero(data_, reserved_);
   if (locked_) UnlockPages(data_, reserved_);
+  if (const LockedReleaseObserver observer = releaseObserver.load()) observer(data_, reserved_);
   FreePages(data_, reserved_);
   data_ = nullptr;
   size_ = reserved_ = 0;

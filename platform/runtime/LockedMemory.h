@@ -7,6 +7,12 @@
 #include <cstddef>
 #include <cstdint>
 
+// Called with a buffer's pages as they are about to be given back to the
+// system, after everything else is done with them; for tests, which check
+// that nothing is left in them. Returns the observer it replaces.
+using LockedReleaseObserver = void (*)(const uint8_t* pages, size_t size);
+LockedReleaseObserver SetLockedReleaseObserver(LockedReleaseObserver observer);
+
 class LockedBuffer {
  public:
   LockedBuffer() = default;

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/runtime/OwnedHandlesWin32.h"
 #include "platform/runtime/UserChannel.h"
 #include "platform/runtime/WideText.h"
 
@@ -20,13 +21,6 @@ constexpr DWORD kAnswerMs = 5000;
 constexpr DWORD kLargestMessageBytes = (kLargestChannelMessage + 1) * sizeof(char16_t);
 constexpr char kYes = '1';
 constexpr char kNo = '0';
-
-struct HandleCloser {
-  void operator()(HANDLE h) const {
-    if (h != nullptr && h != INVALID_HANDLE_VALUE) CloseHandle(h);
-  }
-};
-using Handle = std::unique_ptr<void, HandleCloser>;
 
 std::u16string UserOfProcess(HANDLE process) {
   HANDLE token = nullptr;
@@ -44,8 +38,8 @@ std::u16string UserOfProcess(HANDLE process) {
 }
 
 std::u16string UserOfProcessId(ULONG processId) {
-  Handle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
-  return process ? UserOfProcess(process.get()) : std::u16string();
+  OwnedHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
+  return process.valid() ? UserOfProcess(process.get()) : std::u16string();
 }
 
 std::wstring PipePath(const std::u16string& name) { return L"\\\\.\\pipe\\" + std::wstring(WideText(name)); }
@@ -95,7 +89,7 @@ class ChannelListener::Serving {
         event_(CreateEventW(nullptr, TRUE, FALSE, nullptr)), stop_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
     PSECURITY_DESCRIPTOR descriptor = nullptr;
     const std::wstring sddl = L"D:P(A;;GA;;;" + std::wstring(WideText(user_)) + L")";
-    if (user_.empty() || !event_ || !stop_ ||
+    if (user_.empty() || !event_.valid() || !stop_.valid() ||
         !ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1, &descriptor,
                                                               nullptr)) {
       return;
@@ -108,18 +102,18 @@ class ChannelListener::Serving {
                                    1, 16, kLargestMessageBytes, 0, &attributes);
     LocalFree(descriptor);
     if (pipe == INVALID_HANDLE_VALUE) return;
-    pipe_.reset(pipe);
+    pipe_.Reset(pipe);
     thread_ = std::thread([this] { Serve(); });
   }
 
   ~Serving() { Stop(); }
 
-  bool Listening() const { return pipe_ != nullptr; }
+  bool Listening() const { return pipe_.valid(); }
 
   void Stop() {
-    if (stop_) SetEvent(stop_.get());
+    if (stop_.valid()) SetEvent(stop_.get());
     if (thread_.joinable()) thread_.join();
-    pipe_.reset();
+    pipe_.Close();
   }
 
  private:
@@ -184,9 +178,9 @@ class ChannelListener::Serving {
   std::u16string user_;
   Accepts accepts_;
   Taken taken_;
-  Handle event_;
-  Handle stop_;
-  Handle pipe_;
+  OwnedHandle event_;
+  OwnedHandle stop_;
+  OwnedHandle pipe_;
   std::thread thread_;
 };
 
@@ -215,11 +209,11 @@ ChannelDelivery SendOverChannel(const std::u16string& name, const std::u16string
     if (GetLastError() == ERROR_PIPE_BUSY) WaitNamedPipeW(path.c_str(), 100);
     return ChannelDelivery::NotReached;
   }
-  Handle pipe(raw);
-  Handle event(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  OwnedHandle pipe(raw);
+  OwnedHandle event(CreateEventW(nullptr, TRUE, FALSE, nullptr));
   ULONG server = 0;
   const std::u16string user = CurrentUserId();
-  if (!event || user.empty() || !GetNamedPipeServerProcessId(raw, &server) || UserOfProcessId(server) != user) {
+  if (!event.valid() || user.empty() || !GetNamedPipeServerProcessId(raw, &server) || UserOfProcessId(server) != user) {
     return ChannelDelivery::Refused;
   }
   DWORD mode = PIPE_READMODE_MESSAGE;

@@ -4,28 +4,13 @@
 #include <unistd.h>
 
 #include "platform/runtime/FileErrors.h"
+#include "platform/runtime/OwnedHandlesPosix.h"
 #include "platform/runtime/Utf.h"
 #include "platform/runtime/WholeFileRead.h"
 
-namespace {
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-}  // namespace
-
 LockedBuffer ReadWholeFile(const std::u16string& path, int64_t sizeLimit) {
   // O_NONBLOCK: a FIFO is refused below instead of waiting for a writer.
-  Descriptor file(open(Utf16ToUtf8(path).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  OwnedDescriptor file(open(Utf16ToUtf8(path).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (file.get() < 0) RaiseOpenError(path, errno);
   struct stat info {};
   if (fstat(file.get(), &info) != 0) RaiseOpenError(path, errno);

@@ -2,6 +2,7 @@
 
 #include "platform/runtime/FileErrors.h"
 #include "platform/runtime/FullPath.h"
+#include "platform/runtime/OwnedHandlesWin32.h"
 #include "platform/runtime/WholeFileRead.h"
 #include "platform/runtime/WideText.h"
 
@@ -9,29 +10,15 @@ namespace {
 // ReadFile takes a DWORD; reads of this size keep the calls few.
 constexpr DWORD kReadSize = DWORD{1} << 24;
 
-class FileHandle {
- public:
-  explicit FileHandle(HANDLE handle) : handle_(handle) {}
-  ~FileHandle() {
-    if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
-  }
-  FileHandle(const FileHandle&) = delete;
-  FileHandle& operator=(const FileHandle&) = delete;
-  HANDLE get() const { return handle_; }
-
- private:
-  HANDLE handle_;
-};
-
 int LastError() { return static_cast<int>(GetLastError()); }
 }  // namespace
 
 LockedBuffer ReadWholeFile(const std::u16string& path, int64_t sizeLimit) {
   // Readers are welcome, writers kept out while the picture is read, so it
   // is read whole as one version of it.
-  FileHandle file(CreateFileW(WideText(ExtendedPath(path)), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-  if (file.get() == INVALID_HANDLE_VALUE) RaiseOpenError(path, LastError());
+  OwnedHandle file(CreateFileW(WideText(ExtendedPath(path)), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                               nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  if (!file.valid()) RaiseOpenError(path, LastError());
   if (GetFileType(file.get()) != FILE_TYPE_DISK) RaiseOpenRefused(path, Text::NotRegularFile);
   LARGE_INTEGER size{};
   if (!GetFileSizeEx(file.get(), &size)) RaiseOpenError(path, LastError());

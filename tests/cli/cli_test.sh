@@ -225,6 +225,13 @@ check "the repeated file is encrypted once" same "$work/batch/a.bmp" "$fixtures/
 check "the repeated file has one line" test "$(grep -c 'a.bmp' "$work/out")" -eq 1
 check "the empty folder says so" grep -q 'sub: 这个文件夹里没有图片' "$work/out"
 check "no progress when standard error is not a terminal" bash -c "! grep -q '%' '$work/err'"
+# Pictures only in a folder's sub-folders: how many, and the option for them.
+mkdir -p "$work/nest/inner"
+cp "$fixtures/photo.bmp" "$work/nest/inner/a.bmp"
+printf 'vornik\n' | cli encrypt "$(arg nest)" >"$work/out" 2>"$work/err"
+check "a folder with pictures only below says how many and to add -r" \
+  grep -q 'nest: 这个文件夹里没有图片；子文件夹里有 1 张图片，加 -r 一起处理' "$work/out"
+check "the picture below was left alone" same "$work/nest/inner/a.bmp" "$fixtures/photo.bmp"
 
 # Nothing to do asks for no password: a folder without pictures named alone
 # says so and is done (nothing on standard input, as from a script).
@@ -386,6 +393,10 @@ check "--version names the version" grep -Eq '^vornik-cli [0-9]+\.[0-9]+\.[0-9]+
 cli --help </dev/null >"$work/out" 2>&1
 check "--help lists the exit codes" grep -q '^  2  用法或密码有误' "$work/out"
 check "--help tells the exit code of a cancelled run" grep -q '^  1  .*运行被取消' "$work/out"
+for switch in -h '/?'; do
+  cli "$switch" </dev/null >"$work/switch.out" 2>&1
+  check "$switch gives the help as --help does" same "$work/switch.out" "$work/out"
+done
 
 # A read-only picture is refused in words that say what to do, natively and
 # under Wine (where the Unix mode shows as the read-only attribute).

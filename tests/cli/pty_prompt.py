@@ -1,7 +1,8 @@
 """Drives vornik-cli's password prompt through a pseudo-terminal.
 
   pty_prompt.py retry PROGRAM FILE      a mismatch, then the password twice;
-                                        echo must be on after
+                                        echo must be on after; the short
+                                        password's hint shown, as the window shows it
   pty_prompt.py interrupt PROGRAM FILE  Ctrl-C at the prompt; echo must be on after
   pty_prompt.py suspend PROGRAM FILE    Ctrl-Z at the prompt, then fg: echo on while
                                         stopped, off again after, the password unseen
@@ -107,7 +108,7 @@ def main():
         print(output.decode(errors="replace"))
         print("echo after:", echo_on(fd))
         ok = (os.WIFEXITED(status) and os.WEXITSTATUS(status) == 0 and "两次密码输入不一致".encode() in output
-              and echo_on(fd))
+              and "密码较短，容易被猜中".encode() in output and echo_on(fd))
         return 0 if ok else 1
     if action in ("suspend", "stop"):
         await_echo(fd, False)

@@ -8,6 +8,7 @@
 
 #include "platform/runtime/Exceptions.h"
 #include "platform/runtime/FileErrors.h"
+#include "platform/runtime/FileIdentity.h"
 #include "platform/runtime/FileReplacement.h"
 #include "platform/runtime/FileSystem.h"
 #include "tests/support/TestFiles.h"

@@ -39,6 +39,42 @@ TEST(LockedBuffer, ShrinkWipesWhatItGivesUp) {
   for (size_t i = 100; i < 4096; ++i) ASSERT_EQ(buffer.Data()[i], 0) << i;
 }
 
+// What the pages hold as they go back to the system, per release.
+struct ReleasedPages {
+  size_t releases = 0;
+  size_t bytes = 0;
+  size_t nonZero = 0;
+};
+ReleasedPages released;
+
+void ObserveRelease(const uint8_t* pages, size_t size) {
+  ++released.releases;
+  released.bytes += size;
+  for (size_t i = 0; i < size; ++i) released.nonZero += pages[i] != 0;
+}
+
+// Every way a buffer lets go of its pages wipes them first: Release, the
+// destructor, a move assignment over a full buffer, and the part Shrink
+// gave up, which goes back with the rest.
+TEST(LockedBuffer, PagesAreWipedBeforeTheyAreGivenBack) {
+  released = {};
+  const LockedReleaseObserver previous = SetLockedReleaseObserver(ObserveRelease);
+  {
+    LockedBuffer released1(10000), destroyed(4096), overwritten(8192), shrunk(8192);
+    for (LockedBuffer* buffer : {&released1, &destroyed, &overwritten, &shrunk}) {
+      std::memset(buffer->Data(), 0xC3, buffer->Size());
+    }
+    shrunk.Shrink(10);
+    released1.Release();
+    overwritten = LockedBuffer(16);
+  }
+  SetLockedReleaseObserver(previous);
+  // Four buffers and the one moved in.
+  EXPECT_EQ(released.releases, 5u);
+  EXPECT_GE(released.bytes, 10000u + 4096 + 8192 + 8192 + 16);
+  EXPECT_EQ(released.nonZero, 0u);
+}
+
 #ifndef _WIN32
 // A process without the right to lock beyond a small quota, as users are:
 // a large buffer is still handed out, unlocked.

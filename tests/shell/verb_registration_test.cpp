@@ -285,11 +285,4 @@ TEST(InstalledVerbsRoot, AllUsersIsTheMachinesClassesAndTheCurrentUserHisOwn) {
   RegDeleteTreeW(HKEY_CURRENT_USER, kUserClass);
   EXPECT_FALSE(ShellVerbsInstalled(mine.Key(), u"VornikTest"));
 }
-
-TEST(VerbCommand, QuotesTheProgramAndThePlaceholderWithTheModeDigitAfterOrTheViewSwitchBefore) {
-  EXPECT_EQ(VerbCommand(u"C:\\a b\\vornik.exe", VerbAction::Encrypt), u"\"C:\\a b\\vornik.exe\" \"%1\" 0");
-  EXPECT_EQ(VerbCommand(u"C:\\a b\\vornik.exe", VerbAction::Decrypt), u"\"C:\\a b\\vornik.exe\" \"%1\" 1");
-  EXPECT_EQ(VerbCommand(u"C:\\a b\\vornik.exe", VerbAction::View), u"\"C:\\a b\\vornik.exe\" --view \"%1\"");
-  EXPECT_EQ(VerbCommand(u"C:\\a b\\vornik.exe", VerbAction::Decrypt, u"%V"), u"\"C:\\a b\\vornik.exe\" \"%V\" 1");
-}
 }  // namespace

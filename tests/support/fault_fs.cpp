@@ -9,6 +9,8 @@
 //   unsupported  every lock fails with EOPNOTSUPP
 //   holdreads    every read waits while BACKING-FOLDER/.hold exists, as a
 //                slow or stalled disk would; locks are real
+//   notypes      a folder's entries come without their type (DT_UNKNOWN), as
+//                on some FUSE and network file systems
 // One byte is written to READY-FD (when not -1) once the kernel talks to the
 // file system. It runs in the foreground until the mount point is unmounted.
 #define FUSE_USE_VERSION 31
@@ -65,10 +67,17 @@ int ReadDir(const char* path, void* buffer, fuse_fill_dir_t fill, off_t, fuse_fi
   while (const dirent* entry = readdir(dir)) {
     struct stat st {};
     st.st_ino = entry->d_ino;
-    st.st_mode = static_cast<mode_t>(DTTOIF(entry->d_type));
+    st.st_mode = mode == "notypes" ? 0 : static_cast<mode_t>(DTTOIF(entry->d_type));
     if (fill(buffer, entry->d_name, &st, 0, static_cast<fuse_fill_dir_flags>(0)) != 0) break;
   }
   closedir(dir);
+  return 0;
+}
+
+int ReadLink(const char* path, char* target, size_t size) {
+  const ssize_t got = readlink(Real(path).c_str(), target, size - 1);
+  if (got < 0) return -errno;
+  target[got] = '\0';
   return 0;
 }
 
@@ -148,10 +157,10 @@ int Flock(const char*, fuse_file_info* fi, int op) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  static const char* const kModes[] = {"nfs", "nolockd", "unsupported", "holdreads"};
+  static const char* const kModes[] = {"nfs", "nolockd", "unsupported", "holdreads", "notypes"};
   if (argc != 5 || std::none_of(std::begin(kModes), std::end(kModes),
                                 [&](const char* m) { return std::strcmp(argv[1], m) == 0; })) {
-    std::fprintf(stderr, "usage: %s nfs|nolockd|unsupported|holdreads BACKING MOUNT-POINT READY-FD\n", argv[0]);
+    std::fprintf(stderr, "usage: %s nfs|nolockd|unsupported|holdreads|notypes BACKING MOUNT-POINT READY-FD\n", argv[0]);
     return 2;
   }
   mode = argv[1];
@@ -161,6 +170,7 @@ int main(int argc, char** argv) {
   ops.init = Init;
   ops.getattr = GetAttr;
   ops.readdir = ReadDir;
+  ops.readlink = ReadLink;
   ops.mkdir = MkDir;
   ops.rmdir = RmDir;
   ops.unlink = Unlink;

@@ -73,11 +73,4 @@ TEST(IsUnsupportedType, AcceptsOnlyTheThreePictureTypes) {
     EXPECT_TRUE(IsUnsupportedType(key));
   }
 }
-
-TEST(IsEncryptMode, OnlyTheDigitZeroEncrypts) {
-  EXPECT_TRUE(IsEncryptMode(u"0"));
-  for (const std::u16string mode : {u"1", u"2", u"00", u" 0", u"0 ", u"", u"０"}) {
-    EXPECT_FALSE(IsEncryptMode(mode));
-  }
-}
 }  // namespace

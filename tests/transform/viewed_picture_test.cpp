@@ -83,6 +83,35 @@ INSTANTIATE_TEST_SUITE_P(
                       ViewCase{"wrong_png", u"photo-vornik.png", u"Vornik", ViewedContent::WrongPassword}),
     [](const auto& param) { return std::string(param.param.label); });
 
+// A picture of a few MiB, as photos are, opens under the limit the viewer
+// uses, whole and decrypted.
+TEST(ViewedPicture, APictureOfSeveralMiBOpensUnderTheDefaultLimit) {
+  TempDir dir;
+  const Bytes plain = testfiles::PlainBmp(size_t{3} << 20, 4);
+  const auto path = dir / u"大.bmp";
+  WriteBytes(path, plain);
+  TransformPicture(U16(path), true, u"vornik");
+  ASSERT_NE(ReadBytes(path), plain);
+  const ViewedPicture picture = OpenViewedPicture(U16(path), ViewKey(u"vornik"));
+  EXPECT_EQ(static_cast<int>(picture.content), static_cast<int>(ViewedContent::Decrypted));
+  EXPECT_EQ(BytesOf(picture.bytes), plain);
+  EXPECT_GE(kViewedFileSizeLimit, int64_t{1} << 30);
+}
+
+// A locked viewer checks the password typed again against the session's.
+TEST(ViewKey, TellsTheSamePasswordAfterTheKeyIsForgotten) {
+  ViewKey session(u"照片");
+  session.Forget();
+  EXPECT_TRUE(session.Text().empty());
+  EXPECT_TRUE(ViewKey(u"照片").SamePasswordAs(session));
+  EXPECT_FALSE(ViewKey(u"照片 ").SamePasswordAs(session));
+  EXPECT_FALSE(ViewKey(u"").SamePasswordAs(session));
+  // A forgotten key opens nothing.
+  const ViewedPicture picture = OpenViewedPicture(U16(Fixture(u"photo-vornik.jpg")), session);
+  EXPECT_EQ(static_cast<int>(picture.content), static_cast<int>(ViewedContent::Unreadable));
+  EXPECT_TRUE(picture.bytes.Empty());
+}
+
 TEST(ViewedPicture, WhatCannotBeShownSaysWhy) {
   TempDir dir;
   const Bytes encrypted = ReadBytes(Fixture(u"photo-vornik.jpg"));

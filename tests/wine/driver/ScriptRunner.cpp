@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cwchar>
 #include <mutex>
 #include <thread>
@@ -111,6 +112,8 @@ std::wstring ScriptRunner::RunStep(const Step& step) {
     case Command::ClickStatic: return ClickStatic(step);
     case Command::Check: return Check(step);
     case Command::ExpectChecked: return ExpectChecked(step);
+    case Command::ExpectShown: return ExpectShown(step);
+    case Command::ExpectBelow: return ExpectBelow(step);
     case Command::ExpectPasswordChar: return ExpectPasswordChar(step);
     case Command::Box: return Box(step);
     case Command::Answer:
@@ -138,10 +141,28 @@ std::wstring ScriptRunner::RunStep(const Step& step) {
     case Command::PressKey: return PressKey(step);
     case Command::ExpectColour: return ExpectColour(step);
     case Command::ExpectTitle: return ExpectTitle(step);
+    case Command::AwaitTitle: return AwaitTitle(step);
+    case Command::Wheel: return Wheel(step);
+    case Command::DoubleClick: return DoubleClick();
+    case Command::ExpectFullscreen: return ExpectFullscreen(step);
+    case Command::ExpectCentred: return ExpectCentred(step);
     case Command::Folder:
       startFolder_ = step.text;
       return {};
     case Command::Run: return RunHelper(step);
+    case Command::MakeFile: {
+      // By the driver itself: starting another program at such a moment
+      // can fail while the program under test is held.
+      const HANDLE file = CreateFileW(step.text.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+      if (file == INVALID_HANDLE_VALUE) throw StepFailure(L"cannot make the file: error " + std::to_wstring(GetLastError()));
+      CloseHandle(file);
+      return {};
+    }
+    case Command::RemoveFile:
+      if (!DeleteFileW(step.text.c_str())) {
+        throw StepFailure(L"cannot remove the file: error " + std::to_wstring(GetLastError()));
+      }
+      return {};
     case Command::Screenshot:
       LetProgramPaint();
       SaveScreenshot(step.text);
@@ -345,6 +366,36 @@ std::wstring ScriptRunner::ExpectChecked(const Step& step) {
         return got == want;
       })) {
     throw StepFailure(Expected(step.flag ? L"1" : L"0", std::to_wstring(got)));
+  }
+  return {};
+}
+
+// Shown as a user sees it: the control and every parent up to the form.
+std::wstring ScriptRunner::ExpectShown(const Step& step) {
+  HWND control = Control(step.name);
+  bool got = false;
+  if (!PollUntil(timeoutMs_, [&] {
+        got = IsWindowVisible(control) != FALSE;
+        return got == step.flag;
+      })) {
+    throw StepFailure(Expected(step.flag ? L"shown" : L"hidden", got ? L"shown" : L"hidden"));
+  }
+  return {};
+}
+
+// Where the controls are on the screen: one wholly below the other.
+std::wstring ScriptRunner::ExpectBelow(const Step& step) {
+  HWND lower = Control(step.name);
+  HWND upper = Control(step.text);
+  RECT lowerRect{};
+  RECT upperRect{};
+  if (!PollUntil(timeoutMs_, [&] {
+        GetWindowRect(lower, &lowerRect);
+        GetWindowRect(upper, &upperRect);
+        return lowerRect.top >= upperRect.bottom;
+      })) {
+    throw StepFailure(step.name + L" starts at " + std::to_wstring(lowerRect.top) + L", above the bottom of " +
+                      step.text + L" at " + std::to_wstring(upperRect.bottom));
   }
   return {};
 }
@@ -780,6 +831,93 @@ std::wstring ScriptRunner::ExpectTitle(const Step& step) {
         return got == step.text;
       })) {
     throw StepFailure(L"title " + Expected(Quoted(step.text), Quoted(got)));
+  }
+  return {};
+}
+
+std::wstring ScriptRunner::AwaitTitle(const Step& step) {
+  const HWND form = CurrentForm();
+  std::wstring got;
+  if (!PollUntil(TimeoutOf(step), [&] {
+        got = WindowText(form, timeoutMs_);
+        return got.find(step.text) != std::wstring::npos;
+      })) {
+    throw StepFailure(L"title containing " + Expected(Quoted(step.text), Quoted(got)));
+  }
+  return {};
+}
+
+namespace {
+POINT ClientCentre(HWND form) {
+  RECT area{};
+  GetClientRect(form, &area);
+  return {area.right / 2, area.bottom / 2};
+}
+}  // namespace
+
+std::wstring ScriptRunner::Wheel(const Step& step) {
+  // One notch at the client area's centre, in screen coordinates as the
+  // system gives them.
+  const HWND form = CurrentForm();
+  POINT at = ClientCentre(form);
+  ClientToScreen(form, &at);
+  const WPARAM notch = MAKEWPARAM(0, static_cast<WORD>(step.flag ? WHEEL_DELTA : -WHEEL_DELTA));
+  if (!PostMessageW(form, WM_MOUSEWHEEL, notch, MAKELPARAM(at.x, at.y))) {
+    throw StepFailure(L"cannot post the wheel: error " + std::to_wstring(GetLastError()));
+  }
+  return {};
+}
+
+std::wstring ScriptRunner::DoubleClick() {
+  // The messages a double click gives a window whose class takes them.
+  const HWND form = CurrentForm();
+  const POINT at = ClientCentre(form);
+  const LPARAM where = MAKELPARAM(at.x, at.y);
+  const std::pair<UINT, WPARAM> clicks[] = {
+      {WM_LBUTTONDOWN, MK_LBUTTON}, {WM_LBUTTONUP, 0}, {WM_LBUTTONDBLCLK, MK_LBUTTON}, {WM_LBUTTONUP, 0}};
+  for (const auto& [message, keys] : clicks) {
+    if (!PostMessageW(form, message, keys, where)) {
+      throw StepFailure(L"cannot post the double click: error " + std::to_wstring(GetLastError()));
+    }
+  }
+  return {};
+}
+
+namespace {
+std::wstring RectText(const RECT& r) {
+  return L"(" + std::to_wstring(r.left) + L", " + std::to_wstring(r.top) + L")-(" + std::to_wstring(r.right) + L", " +
+         std::to_wstring(r.bottom) + L")";
+}
+}  // namespace
+
+std::wstring ScriptRunner::ExpectFullscreen(const Step& step) {
+  const HWND form = CurrentForm();
+  RECT window{}, screen{};
+  if (!PollUntil(TimeoutOf(step), [&] {
+        MONITORINFO monitor{};
+        monitor.cbSize = sizeof monitor;
+        GetMonitorInfoW(MonitorFromWindow(form, MONITOR_DEFAULTTONEAREST), &monitor);
+        screen = monitor.rcMonitor;
+        GetWindowRect(form, &window);
+        return EqualRect(&window, &screen) == step.flag;
+      })) {
+    throw StepFailure(L"the window at " + RectText(window) + (step.flag ? L" does not cover" : L" covers") +
+                      L" the screen " + RectText(screen));
+  }
+  return {};
+}
+
+std::wstring ScriptRunner::ExpectCentred(const Step& step) {
+  // Within 2 pixels, for an odd difference of sizes.
+  const HWND form = CurrentForm();
+  RECT window{}, work{};
+  if (!PollUntil(TimeoutOf(step), [&] {
+        SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+        GetWindowRect(form, &window);
+        return std::abs((window.left + window.right) - (work.left + work.right)) <= 4 &&
+               std::abs((window.top + window.bottom) - (work.top + work.bottom)) <= 4;
+      })) {
+    throw StepFailure(L"the window at " + RectText(window) + L" is not centred in the work area " + RectText(work));
   }
   return {};
 }

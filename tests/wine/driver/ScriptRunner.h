@@ -52,6 +52,8 @@ class ScriptRunner {
   std::wstring ClickStatic(const Step& step);
   std::wstring Check(const Step& step);
   std::wstring ExpectChecked(const Step& step);
+  std::wstring ExpectShown(const Step& step);
+  std::wstring ExpectBelow(const Step& step);
   std::wstring ExpectPasswordChar(const Step& step);
   std::wstring Box(const Step& step);
   std::wstring Answer(const Step& step);
@@ -84,6 +86,11 @@ class ScriptRunner {
   std::wstring PressKey(const Step& step);
   std::wstring ExpectColour(const Step& step);
   std::wstring ExpectTitle(const Step& step);
+  std::wstring AwaitTitle(const Step& step);
+  std::wstring Wheel(const Step& step);
+  std::wstring DoubleClick();
+  std::wstring ExpectFullscreen(const Step& step);
+  std::wstring ExpectCentred(const Step& step);
   // The window of the program's that has the keyboard focus; fails if none.
   HWND FocusedWindow() const;
 

@@ -58,6 +58,16 @@ const Grammar kGrammar[] = {
        ControlName(line, step);
        step.flag = line.Flag(L"check state");
      }},
+    {L"expectbelow", Command::ExpectBelow,
+     [](ScriptLine& line, Step& step) {
+       ControlName(line, step);
+       step.text = line.Word(L"control above");
+     }},
+    {L"expectshown", Command::ExpectShown,
+     [](ScriptLine& line, Step& step) {
+       ControlName(line, step);
+       step.flag = line.Flag(L"shown state");
+     }},
     {L"expectpasswordchar", Command::ExpectPasswordChar,
      [](ScriptLine& line, Step& step) {
        ControlName(line, step);
@@ -189,12 +199,14 @@ const Grammar kGrammar[] = {
        const std::pair<const wchar_t*, unsigned long> keys[] = {
            {L"enter", VK_RETURN}, {L"tab", VK_TAB},     {L"space", VK_SPACE},   {L"escape", VK_ESCAPE},
            {L"left", VK_LEFT},    {L"right", VK_RIGHT}, {L"home", VK_HOME},     {L"end", VK_END},
-           {L"pageup", VK_PRIOR}, {L"pagedown", VK_NEXT}};
+           {L"pageup", VK_PRIOR}, {L"pagedown", VK_NEXT}, {L"f1", VK_F1},        {L"f11", VK_F11},
+           {L"up", VK_UP},        {L"down", VK_DOWN}};
        for (const auto& [name, code] : keys) {
          if (key == name) step.number = code;
        }
        if (step.number == 0) {
-         throw StepFailure(L"the key must be enter, tab, space, escape, left, right, home, end, pageup or pagedown");
+         throw StepFailure(
+             L"the key must be enter, tab, space, escape, left, right, up, down, home, end, pageup, pagedown, f1 or f11");
        }
      }},
     {L"expectcolour", Command::ExpectColour,
@@ -208,6 +220,19 @@ const Grammar kGrammar[] = {
        OptionalTimeout(line, step);
      }},
     {L"expecttitle", Command::ExpectTitle, [](ScriptLine& line, Step& step) { step.text = line.Text(L"title"); }},
+    {L"awaittitle", Command::AwaitTitle, [](ScriptLine& line, Step& step) { step.text = line.Text(L"title"); }},
+    {L"wheel", Command::Wheel,
+     [](ScriptLine& line, Step& step) {
+       const std::wstring way = line.Word(L"up or down");
+       if (way != L"up" && way != L"down") throw StepFailure(L"the wheel turns up or down");
+       step.flag = way == L"up";
+     }},
+    {L"doubleclick", Command::DoubleClick, [](ScriptLine&, Step&) {}},
+    {L"expectfullscreen", Command::ExpectFullscreen,
+     [](ScriptLine& line, Step& step) { step.flag = line.Flag(L"fullscreen state"); }},
+    {L"expectcentred", Command::ExpectCentred, [](ScriptLine&, Step&) {}},
+    {L"makefile", Command::MakeFile, [](ScriptLine& line, Step& step) { step.text = line.Text(L"file"); }},
+    {L"removefile", Command::RemoveFile, [](ScriptLine& line, Step& step) { step.text = line.Text(L"file"); }},
     {L"folder", Command::Folder, [](ScriptLine& line, Step& step) { step.text = line.Text(L"folder"); }},
     {L"run", Command::Run,
      [](ScriptLine& line, Step& step) {

@@ -6,9 +6,10 @@
 
 enum class Command {
   Start, Window, ExpectVisible, ExpectGone, SetText, ExpectText, Click, ClickStatic, Check, ExpectChecked,
-  ExpectPasswordChar, Box, BoxShot, Answer, AnswerForTheRest, NoBox, ListCount, ListChecked, ListCheck, ListText, Exit,
+  ExpectShown, ExpectBelow, ExpectPasswordChar, Box, BoxShot, Answer, AnswerForTheRest, NoBox, ListCount, ListChecked, ListCheck, ListText, Exit,
   Kill, Screenshot, Sleep, Timeout, StartMany, Attach, AttachWhere, FormCount, ExitOthers, AwaitText, AwaitProgress, ExpectLine, LineCount,
-  TypeText, ExpectFocus, AccessKey, PressKey, Folder, Run, ExpectColour, ExpectTitle
+  TypeText, ExpectFocus, AccessKey, PressKey, Folder, Run, ExpectColour, ExpectTitle, MakeFile, RemoveFile,
+  AwaitTitle, Wheel, DoubleClick, ExpectFullscreen, ExpectCentred
 };
 
 struct Step {

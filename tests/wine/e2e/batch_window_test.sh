@@ -48,8 +48,8 @@ exitothers 0
 awaittext Panel1 "加密：20 个文件"
 formcount FormPass 1
 linecount memFiles 20
-expectline memFiles ${W}\twenty\p1.bmp
-expectline memFiles ${W}\twenty\p20.bmp
+expectline memFiles p1.bmp
+expectline memFiles p20.bmp
 settext lbePass vornik
 settext lbePass2 vornik
 click Button1
@@ -71,18 +71,18 @@ run_script modes <<'SCRIPT'
 timeout 30000
 startmany 3 "${EXE}" "${W}\modes\plain{n}.jpg" 0
 startmany 3 "${EXE}" "${W}\modes\locked{n}.png" 1
-attachwhere FormPass Panel1 "加密：3 个文件"
+attachwhere FormPass Panel1 "加密：3 个文件（${W}\modes）"
 linecount memFiles 3
-expectline memFiles ${W}\modes\plain2.jpg
+expectline memFiles plain2.jpg
 settext lbePass vornik
 settext lbePass2 vornik
 click Button1
 awaittext lblProgress "3 个文件已加密，0 个失败"
 click Button2
 exit 0
-attachwhere FormPass Panel1 "解密：3 个文件"
+attachwhere FormPass Panel1 "解密：3 个文件（${W}\modes）"
 linecount memFiles 3
-expectline memFiles ${W}\modes\locked3.png
+expectline memFiles locked3.png
 settext lbePass vornik
 settext lbePass2 vornik
 click Button1
@@ -132,7 +132,7 @@ settext lbePass2 vornik
 click Button1
 awaittext lblProgress "2 个文件已加密，0 个失败"
 linecount memFiles 2
-expectline memFiles ${W}\joined\big.bmp：已加密
+expectline memFiles big.bmp：已加密
 click Button2
 exit 0
 SCRIPT
@@ -204,7 +204,7 @@ startmany 2 "${EXE}" "${W}\large\late{n}.bmp" 0
 awaittext lblProgress "3 个文件已加密，0 个失败"
 click Button2
 exit 0
-attachwhere FormPass Panel1 "加密：2 个文件"
+attachwhere FormPass Panel1 "加密：2 个文件（${W}\large）"
 settext lbePass vornik
 settext lbePass2 vornik
 click Button1
@@ -234,8 +234,8 @@ settext lbePass vornik
 settext lbePass2 vornik
 click Button1
 awaittext lblProgress "2 个文件已加密，0 个失败"
-expectline memFiles ${W}\relative\a\first.jpg：已加密
-expectline memFiles ${W}\relative\b\p.jpg：已加密
+expectline memFiles a\first.jpg：已加密
+expectline memFiles b\p.jpg：已加密
 click Button2
 exit 0
 SCRIPT
@@ -322,10 +322,10 @@ settext lbePass vornik
 settext lbePass2 vornik
 click Button1
 awaittext lblProgress "2 个文件已加密，1 个失败"
-awaittext memFiles "${W}\mixed\m2.png：失败（"
+awaittext memFiles "m2.png：失败（"
 linecount memFiles 3
-expectline memFiles ${W}\mixed\m1.png：已加密
-expectline memFiles ${W}\mixed\m3.png：已加密
+expectline memFiles m1.png：已加密
+expectline memFiles m3.png：已加密
 screenshot "${ART}\batch-summary.bmp"
 # The summary's close button answers its access key too.
 accesskey c
@@ -351,7 +351,7 @@ settext lbePass2 vornik
 click Button1
 answer no ${W}\again\a2.bmp | 提示
 awaittext lblProgress "2 个文件已加密，1 个已跳过，0 个失败"
-expectline memFiles "${W}\again\a2.bmp：已跳过（这张图片似乎已经加密过）"
+expectline memFiles "a2.bmp：已跳过（这张图片似乎已经加密过）"
 click Button2
 exit 0
 SCRIPT
@@ -378,10 +378,10 @@ settext lbePass2 vornik
 click Button1
 answerforrest no ${W}\rest\no1.bmp | 提示
 awaittext lblProgress "1 个文件已加密，3 个已跳过，0 个失败"
-expectline memFiles ${W}\rest\no1.bmp：${SKIPPED}
-expectline memFiles ${W}\rest\no2.bmp：已加密
-expectline memFiles ${W}\rest\no3.bmp：${SKIPPED}
-expectline memFiles ${W}\rest\no4.bmp：${SKIPPED}
+expectline memFiles no1.bmp：${SKIPPED}
+expectline memFiles no2.bmp：已加密
+expectline memFiles no3.bmp：${SKIPPED}
+expectline memFiles no4.bmp：${SKIPPED}
 click Button2
 exit 0
 SCRIPT

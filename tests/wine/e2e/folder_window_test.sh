@@ -40,22 +40,22 @@ window FormPass
 expecttext Panel1 "加密：${W}\album"
 expectchecked cbSubFolders 0
 linecount memFiles 3
-expectline memFiles ${W}\album\a9.Jpg
-expectline memFiles ${W}\album\A10.BMP
-expectline memFiles ${W}\album\done.png
+expectline memFiles a9.Jpg
+expectline memFiles A10.BMP
+expectline memFiles done.png
 check cbSubFolders
 expectchecked cbSubFolders 1
 linecount memFiles 4
-expectline memFiles "${W}\album\sub 2\deep.PNG"
+expectline memFiles "sub 2\deep.PNG"
 check cbSubFolders
 linecount memFiles 3
 settext lbePass vornik
 settext lbePass2 vornik
 click Button1
 awaittext lblProgress "2 个文件已加密，1 个已跳过，0 个失败"
-expectline memFiles ${W}\album\a9.Jpg：已加密
-expectline memFiles ${W}\album\A10.BMP：已加密
-expectline memFiles ${W}\album\done.png：已跳过（这张图片似乎已经加密过）
+expectline memFiles a9.Jpg：已加密
+expectline memFiles A10.BMP：已加密
+expectline memFiles done.png：已跳过（这张图片似乎已经加密过）
 screenshot "${ART}\folder-encrypted.bmp"
 click Button2
 exit 0
@@ -78,8 +78,8 @@ settext lbePass vornik
 settext lbePass2 vornik
 click Button1
 awaittext lblProgress "3 个文件已解密，1 个已跳过，0 个失败"
-expectline memFiles "${W}\album\sub 2\deep.PNG：已跳过（这张图片似乎没有加密过）"
-expectline memFiles ${W}\album\done.png：已解密
+expectline memFiles "sub 2\deep.PNG：已跳过（这张图片似乎没有加密过）"
+expectline memFiles done.png：已解密
 click Button2
 exit 0
 SCRIPT
@@ -94,6 +94,25 @@ start "${EXE}" "${W}\empty" 0
 window FormPass
 awaittext lblProgress 这个文件夹里没有图片
 linecount memFiles 0
+click Button2
+exit 0
+SCRIPT
+
+# A folder whose pictures are all in its sub-folders says how many there are
+# and names the tick box that includes them; ticked, they are listed.
+mkdir -p "$WORK/nested/inner/deeper"
+cp "$fixtures/photo.bmp" "$WORK/nested/inner/a.bmp"
+cp "$fixtures/photo.png" "$WORK/nested/inner/deeper/b.png"
+run_script pictures-below <<'SCRIPT'
+start "${EXE}" "${W}\nested" 0
+window FormPass
+awaittext lblProgress 这个文件夹里没有图片；子文件夹里有 2 张：勾选“包括子文件夹”
+expectbelow Button2 memFiles
+screenshot "${ART}\pictures-below.bmp"
+accesskey f
+expectchecked cbSubFolders 1
+linecount memFiles 2
+expecttext lblProgress ""
 click Button2
 exit 0
 SCRIPT
@@ -114,8 +133,8 @@ settext lbePass vornik
 settext lbePass2 vornik
 click Button1
 awaittext lblProgress "2 个文件已加密，0 个失败"
-expectline memFiles ${W}\mix\i1.bmp\a.png：已加密
-expectline memFiles ${W}\mix\i2.bmp：已加密
+expectline memFiles i1.bmp\a.png：已加密
+expectline memFiles i2.bmp：已加密
 click Button2
 exit 0
 SCRIPT
@@ -182,11 +201,15 @@ awaitprogress pbProgress 1 700
 click Button2
 awaittext lblProgress "个已取消"
 expecttext lblProgress "2 个文件已加密，0 个失败，3 个已取消"
-expectline memFiles ${W}\cancel\c1.bmp：已加密
-expectline memFiles ${W}\cancel\c2.bmp：已加密
-expectline memFiles ${W}\cancel\c3.bmp：已取消
-expectline memFiles ${W}\cancel\c4.bmp：未处理
-expectline memFiles ${W}\cancel\c5.bmp：未处理
+expectline memFiles c1.bmp：已加密
+expectline memFiles c2.bmp：已加密
+expectline memFiles c3.bmp：已取消
+expectline memFiles c4.bmp：未处理
+expectline memFiles c5.bmp：未处理
+expectbelow Button1 memFiles
+expectbelow Button2 memFiles
+expectbelow Label7 memFiles
+screenshot "${ART}\folder-summary.bmp"
 click Button2
 exit 0
 SCRIPT

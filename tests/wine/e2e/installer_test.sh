@@ -68,7 +68,7 @@ run_script window-add <<'SCRIPT'
 start "${WINDOW_EXE}"
 window FormMain
 click Button2
-box 已设置文件关联：BMP、JPG、PNG、文件夹（所有用户） | 提示
+box 已设置文件关联：BMP、JPG、PNG、文件夹（所有用户）。图片的右键菜单里有“Vornik加密”“Vornik解密”“Vornik查看”；文件夹的右键菜单里有“Vornik加密”“Vornik解密”（Windows 11 中在“显示更多选项”里） | 提示
 click Button1
 exit 0
 SCRIPT

@@ -190,9 +190,10 @@ unlock_all() {
 # Reading allowed, nothing else: no sub-key can be made below the key.
 read_only='D:P(A;OICI;KR;;;WD)(A;OICI;KR;;;BA)(A;OICI;KR;;;SY)'
 
-# The shell's handlers for mail and web links, replaced by the recorder
-# while the test runs and put back afterwards.
-handler_keys=('mailto\shell\open\command' 'https\shell\open\command')
+# The shell's handler for text files, replaced by the recorder while the
+# test runs and put back afterwards: the guide and the licence are opened
+# as any text file is.
+handler_keys=('.txt' 'txtfile\shell\open\command')
 saved_handlers=()
 save_handlers() {
   local key
@@ -212,11 +213,11 @@ restore_handlers() {
     esac
   done | import_reg
 }
-record_links_to() {
-  local command key
+record_text_files_to() {
+  local command
   command="\"$(winpath "$recordargs")\" \"$(winpath "$1")\" \"%1\""
-  for key in "${handler_keys[@]}"; do printf '[HKEY_CLASSES_ROOT\\%s]\n@=%s\n\n' "$key" "$(reg_string "$command")"; done |
-    import_reg
+  printf '[HKEY_CLASSES_ROOT\\.txt]\n@="txtfile"\n\n[HKEY_CLASSES_ROOT\\txtfile\\shell\\open\\command]\n@=%s\n\n' \
+    "$(reg_string "$command")" | import_reg
 }
 
 cleanup() {
@@ -276,7 +277,14 @@ added_text() {
     index=$((index + 1))
   done
   if [ -z "$names" ]; then printf '：没有勾选任何图片类型，未作改动'; return; fi
-  printf '：%s%s' "$names" "$2"
+  printf '：%s%s。%s' "$names" "$2" "$(added_verbs "$1")"
+}
+# Which verbs the ticks bring and where they are, after the specified words.
+added_verbs() {
+  local ticks=($1) pictures='' folders=''
+  [[ "${ticks[*]:0:3}" == *1* ]] && pictures='图片的右键菜单里有“Vornik加密”“Vornik解密”“Vornik查看”'
+  [ "${ticks[3]}" = 1 ] && folders='文件夹的右键菜单里有“Vornik加密”“Vornik解密”'
+  printf '%s%s%s（Windows 11 中在“显示更多选项”里）' "$pictures" "${pictures:+${folders:+；}}" "$folders"
 }
 # Adding for all users refused: the box also points to the tick box.
 refused_for_all_users='执行该操作，请以管理员身份运行程序，或勾选“仅为当前用户添加（无需管理员权限）”后再添加'
@@ -434,23 +442,49 @@ exit 0
 SCRIPT
 check "the decrypt verb restored the picture" cmp -s "$WORK/假期 照片/海边 日落.jpg" "$fixtures/photo.jpg"
 
-# --- The About window ------------------------------------------------------
+# --- The users' guide and the About window ---------------------------------
 
-# Opened from the main window, it shows the main window's caption; shown
-# again it is the same window: a mark left on its panel is still there.
-# Its links go to the shell, which hands them to the recorder.
+# The program as installed or unzipped, with its guide and licence beside it.
+# F1 in the main and password windows, the main window's button, the About
+# window's links and the password window's link open them through the shell,
+# which hands them to the recorder; no address that leads nowhere is shown. The About window,
+# opened from the main window, shows the main window's caption and the
+# build's version; shown again it is the same window: a mark left on its
+# panel is still there.
+mkdir "$WORK/prog"
+cp "$1" "$WORK/prog/vornik.exe"
+cp "$here/../../../packaging/UserGuide.txt" "$WORK/prog/UserGuide.txt"
+cp "$here/../../../LICENSE" "$WORK/prog/LICENSE.txt"
+cp "$fixtures/photo.jpg" "$WORK/prog/photo.jpg"
+export PROG GUIDE VERSION PHOTO
+PHOTO=$(winpath "$WORK/prog/photo.jpg")
+PROG=$(winpath "$WORK/prog/vornik.exe")
+GUIDE=$(winpath "$WORK/prog/UserGuide.txt")
+VERSION=$(sed -n 's/^project(Vornik VERSION \([0-9.]*\).*/\1/p' "$here/../../../CMakeLists.txt")
 save_handlers
-record_links_to "$WORK/links.txt"
+record_text_files_to "$WORK/links.txt"
 : >"$WORK/links.txt"
-export MAIL_ADDRESS='support@example.com' HOME_PAGE='https://example.com/vornik' HELP_PAGE='https://example.com/vornik/help'
 run_script about <<'SCRIPT'
-start "${EXE}"
+start "${PROG}"
 window FormMain
+expecttext GroupBox1 在这些图片类型和文件夹的右键菜单中加密、解密和查看
 screenshot ${SHOTS}\main-window.bmp
+presskey f1
+nobox 500
+click btnGuide
+nobox 500
 click Button4
 window FormAbout
 expecttext Panel1 Vornik精灵
+expecttext Label1 版本 ${VERSION}。用密码就地加密和解密 BMP、JPEG 与 PNG 图片。
+expecttext Label2 使用说明（UserGuide.txt，F1）
+expecttext Label6 MIT 许可证（LICENSE.txt）
+expectshown Label7 0
 screenshot ${SHOTS}\about-window.bmp
+clickstatic Label2
+clickstatic Label6
+nobox 500
+expectvisible FormAbout
 settext Panel1 first showing
 click Button1
 expectgone FormAbout
@@ -458,29 +492,44 @@ window FormMain
 click Button4
 window FormAbout
 expecttext Panel1 first showing
-expecttext Label2 ${MAIL_ADDRESS}
-expecttext Label6 ${HOME_PAGE}
-expecttext Label7 ${HELP_PAGE}
-clickstatic Label2
-clickstatic Label6
-clickstatic Label7
-expectvisible FormAbout
 click Button1
 expectgone FormAbout
 window FormMain
 click Button1
 exit 0
+start "${PROG}" "${PHOTO}" 0
+window FormPass
+expecttext Label7 使用说明(F1)
+expectfocus lbePass
+presskey f1
+clickstatic Label7
+nobox 500
+click Button2
+exit 0
 SCRIPT
 # The recorder runs apart from the program: wait (bounded) for its lines.
 for ((tries = 0; tries < 300; tries++)); do
-  [ "$(grep -c '' "$WORK/links.txt")" -ge 3 ] && break
+  [ "$(grep -c '' "$WORK/links.txt")" -ge 6 ] && break
   sleep 0.1
 done
-[ "$(grep -c '' "$WORK/links.txt")" -eq 3 ] || sed 's/^/    recorded: /' "$WORK/links.txt"
-check "Label2 handed exactly mailto: and its caption to the shell" \
-  test "$(grep -c '' "$WORK/links.txt")/$(grep '^mailto:' "$WORK/links.txt")" = "3/mailto:$MAIL_ADDRESS"
-check "Label6 and Label7 handed their captions unchanged" \
-  test "$(grep -v '^mailto:' "$WORK/links.txt" | LC_ALL=C sort | tr '\n' ' ')" = "$HOME_PAGE $HELP_PAGE "
+[ "$(grep -c '' "$WORK/links.txt")" -eq 6 ] || sed 's/^/    recorded: /' "$WORK/links.txt"
+check "F1, the button and the links opened the guide beside the program, five times" \
+  test "$(grep -cxF "$GUIDE" "$WORK/links.txt")" = 5
+check "the About window's licence link opened the licence beside the program" \
+  grep -qxF "$(winpath "$WORK/prog/LICENSE.txt")" "$WORK/links.txt"
+restore_handlers
+saved_handlers=()
+
+# Without its guide (a program copied alone) F1 says what is missing.
+rm "$WORK/prog/UserGuide.txt"
+run_script guide-missing <<'SCRIPT'
+start "${PROG}"
+window FormMain
+presskey f1
+box 找不到文件：${GUIDE} | 错误
+click Button1
+exit 0
+SCRIPT
 
 # While the About window is up the main window takes no clicks.
 cat >"$WORK/about-modal.txt" <<'SCRIPT'

@@ -214,4 +214,30 @@ click Button1
 exit 0
 SCRIPT
 
+# Viewing asks once: one entry, no hint and no warning about a forgotten
+# password, since nothing is written. Encrypting shows both.
+cp "$fixtures/photo-vornik.bmp" "$WORK/view.bmp"
+cp "$fixtures/photo.bmp" "$WORK/hint.bmp"
+run_script view-asks-once <<'SCRIPT'
+start "${EXE}" --view "${W}\view.bmp"
+window FormPass
+expecttext Panel1 "查看：${W}\view.bmp"
+expectshown lbePass 1
+expectshown lbePass2 0
+expectshown lblForget 0
+expectshown lblHint 0
+typetext 1
+screenshot "${ART}\view-password-window.bmp"
+click Button2
+exit 0
+start "${EXE}" "${W}\hint.bmp" 0
+window FormPass
+expectshown lbePass2 1
+expectshown lblForget 1
+typetext 1
+expectshown lblHint 1
+click Button2
+exit 0
+SCRIPT
+
 finish

@@ -1,7 +1,8 @@
 #!/bin/bash
 # The password window before it writes something suspicious, driven through
 # its real controls under Wine: a question whose "No" writes nothing and keeps
-# the window and its entries, whose "Yes" writes what vornik-cli --force
+# the window (after a likely wrong password with empty entries, the keyboard
+# in the first), whose "Yes" writes what vornik-cli --force
 # writes; and the refusal of a password that cannot protect the picture.
 #   suspicious_picture_test.sh VORNIK_EXE DRIVER VORNIK_CLI ARTIFACTS
 set -uo pipefail
@@ -26,10 +27,14 @@ window FormPass
 settext lbePass wrong
 settext lbePass2 wrong
 click Button1
-answer no 解密结果不像正常的图片，密码可能不对。 | 提示
+boxshot ${ART}\wrong-password-question.bmp
+answer no 密码多半不对：解密结果不像正常的图片。选“否”不写入，重新输入密码。 | 提示
 expectvisible FormPass
-expecttext lbePass wrong
-expecttext lbePass2 wrong
+expectfocus lbePass
+expecttext lbePass ""
+expecttext lbePass2 ""
+typetext right
+expecttext lbePass right
 click Button2
 exit 0
 start "${EXE}" "${W}\twice.bmp" 0
@@ -39,6 +44,7 @@ settext lbePass2 vornik
 click Button1
 answer no 这张图片似乎已经加密过。 | 提示
 expectvisible FormPass
+expecttext lbePass vornik
 click Button2
 exit 0
 start "${EXE}" "${W}\plain.bmp" 1
@@ -65,7 +71,7 @@ window FormPass
 settext lbePass wrong
 settext lbePass2 wrong
 click Button1
-answer yes 解密结果不像正常的图片，密码可能不对。 | 提示
+answer yes 密码多半不对：解密结果不像正常的图片。选“否”不写入，重新输入密码。 | 提示
 expectgone FormPass
 exit 0
 SCRIPT

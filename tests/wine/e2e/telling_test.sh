@@ -65,8 +65,20 @@ startmany 1 "${EXE}" "${W}\many\p4.png" 0
 attach FormPass
 exitothers 0
 awaittext Panel1 "4 个文件"
-awaittext lblLook "3 张图片似乎已经加密过"
+awaittext lblLook "3 张图片似乎已经加密过：e1.png、e2.png 等"
 screenshot "${ART}\early-warning-selection.bmp"
+click Button2
+exit 0
+SCRIPT
+# One such picture among several is counted and named, not "这张图片".
+run_script one-among-several <<'SCRIPT'
+timeout 30000
+startmany 1 "${EXE}" "${W}\many\e1.png" 0
+startmany 1 "${EXE}" "${W}\many\p4.png" 0
+attach FormPass
+exitothers 0
+awaittext Panel1 "2 个文件"
+awaittext lblLook "1 张图片似乎已经加密过：e1.png"
 click Button2
 exit 0
 SCRIPT

@@ -1,0 +1,3 @@
+#include "platform/runtime/ShellNotice.h"
+
+void NoticeFileChanged(const std::u16string&) {}

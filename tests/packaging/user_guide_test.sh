@@ -1,0 +1,50 @@
+#!/bin/bash
+# The users' guide tells what the program offers: every Explorer verb, the
+# captions of the windows' buttons and tick boxes a user meets, the options
+# vornik-cli lists in its help, the viewer's keys and what the summary after
+# many pictures lists. Names are read from the program itself, so a verb, a
+# tick box or an option that the guide leaves out fails here.
+#   user_guide_test.sh VORNIK_CLI
+set -uo pipefail
+cli=$1
+here=$(cd "$(dirname "$0")" && pwd)
+root="$here/../.."
+guide="$root/packaging/UserGuide.txt"
+source "$here/../support/checks.sh"
+
+mentions() { grep -qF -- "$1" "$guide"; }
+# A control's caption as the user reads it: without its access key.
+captions() { sed -n "s/^ *Caption = '\\(.*\\)'\$/\\1/p" "$1" | sed 's/(&[A-Z])$//; s/&//g'; }
+
+mapfile -t verbs < <(grep -o 'shell\\\\Vornik[^"]*' "$root/shell/VerbRegistration.cpp" | sed 's/.*\\//' | sort -u)
+check "the verbs were found" test "${#verbs[@]}" -ge 3
+for verb in "${verbs[@]}"; do check "the guide names the verb $verb" mentions "$verb"; done
+
+# The main window's and the password window's buttons and tick boxes.
+for caption in '添加右键菜单' '删除右键菜单' '仅为当前用户添加（无需管理员权限）' '包括子文件夹' '使用说明'; do
+  check "the window has the caption $caption" bash -c "cat '$root/ui/UnitMain.form' '$root/ui/UnitPass.form' | grep -qF -- '$caption'"
+  check "the guide names $caption" mentions "$caption"
+done
+check "the question's tick box is in the program" grep -qF '对其余文件同样处理' "$root/ui/SuspicionQuestion.cpp"
+check "the guide names 对其余文件同样处理" mentions '对其余文件同样处理'
+check "the guide says where Windows 11 puts the verbs" mentions '显示更多选项'
+check "the program says it too" grep -qF '显示更多选项' "$root/ui/UnitMain.cpp"
+
+# Every option vornik-cli's help lists.
+"$cli" --help >"${TMPDIR:-/tmp}/vornik-help.$$" 2>&1
+mapfile -t options < <(grep -oE '(^| )(-[a-z]|--[a-z]+)' "${TMPDIR:-/tmp}/vornik-help.$$" | tr -d ' ' | sort -u)
+rm -f "${TMPDIR:-/tmp}/vornik-help.$$"
+check "vornik-cli's help lists options" test "${#options[@]}" -ge 4
+for option in "${options[@]}"; do
+  [ "$option" = --help ] || [ "$option" = --version ] || check "the guide names vornik-cli's $option" mentions "$option"
+done
+
+# The viewer's keys, and what became of each file after many pictures.
+for key in 'Page Up' 'Page Down' 'Home' 'End' 'Ctrl+滚轮' 'Esc' '适合窗口' '实际大小'; do
+  check "the guide names the viewer's $key" mentions "$key"
+done
+for state in 已加密 已解密 已跳过 失败 已取消 未处理; do
+  check "the guide names the summary's $state" mentions "$state"
+done
+check "the guide does not say the summary lists only failures" bash -c "! grep -qF '列出没有成功' '$guide'"
+finish
