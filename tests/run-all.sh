@@ -9,11 +9,14 @@ jobs=${VORNIK_JOBS:-2}
 cd "$root"
 
 step() { printf '\n==> %s\n' "$*"; }
+# A test without a time limit of its own gets this one, so no test can hold
+# the run up for ever; CTest then ends the test's whole process tree.
+test_limit=${VORNIK_TEST_TIMEOUT:-900}
 
 step "Native build with sanitizers"
 cmake -S . -B "$build/native-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVORNIK_SANITIZE=ON >/dev/null
 cmake --build "$build/native-asan" -j "$jobs"
-ctest --test-dir "$build/native-asan" -j "$jobs" --output-on-failure
+ctest --test-dir "$build/native-asan" -j "$jobs" --timeout "$test_limit" --output-on-failure
 
 step "Fuzzing the description unpacking and the component stream reader"
 CC=clang CXX=clang++ cmake -S . -B "$build/fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -50,4 +53,4 @@ step "Windows x86_64 tests under Wine"
 source tests/wine/wine-session.sh
 trap wine_session_stop EXIT
 wine_session_start "$build/win64"
-ctest --test-dir "$build/win64" --output-on-failure
+ctest --test-dir "$build/win64" --timeout "$test_limit" --output-on-failure

@@ -12,11 +12,14 @@ work=$(mktemp -d)
 mounts=()
 cleanup() {
   local m
-  for m in "${mounts[@]}"; do umount "$m" 2>/dev/null; done
+  for m in "${mounts[@]}"; do unmount_bounded "$m" 20 "a test disk"; done
   rm -rf "$work"
 }
 trap cleanup EXIT
 source "$here/../support/checks.sh"
+source "$here/../support/bounded.sh"
+# A run of a picture of a few hundred MiB, on a busy machine.
+run_limit=300
 source "$here/../support/locales.sh"
 # These checks read the program's Chinese; under Wine the session's locale
 # is Chinese already.
@@ -114,7 +117,7 @@ for ((i = 0; i < swaps; i += 2)); do
   decrypt "$(arg "$work/watch/w.jpg")" || echo "decrypt failed" >>"$work/misses"
 done
 touch "$work/watch.stop"
-wait "$watcher"
+await_exit "$watcher" 30 "the name watcher"
 check "watcher: the name never went missing in $swaps swaps" test ! -s "$work/misses"
 check "watcher: the picture came back" same "$work/watch/w.jpg" "$fixtures/photo.jpg"
 check "watcher: nothing left beside it" only "$work/watch" w.jpg
@@ -135,7 +138,7 @@ if [ "$mode" = native ]; then
   encrypt "$work/writer/busy.bmp"
   status=$?
   touch "$work/writer.stop"
-  wait "$writer"
+  await_exit "$writer" 30 "the other writer"
   big_bmp "$work/expected.bmp" 300
   dd if="$work/block" of="$work/expected.bmp" bs=6 seek=100000 conv=notrunc status=none
   check "another writer: refused with exit 1" test $status -eq 1
@@ -195,7 +198,7 @@ if [ "$mode" = native ]; then
     fi
     check "$what: all pending while held" test "$(pending_count "$run")" -eq ${#sent[@]}
     kill -CONT "$run"
-    wait "$run"
+    await_exit "$run" "$run_limit" "the run sent $what"
     status=$?
     check "$what: exit 1" test $status -eq 1
     [ $status -eq 1 ] || sed "s/^/    exit $status: /" "$work/err"
@@ -226,9 +229,9 @@ if [ "$mode" = native ]; then
   tr -d '\0' <"$work/pipe" >"$work/piped" 3>&- &
   reader=$!
   exec 3>&-
-  wait "$run"
+  await_exit "$run" "$run_limit" "the run writing to a full pipe"
   status=$?
-  wait "$reader"
+  await_exit "$reader" 30 "the pipe's reader"
   check "full pipe: exit 1" test $status -eq 1
   check "full pipe: the waiting line came" grep -qx "已加密：$stop/small.png" "$work/piped"
   check "full pipe: the summary came" test "$(tail -n 1 "$work/piped")" = "1 个文件已加密，0 个失败，1 个已取消"
@@ -246,7 +249,7 @@ if [ "$mode" = native ]; then
   run=$!
   wait_mid_save "$work/signals" 100
   kill -KILL "$run"
-  wait "$run" 2>/dev/null
+  await_exit "$run" 30 "the killed run"
   check "SIGKILL: the picture is unchanged" same "$work/signals/big.bmp" "$work/original.bmp"
   check "SIGKILL: a scratch file of ours was left" eval 'ls -A "$work/signals" | grep -qE "^\.vornik-[0-9a-f]{16}\.tmp$"'
   left=$(cd "$work/signals" && ls -A | grep -E '^\.vornik-[0-9a-f]{16}\.tmp$' | head -n 1)
@@ -351,7 +354,7 @@ else
   check "killed under Wine: the scratch file is readable by its owner only" \
     test "$(stat -c %a "$work/killed/$(scratch_in "$work/killed")")" = 600
   kill -KILL "$stopped"
-  wait "$run" 2>/dev/null
+  await_exit "$run" 30 "the killed run"
   check "killed under Wine: the picture is unchanged" same "$work/killed/big.bmp" "$work/original.bmp"
   check "killed under Wine: a scratch file of ours was left" eval '[ -n "$(scratch_in "$work/killed")" ]'
   printf 'my own notes' >"$work/killed/.vornik-0123456789abcdef.tmp"
@@ -370,7 +373,7 @@ else
   start_and_stop_mid_save "$work/cancel/big.bmp" "Ctrl-C under Wine"
   kill -INT "$stopped"
   kill -CONT "$stopped"
-  wait "$run"
+  await_exit "$run" "$run_limit" "the run sent Ctrl-C"
   check "Ctrl-C under Wine: exit 1" test $? -eq 1
   check "Ctrl-C under Wine: says the picture was cancelled" \
     test "$(tr -d '\r' <"$work/err")" = "已取消：$(arg "$work/cancel/big.bmp")"
@@ -437,7 +440,7 @@ else
   check "killed batch: stopped after picture $chosen, before the last" \
     eval '! same "$work/batch/$chosen.bmp" "$work/old.bmp" && same "$work/batch/5.bmp" "$work/old.bmp"'
   kill -KILL "$stopped"
-  wait "$run" 2>/dev/null
+  await_exit "$run" 30 "the killed batch"
   for i in 0 1 2 3 4 5; do
     check "killed batch: picture $i is old or new" \
       eval 'same "$work/batch/$i.bmp" "$work/old.bmp" || same "$work/batch/$i.bmp" "$work/new.bmp"'
@@ -476,7 +479,7 @@ else
         ;;
     esac
     kill -CONT "$stopped"
-    wait "$run"
+    await_exit "$run" "$run_limit" "the run held while the picture was $name"
     status=$?
     case $name in
       renamed | replaced | "written in place")

@@ -12,11 +12,12 @@ fixtures="$here/../fixtures"
 work=$(mktemp -d)
 mounts=()
 cleanup() {
-  for m in "${mounts[@]}"; do umount "$m" 2>/dev/null; done
+  for m in "${mounts[@]}"; do unmount_bounded "$m" 20 "a test disk"; done
   rm -rf "$work"
 }
 trap cleanup EXIT
 source "$here/../support/checks.sh"
+source "$here/../support/bounded.sh"
 source "$here/../support/locales.sh"
 # These checks read the program's Chinese; under Wine the session's locale
 # is Chinese already.

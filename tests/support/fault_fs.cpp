@@ -8,7 +8,9 @@
 //   nolockd      every lock fails with ENOLCK (NFS without a lock manager)
 //   unsupported  every lock fails with EOPNOTSUPP
 //   holdreads    every read waits while BACKING-FOLDER/.hold exists, as a
-//                slow or stalled disk would; locks are real
+//                slow or stalled disk would, but 5 minutes at most (a test
+//                that died with the marker in place must not leave a program
+//                waiting for ever); locks are real
 //   notypes      a folder's entries come without their type (DT_UNKNOWN), as
 //                on some FUSE and network file systems
 // One byte is written to READY-FD (when not -1) once the kernel talks to the
@@ -24,6 +26,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -117,7 +120,14 @@ int Create(const char* path, mode_t m, fuse_file_info* fi) {
 int Read(const char*, char* data, size_t size, off_t offset, fuse_file_info* fi) {
   if (mode == "holdreads") {
     const std::string hold = backing + "/.hold";
-    while (access(hold.c_str(), F_OK) == 0) usleep(5000);
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+    while (access(hold.c_str(), F_OK) == 0) {
+      if (std::chrono::steady_clock::now() >= limit) {
+        std::fprintf(stderr, "fault_fs: a read was held for 5 minutes; letting it go\n");
+        break;
+      }
+      usleep(5000);
+    }
   }
   const ssize_t got = pread(Fd(fi), data, size, offset);
   return got < 0 ? -errno : static_cast<int>(got);

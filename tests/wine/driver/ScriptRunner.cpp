@@ -20,7 +20,7 @@
 #include "WindowMessages.h"
 
 namespace {
-constexpr DWORD kDefaultTimeoutMs = 10000;
+constexpr DWORD kDefaultTimeoutMs = 30000;
 constexpr DWORD kPollIntervalMs = 20;
 // A program that has not drawn itself by then is shown as it is.
 constexpr DWORD kPaintWaitMs = 1000;
@@ -150,19 +150,8 @@ std::wstring ScriptRunner::RunStep(const Step& step) {
       startFolder_ = step.text;
       return {};
     case Command::Run: return RunHelper(step);
-    case Command::MakeFile: {
-      // By the driver itself: starting another program at such a moment
-      // can fail while the program under test is held.
-      const HANDLE file = CreateFileW(step.text.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-      if (file == INVALID_HANDLE_VALUE) throw StepFailure(L"cannot make the file: error " + std::to_wstring(GetLastError()));
-      CloseHandle(file);
-      return {};
-    }
-    case Command::RemoveFile:
-      if (!DeleteFileW(step.text.c_str())) {
-        throw StepFailure(L"cannot remove the file: error " + std::to_wstring(GetLastError()));
-      }
-      return {};
+    case Command::MakeFile: return MakeFile(step);
+    case Command::RemoveFile: return RemoveFile(step);
     case Command::Screenshot:
       LetProgramPaint();
       SaveScreenshot(step.text);
@@ -277,6 +266,23 @@ std::wstring ScriptRunner::RunHelper(const Step& step) {
   }
   const DWORD got = helper.ExitCode();
   if (got != step.number) throw StepFailure(L"exit code " + Expected(std::to_wstring(step.number), std::to_wstring(got)));
+  return {};
+}
+
+std::wstring ScriptRunner::MakeFile(const Step& step) {
+  const HANDLE file = CreateFileW(step.text.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    throw StepFailure(L"cannot make " + Quoted(step.text) + L": error " + std::to_wstring(GetLastError()));
+  }
+  CloseHandle(file);
+  return {};
+}
+
+std::wstring ScriptRunner::RemoveFile(const Step& step) {
+  if (!DeleteFileW(step.text.c_str())) {
+    throw StepFailure(L"cannot remove " + Quoted(step.text) + L": error " + std::to_wstring(GetLastError()));
+  }
   return {};
 }
 

@@ -43,6 +43,10 @@ class ScriptRunner {
   std::wstring Start(const Step& step);
   // A helper beside the program: started, awaited, its exit code compared.
   std::wstring RunHelper(const Step& step);
+  // Marker files a test's other processes look for, made and removed by the
+  // driver itself: no program is started at the moment they matter.
+  std::wstring MakeFile(const Step& step);
+  std::wstring RemoveFile(const Step& step);
   std::wstring Window(const Step& step);
   std::wstring ExpectVisible(const Step& step);
   std::wstring ExpectGone(const Step& step);

@@ -231,8 +231,8 @@ const Grammar kGrammar[] = {
     {L"expectfullscreen", Command::ExpectFullscreen,
      [](ScriptLine& line, Step& step) { step.flag = line.Flag(L"fullscreen state"); }},
     {L"expectcentred", Command::ExpectCentred, [](ScriptLine&, Step&) {}},
-    {L"makefile", Command::MakeFile, [](ScriptLine& line, Step& step) { step.text = line.Text(L"file"); }},
-    {L"removefile", Command::RemoveFile, [](ScriptLine& line, Step& step) { step.text = line.Text(L"file"); }},
+    {L"makefile", Command::MakeFile, [](ScriptLine& line, Step& step) { step.text = line.Text(L"file name"); }},
+    {L"removefile", Command::RemoveFile, [](ScriptLine& line, Step& step) { step.text = line.Text(L"file name"); }},
     {L"folder", Command::Folder, [](ScriptLine& line, Step& step) { step.text = line.Text(L"folder"); }},
     {L"run", Command::Run,
      [](ScriptLine& line, Step& step) {

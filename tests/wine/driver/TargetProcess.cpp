@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "DriverJob.h"
 #include "StepFailure.h"
 
 namespace {
@@ -27,10 +28,13 @@ void TargetProcess::Start(const std::wstring& commandLine, const std::wstring& f
   startup.dwFlags = STARTF_USESHOWWINDOW;
   startup.wShowWindow = SW_SHOWNORMAL;
   PROCESS_INFORMATION info{};
-  if (!CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr,
+  if (!CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr,
                       folder.empty() ? nullptr : folder.c_str(), &startup, &info)) {
     throw StepFailure(L"cannot start the program: error " + std::to_wstring(GetLastError()));
   }
+  // Without the job the program still runs; it may then outlive a killed driver.
+  JoinDriverJob(info.hProcess);
+  ResumeThread(info.hThread);
   CloseHandle(info.hThread);
   process_ = info.hProcess;
   id_ = info.dwProcessId;

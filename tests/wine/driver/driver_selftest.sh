@@ -31,6 +31,7 @@ WORK=$(winpath "$work")
 DRIVER_LITERAL='${WORK}'
 artifacts="$work/artifacts"
 source "$here/../../support/checks.sh"
+source "$here/../../support/bounded.sh"
 
 # run_driver NAME: runs the script NAME.txt of the work folder; sets $status
 # and $out (the driver's report, lines ended by CR LF).
@@ -49,11 +50,19 @@ show_report() {
   cat "$out"
 }
 
-# A target that outlives its driver shows up as a Wine process with the
-# Windows path on its command line; it may take a moment to vanish.
+# A target that outlives its driver shows up as a Wine process of this
+# prefix with the Windows path on its command line (other prefixes may run
+# theirs meanwhile); it may take a moment to vanish.
+target_running() {
+  local pid
+  for pid in $(pgrep -f '\\driver-test-target\.exe'); do
+    grep -qzxF "WINEPREFIX=$WINEPREFIX" "/proc/$pid/environ" 2>/dev/null && return 0
+  done
+  return 1
+}
 target_ended() {
   local tries=0
-  while pgrep -f '\\driver-test-target\.exe' >/dev/null; do
+  while target_running; do
     tries=$((tries + 1))
     [ "$tries" -ge 50 ] && return 1
     sleep 0.1
@@ -162,6 +171,9 @@ screenshot ${WORK}\screen.bmp
 folder ${WORK}
 run 0 cmd /c if exist screen.bmp (exit 0) else (exit 3)
 run 4 cmd /c exit 4
+# Markers are made and removed by the driver itself.
+makefile ${WORK}\made.marker
+removefile ${WORK}\removed.marker
 window FormTarget
 click btnClose
 expectgone FormTarget
@@ -175,8 +187,12 @@ window FormTarget
 click btnClose
 exit 0 5000
 EOF
+printf 'left from before' >"$work/made.marker"
+: >"$work/removed.marker"
 run_driver all-commands
 check "all commands: exit code 0" test "$status" -eq 0
+check "makefile: the marker is there, emptied" eval '[ -f "$work/made.marker" ] && [ ! -s "$work/made.marker" ]'
+check "removefile: the marker is gone" test ! -e "$work/removed.marker"
 check "all commands: every step held" grep -qF 'all-commands.txt: all steps held' "$out"
 check "all commands: no failure screenshot" bash -c "! ls '$artifacts'/all-commands-* 2>/dev/null"
 [ "$failures" -eq 0 ] || show_report all-commands
@@ -193,6 +209,27 @@ check "screenshot: 1280x1024" test "$(u32 "$shot" 18)x$(u32 "$shot" 22)" = 1280x
 check "screenshot: 24 bits per pixel" test "$(u16 "$shot" 28)" = 24
 check "screenshot: file size" test "$(stat -c %s "$shot" 2>/dev/null)" = $((54 + 1280 * 1024 * 3))
 check "screenshot: the target's background at (360, 480)" test "$(pixel "$shot" 360 480)" = a06020
+
+# A driver killed outright, as a test's time limit kills it, takes the
+# program it started along: Wine starts programs apart from their parent, so
+# nothing else would end it.
+cat >"$work/killed-driver.txt" <<'EOF'
+start "${TARGET}"
+window FormTarget
+sleep 600000
+EOF
+VORNIK_WINE_TIMEOUT=120 "$here/../wine-run.sh" "$driver" "$(winpath "$work/killed-driver.txt")" \
+  >"$work/killed-driver.out" 2>&1 &
+runner=$!
+for ((tries = 0; tries < 300; tries++)); do
+  grep -q "ok: window FormTarget" "$work/killed-driver.out" 2>/dev/null && break
+  sleep 0.1
+done
+check "killed driver: the target was shown" grep -q "ok: window FormTarget" "$work/killed-driver.out"
+# The driver itself, the child of timeout(1) in wine-run.sh, not its group.
+kill -KILL $(pgrep -P "$runner") 2>/dev/null
+await_exit "$runner" 30 "the killed driver's timeout(1)"
+check "killed driver: the target went with it" target_ended
 
 # --- Steps that do not hold ------------------------------------------------
 expect_failure text-differs 4 'expected "x" got "  x  "' <<'EOF'
@@ -336,14 +373,14 @@ EOF
 expect_failure check-differs 4 'expected 1 got 0' <<'EOF'
 start "${TARGET}"
 window FormTarget
-timeout 300
+timeout 2000
 expectchecked cbShow 1
 EOF
 
 expect_failure password-char-differs 4 'expected 0 got "*"' <<'EOF'
 start "${TARGET}"
 window FormTarget
-timeout 300
+timeout 2000
 expectpasswordchar edtSecret 0
 EOF
 
@@ -379,6 +416,14 @@ EOF
 
 expect_failure start-missing 1 'cannot start the program' <<'EOF'
 start "Z:\no\such\program.exe" 0
+EOF
+
+expect_failure remove-missing 1 "cannot remove \"$WORK\\no.marker\": error 2" <<'EOF'
+removefile ${WORK}\no.marker
+EOF
+
+expect_failure make-in-missing-folder 1 "cannot make \"$WORK\\none\\m\": error 3" <<'EOF'
+makefile ${WORK}\none\m
 EOF
 
 expect_failure no-program 1 'no program started' <<'EOF'

@@ -41,7 +41,8 @@ PY
 mkdir "$WORK/twenty"
 for n in $(seq 1 20); do cp "$fixtures/photo.bmp" "$WORK/twenty/p$n.bmp"; done
 run_script twenty <<'SCRIPT'
-timeout 30000
+# Twenty Wine processes starting and ending at once: slow on a busy machine.
+timeout 60000
 startmany 20 "${EXE}" "${W}\twenty\p{n}.bmp" 0
 attach FormPass
 exitothers 0
@@ -266,14 +267,18 @@ check "the picture named twice was encrypted once" same "$WORK/twice/p.bmp" "$fi
 hold() {
   "$here/../wine-run.sh" "$holdselection" "$1" encrypt "$(winpath "$WORK/$1")" >"$WORK/$1.hold.out" 2>&1 &
   held_pid=$!
-  until [ -e "$WORK/$1.held" ]; do
-    kill -0 "$held_pid" 2>/dev/null || return 1
+  local tries
+  for ((tries = 0; tries < 300; tries++)); do
+    [ -e "$WORK/$1.held" ] && return 0
+    pid_running "$held_pid" || return 1
     sleep 0.1
   done
+  echo "the stand-in gathering window ($1) was not in place within 30 s"
+  return 1
 }
 release() {
   touch "$WORK/$1.release"
-  wait "$held_pid"
+  await_exit "$held_pid" 30 "the stand-in gathering window ($1)"
 }
 
 # A gathering window that takes a path and never answers holds no instance

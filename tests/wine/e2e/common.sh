@@ -3,6 +3,7 @@
 #   VORNIK_DRIVER: the driver program; WORK: a Unix folder of the test's own.
 here_e2e=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here_e2e/../../support/checks.sh"
+source "$here_e2e/../../support/bounded.sh"
 
 # The Windows view of a Unix path (drive Z: is the root).
 winpath() { printf 'Z:%s' "$1" | tr / '\\'; }
@@ -12,10 +13,15 @@ winpath() { printf 'Z:%s' "$1" | tr / '\\'; }
 e2e_work_folder() {
   mkdir -p "$ARTIFACTS"
   WORK=$(mktemp -d)
-  trap 'chmod -R u+w "$WORK"; rm -rf "$WORK"' EXIT
+  trap e2e_remove_work EXIT
   W=$(winpath "$WORK")
   ART=$(winpath "$ARTIFACTS")
   export WORK W ART
+}
+
+e2e_remove_work() {
+  chmod -R u+w "$WORK"
+  rm -rf "$WORK"
 }
 
 # run_script NAME: runs the driver script read from standard input.

@@ -171,7 +171,7 @@ click Button2
 exit 0
 SCRIPT
 touch "$WORK/busy.bmp.release"
-wait "$holder" 2>/dev/null
+await_exit "$holder" 30 "the program holding busy.bmp"
 check "the busy file is unchanged" same "$WORK/busy.bmp" "$fixtures/photo.bmp"
 check "the read-only file is unchanged" same "$WORK/readonly.bmp" "$fixtures/photo.bmp"
 check "no scratch file was left" test "$(ls -A "$WORK" | grep -c -v -E '\.(txt|out|release|held)$')" -eq 7
@@ -184,6 +184,8 @@ mkdir "$WORK/held" "$WORK/mnt"
 cp "$fixtures/photo.bmp" "$WORK/held/slow.bmp"
 "$fault_fs" holdreads "$WORK/held" "$WORK/mnt" -1 &
 fs=$!
+# Whatever happens below, the file system goes with the script, bounded.
+trap 'rm -f "$WORK/held/.hold"; stop_file_system "$WORK/mnt" "$fs" "the holding file system"; e2e_remove_work' EXIT
 for _ in $(seq 100); do mountpoint -q "$WORK/mnt" && break; sleep 0.1; done
 check "the holding file system is mounted" mountpoint -q "$WORK/mnt"
 run_script held-read <<'SCRIPT'
@@ -191,18 +193,18 @@ start "${EXE}" "${W}\mnt\slow.bmp" 0
 window FormPass
 settext lbePass vornik
 settext lbePass2 vornik
-run 0 cmd /c type nul > "${W}\held\.hold"
+makefile ${W}\held\.hold
 click Button1
 expectfocus Button2
 expecttext Panel1 "加密：${W}\mnt\slow.bmp"
 click Button2
-run 0 cmd /c del "${W}\held\.hold"
+removefile ${W}\held\.hold
 expectgone FormPass
 exit 0
 SCRIPT
 rm -f "$WORK/held/.hold"
-umount "$WORK/mnt"
-wait "$fs" 2>/dev/null
+stop_file_system "$WORK/mnt" "$fs" "the holding file system"
+trap e2e_remove_work EXIT
 check "the picture whose work was cancelled is unchanged" same "$WORK/held/slow.bmp" "$fixtures/photo.bmp"
 check "no scratch file was left beside it" test "$(ls -A "$WORK/held")" = slow.bmp
 
