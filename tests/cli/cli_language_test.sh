@@ -24,9 +24,9 @@ source "$here/../support/locales.sh"
 set_language() {
   if [ "$mode" = wine ]; then
     if [ -z "$1" ]; then
-      /usr/lib/wine/wine64 reg delete 'HKCU\Software\Vornik' /v Language /f >/dev/null 2>&1
+      timeout 60 /usr/lib/wine/wine64 reg delete 'HKCU\Software\Vornik' /v Language /f >/dev/null 2>&1
     else
-      /usr/lib/wine/wine64 reg add 'HKCU\Software\Vornik' /v Language /t REG_SZ /d "$1" /f >/dev/null 2>&1
+      timeout 60 /usr/lib/wine/wine64 reg add 'HKCU\Software\Vornik' /v Language /t REG_SZ /d "$1" /f >/dev/null 2>&1
     fi
   else
     case $1 in
@@ -36,11 +36,12 @@ set_language() {
   fi
 }
 
+# Every run is bounded: wine-run.sh under Wine, timeout natively.
 cli() {
   if [ "$mode" = wine ]; then
     "$here/../wine/wine-run.sh" "$program" "$@"
   else
-    "$program" "$@"
+    timeout --kill-after=5 120 "$program" "$@"
   fi
 }
 
@@ -110,15 +111,15 @@ if [ "$mode" = wine ]; then
   cli encrypt >/dev/null 2>"$work/usage"
   unix_lines "$work/usage"
   check "no choice: the display language (Chinese)" grep -qx '详见 vornik-cli --help' "$work/usage"
-  /usr/lib/wine/wine64 reg add 'HKCU\Software\Vornik' /v Language /t REG_SZ /d "" /f >/dev/null 2>&1
+  timeout 60 /usr/lib/wine/wine64 reg add 'HKCU\Software\Vornik' /v Language /t REG_SZ /d "" /f >/dev/null 2>&1
   cli encrypt >/dev/null 2>"$work/usage"
   unix_lines "$work/usage"
   check "an empty choice: the display language (Chinese)" grep -qx '详见 vornik-cli --help' "$work/usage"
 else
   # The first of LC_ALL, LC_MESSAGES and LANG that is set decides.
-  env -u LC_ALL LC_MESSAGES=C.UTF-8 LANG=zh_CN.UTF-8 "$program" encrypt >/dev/null 2>"$work/usage"
+  env -u LC_ALL LC_MESSAGES=C.UTF-8 LANG=zh_CN.UTF-8 timeout 60 "$program" encrypt >/dev/null 2>"$work/usage"
   check "LC_MESSAGES before LANG" grep -qx 'For more information, see vornik-cli --help' "$work/usage"
-  env -u LC_ALL -u LC_MESSAGES LANG=zh_CN.UTF-8 "$program" encrypt >/dev/null 2>"$work/usage"
+  env -u LC_ALL -u LC_MESSAGES LANG=zh_CN.UTF-8 timeout 60 "$program" encrypt >/dev/null 2>"$work/usage"
   check "LANG when the others are not set" grep -qx '详见 vornik-cli --help' "$work/usage"
 fi
 finish
