@@ -7,19 +7,25 @@
 #include "platform/runtime/FileIdentity.h"
 #include "platform/runtime/FileSystem.h"
 #include "platform/runtime/FileWildcards.h"
+#include "text/UserTexts.h"
 #include "transform/PictureBatch.h"
-#include "transform/SubFolderPictures.h"
-#include "transform/PictureTransform.h"
 #include "transform/PictureLook.h"
+#include "transform/PictureTransform.h"
 #include "transform/ProgressScale.h"
+#include "transform/SubFolderPictures.h"
 
 namespace {
 // What to do about a file left unchanged on the payload check's doubt. A
 // likely wrong password is no case for --force: writing would scramble the
 // picture further, and the right password is what helps.
-std::u16string DeclinedAdvice(Suspicion suspicion) {
-  if (suspicion == Suspicion::ResultScrambled) return u"；请用正确的密码再试";
-  return u"（--force 可强制写入）";
+std::u16string WithAdvice(Suspicion suspicion, const std::u16string& reason) {
+  if (suspicion == Suspicion::ResultScrambled) return Say<Text::CliRightPasswordForSuspicion>(reason);
+  return Say<Text::CliForceForSuspicion>(reason);
+}
+
+// "FILE: REASON", the line of a file that fails or is refused.
+std::u16string FileLine(const std::u16string& path, const std::u16string& reason) {
+  return Say<Text::CliFileLine>(path, reason);
 }
 
 // A line per file and the progress on standard error.
@@ -42,16 +48,16 @@ class CliObserver : public BatchObserver {
   void FileFinished(size_t, const std::u16string& path, const PictureOutcome& outcome) override {
     switch (outcome.result) {
       case PictureResult::Written:
-        if (!settings_.quiet) Report(ConsoleStream::Output, (settings_.encrypt ? u"已加密：" : u"已解密：") + path);
+        if (!settings_.quiet) Report(ConsoleStream::Output, settings_.encrypt ? Say<Text::CliEncryptedLine>(path) : Say<Text::CliDecryptedLine>(path));
         break;
       case PictureResult::Declined:
-        Report(ConsoleStream::Error, path + u": " + outcome.reason + DeclinedAdvice(outcome.suspicion));
+        Report(ConsoleStream::Error, FileLine(path, WithAdvice(outcome.suspicion, outcome.reason)));
         break;
       case PictureResult::Failed:
-        Report(ConsoleStream::Error, path + u": " + outcome.reason);
+        Report(ConsoleStream::Error, FileLine(path, outcome.reason));
         break;
       case PictureResult::Skipped:
-        if (!settings_.quiet) Report(ConsoleStream::Output, u"已跳过：" + path + u"（" + outcome.reason + u"）");
+        if (!settings_.quiet) Report(ConsoleStream::Output, Say<Text::CliSkippedLine>(path, outcome.reason));
         break;
       case PictureResult::Cancelled:
         break;  // said once the batch has stopped
@@ -113,13 +119,13 @@ CliPlan SayBeforePassword(ExpandedSelection listed, const CliBatchSettings& sett
   std::vector<std::u16string> toDo;
   for (const std::u16string& file : listed.files) {
     if (unusable.count(file) != 0) {
-      WriteLine(ConsoleStream::Error, file + u": " + unusableReason);
+      WriteLine(ConsoleStream::Error, FileLine(file, unusableReason));
       ++plan.refused;
       continue;
     }
     // A read-only picture will not be written whatever the password.
     if (CheckListedPictureFile(file).empty() && FileIsReadOnly(file)) {
-      WriteLine(ConsoleStream::Error, file + u": " + ReadOnlyMessage(file));
+      WriteLine(ConsoleStream::Error, FileLine(file, ReadOnlyMessage(file)));
       ++plan.refused;
       continue;
     }
@@ -129,14 +135,14 @@ CliPlan SayBeforePassword(ExpandedSelection listed, const CliBatchSettings& sett
     const bool lookMatters = listed.fromFolders.count(file) == 0 && !(settings.force && settings.quiet);
     const Suspicion suspicion = lookMatters ? LookBeforePassword(file, settings.encrypt) : Suspicion::None;
     if (suspicion != Suspicion::None && !settings.force) {
-      WriteLine(ConsoleStream::Error,
-                file + u": " + PictureOutcome::Declined(suspicion).reason + DeclinedAdvice(suspicion));
+      WriteLine(ConsoleStream::Error, FileLine(file, WithAdvice(suspicion, PictureOutcome::Declined(suspicion).reason)));
       ++plan.refused;
       continue;
     }
     if (suspicion != Suspicion::None && !settings.quiet) {
-      WriteLine(ConsoleStream::Error, file + u": " + SuspicionText(suspicion) + u"；因 --force，仍会" +
-                                          (settings.encrypt ? u"加密" : u"解密"));
+      const std::u16string why = SuspicionText(suspicion);
+      WriteLine(ConsoleStream::Error, FileLine(file, settings.encrypt ? Say<Text::CliForcedEncrypt>(why)
+                                                                      : Say<Text::CliForcedDecrypt>(why)));
     }
     toDo.push_back(file);
   }
@@ -151,12 +157,12 @@ bool RunCliBatch(const CliPlan& plan, const CliBatchSettings& settings, const st
     if (settings.quiet) continue;
     // Pictures only in its sub-folders: the option that includes them.
     const size_t below = PicturesInSubFolders(folder);
-    WriteLine(ConsoleStream::Output, folder + u": " + kFolderWithoutPicturesMessage +
-                                         (below == 0 ? u"" : u"；子文件夹里有 " + DecimalText(below) +
-                                                                 u" 张图片，加 -r 一起处理"));
+    const std::u16string none = Say<Text::FolderWithoutPictures>();
+    WriteLine(ConsoleStream::Output,
+              FileLine(folder, below == 0 ? none : Say<Text::CliPicturesInSubFolders>(none, below)));
   }
   for (const UnreadableFolder& folder : listed.unreadable) {
-    WriteLine(ConsoleStream::Error, folder.path + u": " + folder.reason);
+    WriteLine(ConsoleStream::Error, FileLine(folder.path, folder.reason));
   }
   const std::vector<std::u16string>& usable = listed.files;
   const size_t refused = plan.refused + listed.unreadable.size();
@@ -166,7 +172,7 @@ bool RunCliBatch(const CliPlan& plan, const CliBatchSettings& settings, const st
   // Said even for one picture, where no summary follows, and under --quiet:
   // it is why the exit code tells of a failure.
   if (summary.cancelled && summary.notDone > 0 && summary.notDone <= usable.size()) {
-    WriteLine(ConsoleStream::Error, u"已取消：" + usable[usable.size() - summary.notDone]);
+    WriteLine(ConsoleStream::Error, Say<Text::CliCancelledLine>(usable[usable.size() - summary.notDone]));
   }
   for (size_t i = 0; i < refused; ++i) summary.failures.push_back({});
   if (!settings.quiet && plan.named > 1) WriteLine(ConsoleStream::Output, BatchSummaryText(summary, settings.encrypt));

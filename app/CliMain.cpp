@@ -11,12 +11,13 @@
 #include "crypto/SecureZero.h"
 #include "platform/runtime/AnsiText.h"
 #include "platform/runtime/Console.h"
-#include "platform/runtime/DecimalText.h"
 #include "platform/runtime/Exceptions.h"
 #include "platform/runtime/FileReplacement.h"
 #include "platform/runtime/FullPath.h"
 #include "platform/runtime/Interruption.h"
+#include "platform/runtime/LanguageChoice.h"
 #include "platform/runtime/Utf.h"
+#include "text/UserTexts.h"
 #include "transform/DistinctPictures.h"
 #include "transform/PasswordPair.h"
 #include "transform/PasswordStrength.h"
@@ -31,10 +32,8 @@ enum ExitCode { kAllDone = 0, kSomeFailed = 1, kUsage = 2 };
 
 std::u16string NotTextMessage() {
   const uint32_t codePage = StdinCodePage();
-  if (codePage == kUtf8CodePage) return u"从标准输入读到的密码不是有效的 UTF-8";
-  return u"从标准输入读到的密码不是代码页 " + DecimalText(codePage) +
-         u"（控制台的输入代码页；没有控制台时为 ANSI 代码页）中的有效文本；"
-         u"请用该代码页给出，或在字节顺序标记后用 UTF-8 给出";
+  if (codePage == kUtf8CodePage) return Say<Text::CliPipedNotUtf8>();
+  return Say<Text::CliPipedNotInCodePage>(codePage);
 }
 
 // Tries at the prompt before a mistyped confirmation ends the run.
@@ -55,7 +54,7 @@ std::u16string ReadPassword(std::u16string& message, bool encrypting) {
     return first;
   }
   for (int attempt = 1; attempt <= kPasswordTries; ++attempt) {
-    if (ReadHiddenLine(u"密码：", first) == InputLine::NotText) {
+    if (ReadHiddenLine(Say<Text::CliPasswordPrompt>(), first) == InputLine::NotText) {
       message = NotTextMessage();
       return first;
     }
@@ -64,7 +63,7 @@ std::u16string ReadPassword(std::u16string& message, bool encrypting) {
       if (!hint.empty()) WriteLine(ConsoleStream::Error, hint);
     }
     std::u16string second;
-    if (!first.empty() && ReadHiddenLine(u"再次输入密码：", second) == InputLine::NotText) {
+    if (!first.empty() && ReadHiddenLine(Say<Text::CliPasswordAgainPrompt>(), second) == InputLine::NotText) {
       SecureWipe(first);
       message = NotTextMessage();
       return first;
@@ -84,9 +83,7 @@ std::u16string ReadPassword(std::u16string& message, bool encrypting) {
 std::u16string CodePageProblem(const std::u16string& password) {
   const uint32_t codePage = AnsiCodePage();
   if (IsRepresentableInCodePage(password, codePage)) return {};
-  return u"代码页 " + DecimalText(codePage) +
-         u" 无法表示密码中的每个字符：它们会变成“?”或形近的字符，别的密码也会得到同一个密钥。"
-         u"请换一个密码，或加 --force 仍用这个密码";
+  return Say<Text::CliCodePageLosesCharacters>(codePage);
 }
 
 // notUtf8: arguments whose bytes were not UTF-8 (never on Windows). They are
@@ -95,7 +92,7 @@ int Run(const std::vector<std::u16string>& args, const std::set<std::u16string>&
   CliOptions options;
   const std::u16string problem = ParseCliOptions(args, options);
   if (options.help) {
-    WriteLine(ConsoleStream::Output, kCliUsage);
+    WriteLine(ConsoleStream::Output, Say<Text::CliUsage>());
     return kAllDone;
   }
   if (options.version) {
@@ -106,13 +103,12 @@ int Run(const std::vector<std::u16string>& args, const std::set<std::u16string>&
   // line that matters.
   if (!problem.empty()) {
     WriteLine(ConsoleStream::Error, u"vornik-cli: " + problem);
-    WriteLine(ConsoleStream::Error, kCliMoreHelp);
+    WriteLine(ConsoleStream::Error, Say<Text::CliMoreHelp>());
     return kUsage;
   }
   if (options.codePage != 0) {
     if (!IsAnsiCodePageAvailable(options.codePage)) {
-      WriteLine(ConsoleStream::Error,
-                u"vornik-cli: 代码页 " + DecimalText(options.codePage) + u" 在这里不可用");
+      WriteLine(ConsoleStream::Error, u"vornik-cli: " + Say<Text::CliCodePageUnavailable>(options.codePage));
       return kUsage;
     }
     SetAnsiCodePage(options.codePage);
@@ -130,7 +126,7 @@ int Run(const std::vector<std::u16string>& args, const std::set<std::u16string>&
   // What needs no password is said before one is typed; with nothing left
   // to do, no password is asked for.
   const CliPlan plan =
-      SayBeforePassword(std::move(listed), settings, notUtf8, u"文件名不是有效的 UTF-8；请重命名后再处理");
+      SayBeforePassword(std::move(listed), settings, notUtf8, Say<Text::NameNotUtf8>());
   if (plan.listed.files.empty()) return RunCliBatch(plan, settings, {}) ? kAllDone : kSomeFailed;
   std::u16string message;
   std::u16string password = ReadPassword(message, options.encrypt);
@@ -149,12 +145,14 @@ int Run(const std::vector<std::u16string>& args, const std::set<std::u16string>&
 
 #ifdef _WIN32
 int wmain(int argc, wchar_t** argv) {
+  ChooseUserLanguage();
   std::vector<std::u16string> args;
   for (int i = 1; i < argc; ++i) args.push_back(FromWide(argv[i]));
   return Run(args, {});
 }
 #else
 int main(int argc, char** argv) {
+  ChooseUserLanguage();
   std::vector<std::u16string> args;
   std::set<std::u16string> notUtf8;
   for (int i = 1; i < argc; ++i) {

@@ -20,7 +20,3 @@ struct CliOptions {
 // Parses the arguments after the program name. Returns an empty text on
 // success, otherwise what is wrong with them.
 std::u16string ParseCliOptions(const std::vector<std::u16string>& args, CliOptions& options);
-
-extern const char16_t kCliUsage[];
-// The line after a usage mistake.
-inline constexpr char16_t kCliMoreHelp[] = u"详见 vornik-cli --help";

@@ -8,8 +8,6 @@
 
 #include "platform/runtime/FolderListing.h"
 
-// Said of a folder without pictures, which changes nothing.
-inline constexpr char16_t kFolderWithoutPicturesMessage[] = u"这个文件夹里没有图片";
 
 // True when the file name's extension is one of the picture kinds'.
 bool IsPictureFileName(const std::u16string& name);

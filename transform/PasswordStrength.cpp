@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/runtime/PathText.h"
+#include "text/UserTexts.h"
 
 namespace {
 // Passwords people choose most, by the published leak lists, with the
@@ -37,9 +38,9 @@ std::u16string WeakPasswordHint(const std::u16string& password) {
   if (password.empty()) return {};
   const std::u16string lower = AsciiLowerCase(password);
   for (const char16_t* common : kCommonPasswords) {
-    if (lower == common) return kCommonPasswordHint;
+    if (lower == common) return Say<Text::CommonPassword>();
   }
-  if (CharacterCount(password) < kLeastGoodPasswordLength) return kShortPasswordHint;
-  if (OneKind(password)) return kOneKindPasswordHint;
+  if (CharacterCount(password) < kLeastGoodPasswordLength) return Say<Text::ShortPassword>();
+  if (OneKind(password)) return Say<Text::OneKindPassword>();
   return {};
 }

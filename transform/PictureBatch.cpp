@@ -8,6 +8,7 @@
 
 #include "platform/runtime/DecimalText.h"
 #include "platform/runtime/ShellNotice.h"
+#include "text/UserTexts.h"
 #include "transform/CommitBehind.h"
 #include "transform/PictureTransform.h"
 #include "transform/ProgressScale.h"
@@ -154,20 +155,21 @@ DoubtDecision DecideDoubtUnasked(Suspicion suspicion, bool force) {
 }
 
 std::u16string BatchSummaryText(const BatchSummary& summary, bool encrypt) {
-  std::u16string text = DecimalText(summary.done) + (encrypt ? u" 个文件已加密，" : u" 个文件已解密，");
-  if (!summary.skipped.empty()) text += DecimalText(summary.skipped.size()) + u" 个已跳过，";
-  text += DecimalText(summary.failures.size()) + u" 个失败";
-  if (summary.cancelled) text += u"，" + DecimalText(summary.notDone) + u" 个已取消";
+  std::u16string text =
+      encrypt ? Say<Text::SummaryEncrypted>(summary.done) : Say<Text::SummaryDecrypted>(summary.done);
+  if (!summary.skipped.empty()) text = Say<Text::SummarySkipped>(text, summary.skipped.size());
+  text = Say<Text::SummaryFailed>(text, summary.failures.size());
+  if (summary.cancelled) text = Say<Text::SummaryCancelled>(text, summary.notDone);
   return text;
 }
 
 std::u16string BatchFileOutcomeText(const BatchFileOutcome& outcome, bool encrypt) {
   switch (outcome.state) {
-    case BatchFileState::Done: return encrypt ? u"已加密" : u"已解密";
-    case BatchFileState::Skipped: return u"已跳过（" + outcome.reason + u"）";
-    case BatchFileState::Failed: return u"失败（" + outcome.reason + u"）";
-    case BatchFileState::Cancelled: return u"已取消";
+    case BatchFileState::Done: return std::u16string(Words(encrypt ? Text::OutcomeEncrypted : Text::OutcomeDecrypted));
+    case BatchFileState::Skipped: return Say<Text::OutcomeSkipped>(outcome.reason);
+    case BatchFileState::Failed: return Say<Text::OutcomeFailed>(outcome.reason);
+    case BatchFileState::Cancelled: return Say<Text::OutcomeCancelled>();
     case BatchFileState::NotDone: break;
   }
-  return u"未处理";
+  return Say<Text::OutcomeNotDone>();
 }

@@ -5,6 +5,7 @@
 #include "platform/runtime/DecimalText.h"
 #include "platform/runtime/FileReplacement.h"
 #include "platform/runtime/FileSystem.h"
+#include "text/UserTexts.h"
 #include "transform/PayloadCheck.h"
 #include "transform/PictureFrame.h"
 #include "transform/PictureKinds.h"
@@ -63,12 +64,14 @@ EarlyLook LookBeforePassword(const std::vector<std::u16string>& paths, bool encr
 
 std::u16string EarlyLookText(const EarlyLook& look) {
   if (look.readOnly == 1 && look.count == 0) return ReadOnlyPictureReason();
-  if (look.readOnly > 0) return DecimalText(look.readOnly) + u" 张图片是只读的，不会被修改";
+  if (look.readOnly > 0) return Say<Text::PicturesReadOnly>(look.readOnly);
   if (look.count == 0) return {};
-  const std::u16string text = SuspicionText(look.suspicion);
-  if (look.count == 1) return text;
-  // "这张图片…" becomes "N 张图片…".
-  const std::u16string onePicture = u"这张图片";
-  return DecimalText(look.count) + u" 张图片" +
-         (text.rfind(onePicture, 0) == 0 ? text.substr(onePicture.size()) : text);
+  if (look.count == 1) return SuspicionText(look.suspicion);
+  switch (look.suspicion) {
+    case Suspicion::LooksEncrypted: return Say<Text::PicturesLookEncrypted>(look.count);
+    case Suspicion::LooksPlain: return Say<Text::PicturesLookPlain>(look.count);
+    case Suspicion::ResultScrambled: return Say<Text::PicturesResultScrambled>(look.count);
+    case Suspicion::None: break;
+  }
+  return {};
 }

@@ -4,23 +4,23 @@
 #include <new>
 
 #include "platform/runtime/Exceptions.h"
+#include "text/UserTexts.h"
 
 namespace {
 // A failure from below our own code (a thread that could not start, ...):
 // its text is the library's, shown only when it is plain ASCII.
 std::u16string UnexpectedFailureReason(const std::exception& error) {
-  std::u16string reason = u"出现意外错误，未作改动";
   const std::string detail = error.what();
   const bool ascii = !detail.empty() && std::all_of(detail.begin(), detail.end(), [](char c) {
     return c >= 0x20 && c < 0x7F;
   });
-  if (ascii) reason += u"（" + std::u16string(detail.begin(), detail.end()) + u"）";
-  return reason;
+  if (!ascii) return Say<Text::UnexpectedError>();
+  return Say<Text::UnexpectedErrorDetail>(std::u16string(detail.begin(), detail.end()));
 }
 }  // namespace
 
 PictureOutcome PictureOutcome::Declined(Suspicion suspicion) {
-  return {PictureResult::Declined, suspicion, SuspicionText(suspicion) + u"，未改动"};
+  return {PictureResult::Declined, suspicion, Say<Text::NotChanged>(SuspicionText(suspicion))};
 }
 
 PictureOutcome PictureOutcome::FailedWith(std::exception_ptr error) {
@@ -29,7 +29,7 @@ PictureOutcome PictureOutcome::FailedWith(std::exception_ptr error) {
   } catch (const Exception& failure) {
     return Failed(failure.Message());
   } catch (const std::bad_alloc&) {
-    return Failed(u"内存不足");
+    return Failed(Say<Text::OutOfMemory>());
   } catch (const std::exception& failure) {
     return Failed(UnexpectedFailureReason(failure));
   }

@@ -10,6 +10,7 @@
 #include "platform/runtime/FileReplacement.h"
 #include "platform/runtime/FileSystem.h"
 #include "platform/runtime/ScopeExit.h"
+#include "text/UserTexts.h"
 #include "transform/PictureErrors.h"
 #include "transform/PictureFrame.h"
 #include "transform/PiecePipeline.h"
@@ -30,12 +31,12 @@ struct FileCheck {
 std::u16string ListedProblem(const PathLook& look) {
   switch (look.kind) {
     case PathKind::File: return {};
-    case PathKind::Missing: return kFileMissingMessage;
-    case PathKind::Folder: return kFolderMessage;
-    case PathKind::Pipe: return kPipeMessage;
-    case PathKind::Socket: return kSocketMessage;
-    case PathKind::Device: return kDeviceMessage;
-    case PathKind::Special: return kSpecialFileMessage;
+    case PathKind::Missing: return Say<Text::FileMissing>();
+    case PathKind::Folder: return Say<Text::FolderNotPicture>();
+    case PathKind::Pipe: return Say<Text::PipeNotPicture>();
+    case PathKind::Socket: return Say<Text::SocketNotPicture>();
+    case PathKind::Device: return Say<Text::DeviceNotPicture>();
+    case PathKind::Special: return Say<Text::SpecialNotPicture>();
     case PathKind::Unknown: break;
   }
   return SystemErrorText(look.error);
@@ -45,10 +46,10 @@ FileCheck CheckFile(const std::u16string& path, bool listed) {
   if (listed) {
     if (std::u16string problem = ListedProblem(LookAtPath(path)); !problem.empty()) return {problem};
   } else if (!FileExists(path)) {
-    return {kFileMissingMessage};
+    return {Say<Text::FileMissing>()};
   }
   const PictureKind* kind = FindPictureKindByTypeKey(TypeKeyOf(path));
-  if (kind == nullptr) return {kUnsupportedTypeMessage};
+  if (kind == nullptr) return {Say<Text::UnsupportedFile>()};
   return {{}, kind};
 }
 
@@ -73,7 +74,7 @@ PictureOutcome PrepareKind(const std::u16string& path, const PictureKind* kind, 
   const PayloadRegion region = frame.region;
   const int64_t length = frame.PayloadLength();
   if (length < 0) {
-    throw EInvalidPicture(u"文件“" + path + u"”太短，不是这种类型的图片，未作改动。");
+    throw EInvalidPicture(Say<Text::TooShortForType>(path));
   }
   // The region starts within the head: its rules look no further.
   TransformGuard guard(encrypt, typeKey, frame.size, region, frame.head, frame.tail);

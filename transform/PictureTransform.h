@@ -15,14 +15,11 @@
 #include "transform/PictureOutcome.h"
 #include "transform/Suspicion.h"
 
-// Messages of the file checks, shown to the user as they stand.
-inline constexpr char16_t kFileMissingMessage[] = u"文件不存在";
-inline constexpr char16_t kUnsupportedTypeMessage[] = u"不支持该文件";
-inline constexpr char16_t kFolderMessage[] = u"这是一个文件夹，不是图片文件";
-inline constexpr char16_t kPipeMessage[] = u"这是一个管道（FIFO），不是图片文件";
-inline constexpr char16_t kSocketMessage[] = u"这是一个套接字，不是图片文件";
-inline constexpr char16_t kDeviceMessage[] = u"这是一个设备，不是图片文件";
-inline constexpr char16_t kSpecialFileMessage[] = u"这是一个特殊文件（管道、套接字或设备），不是图片文件";
+
+// "0" encrypts; every other text, an empty one included, decrypts. Read
+// once where a mode digit comes in (the command line); the rest of the
+// program speaks of encrypt as a bool.
+bool IsEncryptMode(const std::u16string& modeDigit);
 
 // The key text a picture's payload is ciphered with (its previous content is
 // wiped). The caller holds CipherContextLock (crypto/CipherContextLock.h).

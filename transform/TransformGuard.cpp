@@ -4,6 +4,7 @@
 
 #include "crypto/CipherBuffer.h"
 #include "crypto/SecureZero.h"
+#include "text/UserTexts.h"
 
 namespace {
 // How much of the ciphered region is decrypted again to prove the round trip.
@@ -13,11 +14,11 @@ constexpr size_t kVerifiedBytes = 64 * 1024;
 std::u16string SuspicionText(Suspicion suspicion) {
   switch (suspicion) {
     case Suspicion::LooksEncrypted:
-      return u"这张图片似乎已经加密过";
+      return Say<Text::LooksEncrypted>();
     case Suspicion::LooksPlain:
-      return u"这张图片似乎没有加密过";
+      return Say<Text::LooksPlain>();
     case Suspicion::ResultScrambled:
-      return u"解密结果不像正常的图片，密码可能不对";
+      return Say<Text::ResultScrambled>();
     case Suspicion::None:
       break;
   }
@@ -80,7 +81,7 @@ void TransformGuard::VerifyDecryptsBack(std::string_view keyText) const {
   const PayloadRegion found =
       FindPayloadRegion(head.data(), static_cast<int64_t>(head.size()), typeKey_);
   if (found.start != region_.start || found.keptTail != region_.keptTail) {
-    throw EPasswordCannotProtect(kPasswordCannotProtectMessage);
+    throw EPasswordCannotProtect(Say<Text::PasswordCannotProtect>());
   }
   size_t length = std::min(cipherLead_.size(), plainLead_.size());
   if (static_cast<int64_t>(length) < regionLength_) length -= length % 16;
@@ -88,7 +89,7 @@ void TransformGuard::VerifyDecryptsBack(std::string_view keyText) const {
   if (length > 0) CipherBuffer(decrypted.data(), static_cast<uint32_t>(length), keyText, false);
   const bool same = std::equal(decrypted.begin(), decrypted.end(), plainLead_.begin());
   SecureZero(decrypted.data(), decrypted.size());
-  if (!same) throw EPasswordCannotProtect(kPasswordCannotProtectMessage);
+  if (!same) throw EPasswordCannotProtect(Say<Text::PasswordCannotProtect>());
 }
 
 bool TransformGuard::Approve(std::string_view keyText, const SuspicionAnswer& answer) const {

@@ -21,7 +21,6 @@
 class EPasswordCannotProtect : public Exception {
   using Exception::Exception;
 };
-inline constexpr char16_t kPasswordCannotProtectMessage[] = u"这个密码无法保护这张图片，请换一个密码";
 
 class TransformGuard {
  public:

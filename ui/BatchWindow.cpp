@@ -18,6 +18,7 @@
 #include "platform/controls/Panel.h"
 #include "platform/controls/ProgressBar.h"
 #include "platform/runtime/DecimalText.h"
+#include "text/UserTexts.h"
 #include "transform/DistinctPictures.h"
 #include "transform/ProgressScale.h"
 #include "transform/SubFolderPictures.h"
@@ -183,7 +184,7 @@ void BatchWindow::LayoutFolders() {
   // Nothing to do says so and takes no password; pictures only in the
   // sub-folders are counted and the tick box that includes them named.
   const bool none = expanded_.files.empty();
-  std::u16string caption = none ? kFolderWithoutPicturesMessage : u"";
+  std::u16string caption = none ? Say<Text::FolderWithoutPictures>() : u"";
   if (none && !controls_.subFolders->Checked()) {
     size_t below = 0;
     for (const std::u16string& path : selected) below += IsFolder(path) ? PicturesInSubFolders(path) : 0;

@@ -6,6 +6,7 @@
 #include "formstore/myUnitPass.h"
 #include "platform/runtime/AnsiText.h"
 #include "platform/runtime/ScopeExit.h"
+#include "text/UserTexts.h"
 #include "transform/PasswordPair.h"
 #include "transform/PasswordStrength.h"
 #include "transform/PictureTransform.h"
@@ -121,7 +122,7 @@ void TFormPass::Button1Click(TComponent*) {
     ShowErrorBox(refusal);
     // The keyboard goes where the typing is needed: the confirmation unless
     // the password itself is missing.
-    TLabeledEdit* entry = refusal == kEnterPasswordMessage ? lbePass : lbePass2;
+    TLabeledEdit* entry = refusal == Words(Text::EnterPassword) ? lbePass : lbePass2;
     SetFocus(entry->Handle());
     SendMessageW(entry->Handle(), EM_SETSEL, 0, -1);
     return;

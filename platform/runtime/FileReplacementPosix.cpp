@@ -73,7 +73,7 @@ SourceFile::SourceFile(const std::u16string& path) : path_(path), handle_(std::m
   if (h.fd.get() < 0) RaiseOpenError(path, errno);
   if (fstat(h.fd.get(), &h.read) != 0) RaiseReadError(path, errno);
   if (S_ISDIR(h.read.st_mode)) RaiseOpenError(path, EISDIR);
-  if (!S_ISREG(h.read.st_mode)) RaiseOpenRefused(path, kNotRegularReason);
+  if (!S_ISREG(h.read.st_mode)) RaiseOpenRefused(path, Text::NotRegularFile);
   if (h.read.st_nlink > 1) RaiseHardLinked(path, static_cast<int64_t>(h.read.st_nlink));
   // Advisory: it keeps our own runs apart; other programs, and our runs where
   // no lock is to be had, are caught by the check before the swap.
@@ -83,7 +83,7 @@ SourceFile::SourceFile(const std::u16string& path) : path_(path), handle_(std::m
     case Lock::Unavailable:
       break;
     case Lock::HeldElsewhere:
-      RaiseOpenRefused(path, kBusyReason);
+      RaiseOpenRefused(path, Text::OtherRunChanging);
     case Lock::Failed:
       RaiseOpenError(path, error);
   }
@@ -219,10 +219,10 @@ ReplacementFile::ReplacementFile(SourceFile& source, SweptFolders* swept) : sour
   const std::u16string& path = source.Path();
   // A file without write permission stays as it is, even for root, who could
   // otherwise replace it.
-  if ((original.read.st_mode & S_IWUSR) == 0) RaiseReadOnly(path, kReadOnlyPictureReasonNative);
+  if ((original.read.st_mode & S_IWUSR) == 0) RaiseReadOnly(path, Text::ReadOnlyPictureNative);
   if (access(original.name.c_str(), W_OK) != 0) {
     const int error = errno;
-    if (error == EACCES || error == EPERM) RaiseReadOnly(path, kReadOnlyPictureReasonNative);
+    if (error == EACCES || error == EPERM) RaiseReadOnly(path, Text::ReadOnlyPictureNative);
     RaiseCreateError(path, error);
   }
   const std::string folder = FolderOf(original.name);
@@ -234,7 +234,7 @@ ReplacementFile::ReplacementFile(SourceFile& source, SweptFolders* swept) : sour
   if (fd < 0) {
     struct statvfs space {};
     if (error == ENOSPC && statvfs(folder.c_str(), &space) == 0 && space.f_files > 0 && space.f_favail == 0) {
-      RaiseCreateRefused(path, kNoFreeInodesReason);
+      RaiseCreateRefused(path, Text::NoFreeInodes);
     }
     RaiseCreateError(path, error);
   }

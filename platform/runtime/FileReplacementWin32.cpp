@@ -100,7 +100,7 @@ SourceFile::SourceFile(const std::u16string& path) : path_(path), handle_(std::m
   h.file.Reset(CreateFileW(WideText(extended), GENERIC_READ | READ_CONTROL, FILE_SHARE_READ, nullptr,
                            OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
   if (!h.file.valid()) RaiseOpenError(path, LastError());
-  if (GetFileType(h.file.get()) != FILE_TYPE_DISK) RaiseOpenRefused(path, kNotRegularReason);
+  if (GetFileType(h.file.get()) != FILE_TYPE_DISK) RaiseOpenRefused(path, Text::NotRegularFile);
   if (!IdentityOf(h.file.get(), h.identity)) RaiseReadError(path, LastError());
   const FileFacts& facts = h.identity.facts;
   if (facts.attributes & FILE_ATTRIBUTE_DIRECTORY) RaiseOpenError(path, ERROR_ACCESS_DENIED);
@@ -112,7 +112,7 @@ SourceFile::SourceFile(const std::u16string& path) : path_(path), handle_(std::m
   lockAt.OffsetHigh = kRunLockOffsetHigh;
   if (!LockFileEx(h.file.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &lockAt)) {
     const int error = LastError();
-    if (error == ERROR_LOCK_VIOLATION) RaiseOpenRefused(path, kBusyReason);
+    if (error == ERROR_LOCK_VIOLATION) RaiseOpenRefused(path, Text::OtherRunChanging);
     RaiseOpenError(path, error);
   }
   // A symbolic link's target is replaced in its own folder, so the link
@@ -300,7 +300,7 @@ ReplacementFile::ReplacementFile(SourceFile& source, SweptFolders* swept) : sour
   const std::u16string& path = source.Path();
   // Replacing would succeed on a read-only file; its owner asked for it to
   // stay as it is.
-  if (original.identity.facts.attributes & FILE_ATTRIBUTE_READONLY) RaiseReadOnly(path, kReadOnlyPictureReasonWindows);
+  if (original.identity.facts.attributes & FILE_ATTRIBUTE_READONLY) RaiseReadOnly(path, Text::ReadOnlyPictureWindows);
   const std::u16string folder = FolderOf(original.target);
   if (swept == nullptr || swept->FirstTime(Utf16ToUtf8(folder))) RemoveStaleScratchFiles(folder);
   // Unbuffered: the data goes from our buffers to the disk, with no copy in

@@ -18,9 +18,10 @@ struct PathLook {
 PathLook LookAtPath(const std::u16string& path);
 
 // The wording for an error code (errno natively, GetLastError() on
-// Windows), always in Chinese, without a trailing full stop or line break:
+// Windows), in the user's language, without a trailing full stop or line break:
 // our own for the common errors (platform/runtime/FileErrors.h), the
-// system's where it is Chinese, otherwise "系统错误" and the number.
+// system's where it speaks the user's language, otherwise a "system error"
+// and the number.
 std::u16string SystemErrorText(int code);
 
 // The reason to show for a failed file operation: our own wording for a full
@@ -35,5 +36,5 @@ bool FileIsReadOnly(const std::u16string& path);
 
 // What to tell the user about such a file, in the system's own terms, and
 // the whole message naming it (the one the replacement refuses it with).
-const char16_t* ReadOnlyPictureReason();
+std::u16string ReadOnlyPictureReason();
 std::u16string ReadOnlyMessage(const std::u16string& path);

@@ -9,45 +9,45 @@
 #include "platform/runtime/Utf.h"
 
 namespace {
-// Our words for the errors a picture's trip meets often; null for the rest.
-const char16_t* OwnWording(int code) {
+// Our words for the errors a picture's trip meets often; Text::Count for the rest.
+Text OwnWording(int code) {
   switch (code) {
     case EACCES:
-    case EPERM: return kAccessDeniedReason;
-    case ENOENT: return kFileNotFoundReason;
+    case EPERM: return Text::AccessDenied;
+    case ENOENT: return Text::FileNotFound;
     case EBUSY:
-    case ETXTBSY: return kBusyDeviceReason;
-    case EWOULDBLOCK: return kLockedReason;
-    case ENAMETOOLONG: return kNameTooLongReason;
-    case EILSEQ: return kBadNameReason;
-    case ENOMEM: return kOutOfMemoryReason;
+    case ETXTBSY: return Text::DeviceBusy;
+    case EWOULDBLOCK: return Text::PartLocked;
+    case ENAMETOOLONG: return Text::NameTooLong;
+    case EILSEQ: return Text::BadName;
+    case ENOMEM: return Text::OutOfMemory;
     case EMFILE:
-    case ENFILE: return kTooManyOpenFilesReason;
-    case EEXIST: return kAlreadyExistsReason;
+    case ENFILE: return Text::TooManyOpenFiles;
+    case EEXIST: return Text::AlreadyExists;
     case EIO:
-    case EUCLEAN: return kDeviceErrorReason;
+    case EUCLEAN: return Text::DeviceError;
     case ENXIO:
     case ENODEV:
-    case ENOMEDIUM: return kNotReadyReason;
+    case ENOMEDIUM: return Text::NotReady;
     case ESTALE:
     case EHOSTDOWN:
     case EHOSTUNREACH:
     case ENETDOWN:
     case ENETUNREACH:
     case ETIMEDOUT:
-    case ECONNRESET: return kNetworkReason;
-    case EISDIR: return kIsFolderReason;
-    case ENOTDIR: return kNotFolderReason;
+    case ECONNRESET: return Text::NetworkUnreachable;
+    case EISDIR: return Text::IsFolder;
+    case ENOTDIR: return Text::NotFolder;
     case ELOOP:
-    case EMLINK: return kTooManyLinksReason;
+    case EMLINK: return Text::TooManyLinks;
     case ENOTSUP:
     case ENOSYS:
-    case ENOTTY: return kNotSupportedReason;
-    case EXDEV: return kOtherDiskReason;
+    case ENOTTY: return Text::NotSupported;
+    case EXDEV: return Text::OtherDisk;
     case EINVAL:
     case EBADF:
-    case EOVERFLOW: return kInvalidRequestReason;
-    default: return nullptr;
+    case EOVERFLOW: return Text::InvalidRequest;
+    default: return Text::Count;
   }
 }
 }  // namespace
@@ -81,23 +81,23 @@ bool FileIsReadOnly(const std::u16string& path) {
   return access(name.c_str(), W_OK) != 0 && (errno == EACCES || errno == EPERM);
 }
 
-const char16_t* ReadOnlyPictureReason() { return kReadOnlyPictureReasonNative; }
+std::u16string ReadOnlyPictureReason() { return Say<Text::ReadOnlyPictureNative>(); }
 
-std::u16string ReadOnlyMessage(const std::u16string& path) { return ReadOnlyMessageWith(path, kReadOnlyPictureReasonNative); }
+std::u16string ReadOnlyMessage(const std::u16string& path) { return ReadOnlyMessageWith(path, Text::ReadOnlyPictureNative); }
 
 std::u16string SystemErrorText(int code) {
-  if (const char16_t* own = OwnWording(code)) return own;
+  if (const Text own = OwnWording(code); own != Text::Count) return std::u16string(Words(own));
   // The program sets no locale: the C library speaks English.
   const std::u16string text = Utf8ToUtf16(std::strerror(code));
-  return HasChineseCharacter(text) ? text : UnnamedSystemErrorReason(code);
+  return SpeaksUserLanguage(text) ? text : UnnamedSystemErrorReason(code);
 }
 
 std::u16string FileErrorReason(int code) {
   switch (code) {
-    case ENOSPC: return kDiskFullReason;
-    case EDQUOT: return kQuotaReason;
-    case EROFS: return kReadOnlyFileSystemReason;
-    case EFBIG: return kFileSizeLimitReason;
+    case ENOSPC: return Say<Text::DiskFull>();
+    case EDQUOT: return Say<Text::QuotaExceeded>();
+    case EROFS: return Say<Text::ReadOnlyDisk>();
+    case EFBIG: return Say<Text::FileSizeLimit>();
     default: return SystemErrorText(code);
   }
 }

@@ -6,46 +6,46 @@
 #include "platform/runtime/WideText.h"
 
 namespace {
-// Our words for the errors a picture's trip meets often; null for the rest.
-const char16_t* OwnWording(int code) {
+// Our words for the errors a picture's trip meets often; Text::Count for the rest.
+Text OwnWording(int code) {
   switch (code) {
     case ERROR_ACCESS_DENIED:
-    case ERROR_PRIVILEGE_NOT_HELD: return kAccessDeniedReason;
-    case ERROR_FILE_NOT_FOUND: return kFileNotFoundReason;
+    case ERROR_PRIVILEGE_NOT_HELD: return Text::AccessDenied;
+    case ERROR_FILE_NOT_FOUND: return Text::FileNotFound;
     case ERROR_PATH_NOT_FOUND:
-    case ERROR_INVALID_DRIVE: return kPathNotFoundReason;
-    case ERROR_SHARING_VIOLATION: return kInUseReason;
-    case ERROR_LOCK_VIOLATION: return kLockedReason;
+    case ERROR_INVALID_DRIVE: return Text::FolderNotFound;
+    case ERROR_SHARING_VIOLATION: return Text::InUse;
+    case ERROR_LOCK_VIOLATION: return Text::PartLocked;
     case ERROR_FILENAME_EXCED_RANGE:
-    case ERROR_BUFFER_OVERFLOW: return kNameTooLongReason;
+    case ERROR_BUFFER_OVERFLOW: return Text::NameTooLong;
     case ERROR_INVALID_NAME:
-    case ERROR_BAD_PATHNAME: return kBadNameReason;
+    case ERROR_BAD_PATHNAME: return Text::BadName;
     case ERROR_NOT_ENOUGH_MEMORY:
     case ERROR_OUTOFMEMORY:
-    case ERROR_NO_SYSTEM_RESOURCES: return kOutOfMemoryReason;
-    case ERROR_TOO_MANY_OPEN_FILES: return kTooManyOpenFilesReason;
+    case ERROR_NO_SYSTEM_RESOURCES: return Text::OutOfMemory;
+    case ERROR_TOO_MANY_OPEN_FILES: return Text::TooManyOpenFiles;
     case ERROR_FILE_EXISTS:
-    case ERROR_ALREADY_EXISTS: return kAlreadyExistsReason;
+    case ERROR_ALREADY_EXISTS: return Text::AlreadyExists;
     case ERROR_CRC:
     case ERROR_SECTOR_NOT_FOUND:
     case ERROR_WRITE_FAULT:
     case ERROR_READ_FAULT:
     case ERROR_GEN_FAILURE:
-    case ERROR_IO_DEVICE: return kDeviceErrorReason;
-    case ERROR_NOT_READY: return kNotReadyReason;
+    case ERROR_IO_DEVICE: return Text::DeviceError;
+    case ERROR_NOT_READY: return Text::NotReady;
     case ERROR_BAD_NETPATH:
     case ERROR_NETNAME_DELETED:
     case ERROR_BAD_NET_NAME:
-    case ERROR_UNEXP_NET_ERR: return kNetworkReason;
-    case ERROR_DIRECTORY: return kNotFolderReason;
-    case ERROR_CANT_RESOLVE_FILENAME: return kTooManyLinksReason;
-    case ERROR_BUSY: return kBusyDeviceReason;
+    case ERROR_UNEXP_NET_ERR: return Text::NetworkUnreachable;
+    case ERROR_DIRECTORY: return Text::NotFolder;
+    case ERROR_CANT_RESOLVE_FILENAME: return Text::TooManyLinks;
+    case ERROR_BUSY: return Text::DeviceBusy;
     case ERROR_NOT_SUPPORTED:
-    case ERROR_INVALID_FUNCTION: return kNotSupportedReason;
-    case ERROR_NOT_SAME_DEVICE: return kOtherDiskReason;
+    case ERROR_INVALID_FUNCTION: return Text::NotSupported;
+    case ERROR_NOT_SAME_DEVICE: return Text::OtherDisk;
     case ERROR_INVALID_PARAMETER:
-    case ERROR_INVALID_HANDLE: return kInvalidRequestReason;
-    default: return nullptr;
+    case ERROR_INVALID_HANDLE: return Text::InvalidRequest;
+    default: return Text::Count;
   }
 }
 }  // namespace
@@ -100,12 +100,12 @@ bool FileIsReadOnly(const std::u16string& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
 }
 
-const char16_t* ReadOnlyPictureReason() { return kReadOnlyPictureReasonWindows; }
+std::u16string ReadOnlyPictureReason() { return Say<Text::ReadOnlyPictureWindows>(); }
 
-std::u16string ReadOnlyMessage(const std::u16string& path) { return ReadOnlyMessageWith(path, kReadOnlyPictureReasonWindows); }
+std::u16string ReadOnlyMessage(const std::u16string& path) { return ReadOnlyMessageWith(path, Text::ReadOnlyPictureWindows); }
 
 std::u16string SystemErrorText(int code) {
-  if (const char16_t* own = OwnWording(code)) return own;
+  if (const Text own = OwnWording(code); own != Text::Count) return std::u16string(Words(own));
   wchar_t* buffer = nullptr;
   const DWORD length = FormatMessageW(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
@@ -117,18 +117,18 @@ std::u16string SystemErrorText(int code) {
                            text.back() == u'.' || text.back() == u'\u3002')) {
     text.pop_back();
   }
-  // Windows speaks the user's language; Wine has many texts only in
-  // English, even under a Chinese locale.
-  if (!HasChineseCharacter(text)) text = UnnamedSystemErrorReason(code);
+  // Windows speaks the user's display language; Wine has many texts only
+  // in English, even under a Chinese locale.
+  if (!SpeaksUserLanguage(text)) text = UnnamedSystemErrorReason(code);
   return text;
 }
 
 std::u16string FileErrorReason(int code) {
   switch (code) {
     case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL: return kDiskFullReason;
-    case ERROR_WRITE_PROTECT: return kReadOnlyFileSystemReason;
-    case ERROR_FILE_TOO_LARGE: return kFileSizeLimitReason;
+    case ERROR_HANDLE_DISK_FULL: return Say<Text::DiskFull>();
+    case ERROR_WRITE_PROTECT: return Say<Text::ReadOnlyDisk>();
+    case ERROR_FILE_TOO_LARGE: return Say<Text::FileSizeLimit>();
     default: return SystemErrorText(code);
   }
 }

@@ -20,12 +20,10 @@ struct FolderListing {
 };
 
 // Natively: a name whose bytes are not UTF-8 cannot be named again from its
-// text; it is shown with each such byte as \xHH.
-inline constexpr char16_t kNameNotUtf8Reason[] = u"文件名不是有效的 UTF-8；请重命名后再处理";
+// text; it is shown with each such byte as \xHH (Text::NameNotUtf8).
 // Windows drops a trailing dot or space from a name in a path ("sub." means
-// "sub"), so such a name would stand for another file or folder.
-inline constexpr char16_t kNameEndsInDotReason[] =
-    u"名称以点或空格结尾，Windows 会把它当作去掉这个点或空格的另一个名称；请重命名后再处理";
+// "sub"), so such a name would stand for another file or folder
+// (Text::NameEndsInDot).
 
 // Whether a file of this name (without its folder) belongs in the listing.
 using FileNameFilter = std::function<bool(const std::u16string& name)>;
@@ -37,7 +35,7 @@ using FileNameFilter = std::function<bool(const std::u16string& name)>;
 // reparse point) is neither listed nor entered, nor is a mount point, of
 // another file system or of a folder of the same one (a bind mount). A file
 // or folder the filter or the recursion would take but whose name cannot be
-// used (kNameNotUtf8Reason, kNameEndsInDotReason) is reported in unreadable,
+// used (Text::NameNotUtf8, Text::NameEndsInDot) is reported in unreadable,
 // never skipped unsaid. A folder that cannot be read, the given one included,
 // is reported and the rest goes on. Memory grows with the number of names,
 // never with the files' sizes.

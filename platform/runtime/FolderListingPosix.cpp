@@ -15,6 +15,7 @@
 #include "platform/runtime/FileReplacement.h"
 #include "platform/runtime/FileSystem.h"
 #include "platform/runtime/FolderListing.h"
+#include "text/UserTexts.h"
 #include "platform/runtime/Utf.h"
 
 namespace {
@@ -94,7 +95,7 @@ struct Walk {
     std::sort(files.begin(), files.end(), ExplorerOrderLess);
     for (const std::u16string& name : files) listing.files.push_back(Joined(path, name));
     std::sort(unnamable.begin(), unnamable.end(), ExplorerOrderLess);
-    for (const std::u16string& name : unnamable) listing.unreadable.push_back({Joined(path, name), kNameNotUtf8Reason});
+    for (const std::u16string& name : unnamable) listing.unreadable.push_back({Joined(path, name), Say<Text::NameNotUtf8>()});
 
     // One descriptor per level is open at a time: the parent stays open so
     // that each sub-folder is opened relative to it.

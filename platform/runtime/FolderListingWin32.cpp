@@ -19,6 +19,7 @@
 #include "platform/runtime/FileReplacement.h"
 #include "platform/runtime/FileSystem.h"
 #include "platform/runtime/FolderListing.h"
+#include "text/UserTexts.h"
 #include "platform/runtime/FullPath.h"
 #include "platform/runtime/WideText.h"
 
@@ -178,7 +179,7 @@ struct Walk {
       if (StaysInside(Joined(path, name), final, name, false)) listing.files.push_back(Joined(path, name));
     }
     std::sort(unnamable.begin(), unnamable.end(), ExplorerOrderLess);
-    for (const std::u16string& name : unnamable) listing.unreadable.push_back({Joined(path, name), kNameEndsInDotReason});
+    for (const std::u16string& name : unnamable) listing.unreadable.push_back({Joined(path, name), Say<Text::NameEndsInDot>()});
     std::sort(folders.begin(), folders.end(), ExplorerOrderLess);
     for (const std::u16string& name : folders) {
       std::u16string subFinal;

@@ -2,6 +2,7 @@
 
 #include "platform/runtime/Registry.h"
 #include "platform/runtime/WideText.h"
+#include "text/UserTexts.h"
 
 TRegistry::TRegistry() = default;
 
@@ -34,7 +35,7 @@ void TRegistry::WriteString(const std::u16string& name, const std::u16string& va
                           : RegSetValueExW(current_, WideText(name), 0, REG_SZ,
                                            reinterpret_cast<const BYTE*>(value.c_str()), bytes);
   if (result != ERROR_SUCCESS) {
-    throw ERegistryException(u"无法写入注册表值“" + name + u"”");
+    throw ERegistryException(Say<Text::CannotWriteRegistryValue>(name));
   }
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/runtime/Exceptions.h"
+#include "text/UserTexts.h"
 
 void* FindSystemFunction(const wchar_t* dll, const char* name) {
   // The process's activation context (its manifest) applies here as at
@@ -11,11 +12,9 @@ void* FindSystemFunction(const wchar_t* dll, const char* name) {
   if (module == nullptr) module = LoadLibraryW(dll);  // before KB2533623
   void* found = module != nullptr ? reinterpret_cast<void*>(GetProcAddress(module, name)) : nullptr;
   if (found == nullptr) {
-    std::u16string message = u"系统缺少 ";
-    for (const wchar_t* c = dll; *c != 0; ++c) message += static_cast<char16_t>(*c);
-    message += u" 中的 ";
-    for (const char* c = name; *c != 0; ++c) message += static_cast<char16_t>(*c);
-    throw Exception(message);
+    std::u16string function;
+    for (const char* c = name; *c != 0; ++c) function += static_cast<char16_t>(*c);
+    throw Exception(Say<Text::SystemFunctionMissing>(reinterpret_cast<const char16_t*>(dll), function));
   }
   return found;
 }

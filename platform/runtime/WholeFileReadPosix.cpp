@@ -14,8 +14,8 @@ LockedBuffer ReadWholeFile(const std::u16string& path, int64_t sizeLimit) {
   if (file.get() < 0) RaiseOpenError(path, errno);
   struct stat info {};
   if (fstat(file.get(), &info) != 0) RaiseOpenError(path, errno);
-  if (!S_ISREG(info.st_mode)) RaiseOpenRefused(path, kNotRegularReason);
-  if (info.st_size > sizeLimit) throw EFileTooLarge(u"文件“" + path + u"”太大，无法在内存中打开。");
+  if (!S_ISREG(info.st_mode)) RaiseOpenRefused(path, Text::NotRegularFile);
+  if (info.st_size > sizeLimit) throw EFileTooLarge(Say<Text::TooLargeForMemory>(path));
   LockedBuffer bytes(static_cast<size_t>(info.st_size));
   size_t done = 0;
   while (done < bytes.Size()) {

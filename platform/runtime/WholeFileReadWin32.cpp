@@ -19,10 +19,10 @@ LockedBuffer ReadWholeFile(const std::u16string& path, int64_t sizeLimit) {
   OwnedHandle file(CreateFileW(WideText(ExtendedPath(path)), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
                                nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
   if (!file.valid()) RaiseOpenError(path, LastError());
-  if (GetFileType(file.get()) != FILE_TYPE_DISK) RaiseOpenRefused(path, kNotRegularReason);
+  if (GetFileType(file.get()) != FILE_TYPE_DISK) RaiseOpenRefused(path, Text::NotRegularFile);
   LARGE_INTEGER size{};
   if (!GetFileSizeEx(file.get(), &size)) RaiseOpenError(path, LastError());
-  if (size.QuadPart > sizeLimit) throw EFileTooLarge(u"文件“" + path + u"”太大，无法在内存中打开。");
+  if (size.QuadPart > sizeLimit) throw EFileTooLarge(Say<Text::TooLargeForMemory>(path));
   LockedBuffer bytes(static_cast<size_t>(size.QuadPart));
   size_t done = 0;
   while (done < bytes.Size()) {

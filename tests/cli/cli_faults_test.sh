@@ -20,6 +20,10 @@ source "$here/../support/checks.sh"
 source "$here/../support/bounded.sh"
 # A run of a picture of a few hundred MiB, on a busy machine.
 run_limit=300
+source "$here/../support/locales.sh"
+# These checks read the program's Chinese; under Wine the session's locale
+# is Chinese already.
+[ "$mode" = native ] && use_locale zh_CN.UTF-8 "$(dirname "$program")/.."
 source "$here/../support/long_folder.sh"
 
 cli() {

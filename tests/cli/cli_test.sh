@@ -18,6 +18,10 @@ cleanup() {
 trap cleanup EXIT
 source "$here/../support/checks.sh"
 source "$here/../support/bounded.sh"
+source "$here/../support/locales.sh"
+# These checks read the program's Chinese; under Wine the session's locale
+# is Chinese already.
+[ "$mode" = native ] && use_locale zh_CN.UTF-8 "$(dirname "$program")/.."
 
 cli() {
   if [ "$mode" = wine ]; then

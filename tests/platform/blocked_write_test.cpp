@@ -50,7 +50,7 @@ TEST(BlockedWrite, TheMessageSaysWhatBlockedItAndHowToAllowTheProgram) {
   }
   EXPECT_TRUE(Contains(message, u"文件未作改动"));
   EXPECT_FALSE(Contains(message, u"拒绝访问"));
-  EXPECT_FALSE(Contains(message, kAccessDeniedReason)) << "the permissions are not what stopped it";
+  EXPECT_FALSE(Contains(message, Say<Text::AccessDenied>())) << "the permissions are not what stopped it";
 }
 
 #ifdef _WIN32
@@ -139,7 +139,7 @@ TEST(BlockedWrite, ARefusalTheFolderSecurityExplainsKeepsTheUsualWords) {
   ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:(A;OICI;FA;;;WD)", SDDL_REVISION_1, &open, nullptr);
   SetFileSecurityW(folder.c_str(), DACL_SECURITY_INFORMATION, open);
   LocalFree(open);
-  EXPECT_TRUE(Contains(message, kAccessDeniedReason)) << "message: " << Utf16ToUtf8(message);
+  EXPECT_TRUE(Contains(message, Say<Text::AccessDenied>())) << "message: " << Utf16ToUtf8(message);
   EXPECT_FALSE(Contains(message, u"受控制文件夹的访问"));
   EXPECT_EQ(ReadBytes(picture), kPicture);
 }

@@ -12,6 +12,7 @@
 #include "platform/runtime/FileReplacement.h"
 #include "platform/runtime/FileSystem.h"
 #include "tests/support/TestFiles.h"
+#include "text/UserTexts.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -404,7 +405,7 @@ TEST(FileReplacement, ASecondRunIsRefusedAndTheFirstFinishes) {
       SourceFile second(U16(path));
       ADD_FAILURE() << "a second run got in";
     } catch (const EFOpenError& error) {
-      EXPECT_NE(error.Message().find(kBusyReason), std::u16string::npos);
+      EXPECT_NE(error.Message().find(Say<Text::OtherRunChanging>()), std::u16string::npos);
     }
     ReplacementFile replacement(first);
     replacement.Write(kNewContent.data(), kNewContent.size());
@@ -597,7 +598,7 @@ TEST(FileReplacement, FailedWriteLeavesTheOriginalIntact) {
     Replace(U16(path), Bytes(original.size(), 0));
     ADD_FAILURE() << "wrote to a full drive";
   } catch (const Exception& error) {
-    EXPECT_NE(error.Message().find(kDiskFullReason), std::u16string::npos);
+    EXPECT_NE(error.Message().find(Say<Text::DiskFull>()), std::u16string::npos);
   }
   EXPECT_EQ(ReadBytes(path), original);
   std::vector<std::filesystem::path> left;

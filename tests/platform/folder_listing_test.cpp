@@ -13,6 +13,7 @@
 #include "platform/runtime/FolderListing.h"
 #include "platform/runtime/Utf.h"
 #include "tests/support/TestFiles.h"
+#include "text/UserTexts.h"
 #include "transform/FolderPictures.h"
 
 #ifdef _WIN32
@@ -139,7 +140,7 @@ TEST(ListFolderFiles, ANameEndingInADotOrASpaceIsReportedNotTakenForAnother) {
   std::set<std::u16string> reported;
   for (const UnreadableFolder& entry : listing.unreadable) {
     reported.insert(entry.path);
-    EXPECT_EQ(entry.reason, kNameEndsInDotReason);
+    EXPECT_EQ(entry.reason, Say<Text::NameEndsInDot>());
   }
   EXPECT_EQ(reported, (std::set<std::u16string>{U16(dir / u"sub."), U16(dir / u"sub ")}));
   // Not asked to go down, the folders are not looked at.
@@ -181,7 +182,7 @@ TEST(ListFolderFiles, AnUnreadableSubFolderIsReportedAndTheRestListed) {
                                                                "sub2/deeper/x.bmp", "sub10/z.png"}));
   ASSERT_EQ(pictures.unreadable.size(), 1u);
   EXPECT_EQ(pictures.unreadable[0].path, U16(dir / u"sub3"));
-  EXPECT_EQ(pictures.unreadable[0].reason, kAccessDeniedReason);
+  EXPECT_EQ(pictures.unreadable[0].reason, Say<Text::AccessDenied>());
 }
 
 // Links to a folder and to a picture outside, and (as root) a file system
@@ -227,7 +228,7 @@ TEST(ListFolderFiles, NamesThatAreNotUtf8AreReportedReadablyNeverSkippedUnsaid) 
   ASSERT_EQ(flat.unreadable.size(), 2u);
   EXPECT_EQ(Utf16ToUtf8(flat.unreadable[0].path), (base / "caf\xC3\xA9\\xE9.jpg").string());
   EXPECT_EQ(Utf16ToUtf8(flat.unreadable[1].path), (base / "pic\\xFF.png").string());
-  EXPECT_EQ(flat.unreadable[1].reason, kNameNotUtf8Reason);
+  EXPECT_EQ(flat.unreadable[1].reason, Say<Text::NameNotUtf8>());
 
   const FolderListing deep = ListFolderPictures(U16(dir.Path()), true);
   ASSERT_EQ(deep.unreadable.size(), 3u);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "text/UserTexts.h"
 #include "transform/PasswordPair.h"
 
 namespace {
@@ -9,12 +10,12 @@ TEST(CheckPasswordPair, NamesTheFirstProblemOrNone) {
     std::u16string confirmation;
     std::u16string message;
   } cases[] = {
-      {u"", u"", kEnterPasswordMessage},
-      {u"", u"密码", kEnterPasswordMessage},
-      {u"密码", u"", kConfirmPasswordMessage},
-      {u"密码", u"密马", kPasswordsDifferMessage},
-      {u"abc", u"ABC", kPasswordsDifferMessage},
-      {u"abc", u"abc ", kPasswordsDifferMessage},
+      {u"", u"", Say<Text::EnterPassword>()},
+      {u"", u"密码", Say<Text::EnterPassword>()},
+      {u"密码", u"", Say<Text::ConfirmPassword>()},
+      {u"密码", u"密马", Say<Text::PasswordsDiffer>()},
+      {u"abc", u"ABC", Say<Text::PasswordsDiffer>()},
+      {u"abc", u"abc ", Say<Text::PasswordsDiffer>()},
       {u"密码", u"密码", u""},
       {u" ", u" ", u""},
   };

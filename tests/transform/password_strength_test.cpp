@@ -1,30 +1,31 @@
 #include <gtest/gtest.h>
 
 #include "platform/runtime/Utf.h"
+#include "text/UserTexts.h"
 #include "transform/PasswordStrength.h"
 
 namespace {
 TEST(WeakPasswordHint, NamesWhatMakesAPasswordEasyToGuess) {
   const struct {
     std::u16string password;
-    const char16_t* hint;
+    std::u16string hint;
   } cases[] = {
       // Common ones first, whatever their length or letter case.
-      {u"123456", kCommonPasswordHint},
-      {u"Password", kCommonPasswordHint},
-      {u"5201314", kCommonPasswordHint},
-      {u"1234567890", kCommonPasswordHint},
+      {u"123456", Say<Text::CommonPassword>()},
+      {u"Password", Say<Text::CommonPassword>()},
+      {u"5201314", Say<Text::CommonPassword>()},
+      {u"1234567890", Say<Text::CommonPassword>()},
       // Short: fewer than 8 characters, a Chinese one or a pair counted once.
-      {u"ab", kShortPasswordHint},
-      {u"a1!b2@c", kShortPasswordHint},
-      {u"我的密码很好记", kShortPasswordHint},
-      {u"\U0001F600\U0001F600\U0001F600\U0001F600x1!", kShortPasswordHint},
+      {u"ab", Say<Text::ShortPassword>()},
+      {u"a1!b2@c", Say<Text::ShortPassword>()},
+      {u"我的密码很好记", Say<Text::ShortPassword>()},
+      {u"\U0001F600\U0001F600\U0001F600\U0001F600x1!", Say<Text::ShortPassword>()},
       // Long enough, but of one kind.
-      {u"73910482", kOneKindPasswordHint},
-      {u"correcthorse", kOneKindPasswordHint},
-      {u"CORRECTHORSE", kOneKindPasswordHint},
-      {u"--------", kOneKindPasswordHint},
-      {u"密密密密密密密密", kOneKindPasswordHint},
+      {u"73910482", Say<Text::OneKindPassword>()},
+      {u"correcthorse", Say<Text::OneKindPassword>()},
+      {u"CORRECTHORSE", Say<Text::OneKindPassword>()},
+      {u"--------", Say<Text::OneKindPassword>()},
+      {u"密密密密密密密密", Say<Text::OneKindPassword>()},
       // Mixed and long enough: no remark.
       {u"a1!b2@c3", u""},
       {u"CorrectHorse", u""},

@@ -5,10 +5,11 @@
 #include <vector>
 
 #include "crypto/TextEntryPoints.h"
-#include "platform/runtime/FileSystem.h"
 #include "platform/runtime/AnsiText.h"
+#include "platform/runtime/FileSystem.h"
 #include "tests/support/ReferenceCipher.h"
 #include "tests/support/TestFiles.h"
+#include "text/UserTexts.h"
 #include "transform/Crc32.h"
 #include "transform/PictureLook.h"
 #include "transform/PictureTransform.h"
@@ -264,7 +265,7 @@ TEST(TransformGuard, RefusesAnEncryptionThatWouldNotDecryptBack) {
     TransformPicture(U16(path), true, kTagInWindowPassword, Answering([&](Suspicion) { return asked = true; }));
     ADD_FAILURE() << "the encryption was written";
   } catch (const EPasswordCannotProtect& error) {
-    EXPECT_EQ(error.Message(), kPasswordCannotProtectMessage);
+    EXPECT_EQ(error.Message(), Say<Text::PasswordCannotProtect>());
   }
   EXPECT_FALSE(asked);
   EXPECT_EQ(ReadBytes(path), before);

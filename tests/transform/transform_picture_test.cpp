@@ -5,11 +5,12 @@
 #include <fstream>
 
 #include "platform/runtime/Exceptions.h"
-#include "transform/PictureErrors.h"
 #include "tests/support/ReferenceCipher.h"
 #include "tests/support/TestFiles.h"
-#include "transform/PictureTransform.h"
+#include "text/UserTexts.h"
 #include "transform/PictureBatch.h"
+#include "transform/PictureErrors.h"
+#include "transform/PictureTransform.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -35,10 +36,10 @@ TEST(CheckPictureFile, ChecksExistenceFirstThenTheType) {
   }
   std::filesystem::create_directory(dir / u"folder.bmp");
   const std::pair<std::u16string, std::u16string> cases[] = {
-      {u"photo.jpeg", kUnsupportedTypeMessage}, {u"PHOTO.JPG", u""},
+      {u"photo.jpeg", Say<Text::UnsupportedFile>()}, {u"PHOTO.JPG", u""},
       {u"Photo.Png", u""},                      {u"x.BMP", u""},
-      {u"noext", kUnsupportedTypeMessage},      {u"missing.bmp", kFileMissingMessage},
-      {u"missing.gif", kFileMissingMessage},    {u"folder.bmp", kFileMissingMessage},
+      {u"noext", Say<Text::UnsupportedFile>()},      {u"missing.bmp", Say<Text::FileMissing>()},
+      {u"missing.gif", Say<Text::FileMissing>()},    {u"folder.bmp", Say<Text::FileMissing>()},
   };
   for (const auto& [name, message] : cases) {
     SCOPED_TRACE(std::string(name.begin(), name.end()));

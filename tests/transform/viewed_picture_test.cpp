@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "tests/support/TestFiles.h"
+#include "text/UserTexts.h"
 #include "transform/PictureTransform.h"
 #include "transform/ViewedPicture.h"
 
@@ -126,8 +127,8 @@ TEST(ViewedPicture, WhatCannotBeShownSaysWhy) {
   } cases[] = {
       {u"cut.jpg", kViewedFileSizeLimit, ViewedContent::Unreadable, u"太短"},
       {u"short.bmp", kViewedFileSizeLimit, ViewedContent::Unreadable, u"太短"},
-      {u"missing.jpg", kViewedFileSizeLimit, ViewedContent::Unreadable, kFileMissingMessage},
-      {u"other.gif", kViewedFileSizeLimit, ViewedContent::Unreadable, kUnsupportedTypeMessage},
+      {u"missing.jpg", kViewedFileSizeLimit, ViewedContent::Unreadable, Say<Text::FileMissing>()},
+      {u"other.gif", kViewedFileSizeLimit, ViewedContent::Unreadable, Say<Text::UnsupportedFile>()},
       {u"large.jpg", static_cast<int64_t>(encrypted.size()) - 1, ViewedContent::TooLarge, u"太大"},
   };
   const ViewKey key(u"vornik");
