@@ -157,7 +157,18 @@ std::u16string BatchSummaryText(const BatchSummary& summary, bool encrypt) {
   std::u16string text = DecimalText(summary.done) + (encrypt ? u" 个文件已加密，" : u" 个文件已解密，");
   if (!summary.skipped.empty()) text += DecimalText(summary.skipped.size()) + u" 个已跳过，";
   text += DecimalText(summary.failures.size()) + u" 个失败";
-  if (summary.cancelled) text += u"，" + DecimalText(summary.notDone) + u" 个已取消";
+  // After a cancel the counts are the list's: the file in hand 已取消, those
+  // after it 未处理.
+  if (summary.cancelled) {
+    size_t cancelled = 0;
+    size_t notDone = 0;
+    for (const BatchFileOutcome& outcome : summary.outcomes) {
+      if (outcome.state == BatchFileState::Cancelled) ++cancelled;
+      if (outcome.state == BatchFileState::NotDone) ++notDone;
+    }
+    if (cancelled > 0) text += u"，" + DecimalText(cancelled) + u" 个已取消";
+    if (notDone > 0) text += u"，" + DecimalText(notDone) + u" 个未处理";
+  }
   return text;
 }
 

@@ -197,7 +197,7 @@ if [ "$mode" = native ]; then
     [ $status -eq 1 ] || sed "s/^/    exit $status: /" "$work/err"
     check "$what: says the picture in hand was cancelled" grep -qx "已取消：$stop/big1.bmp" "$work/err"
     if [ ${#sent[@]} -eq 2 ]; then
-      check "$what: the summary ends the output" test "$(tail -n 1 "$work/out")" = "1 个文件已加密，0 个失败，2 个已取消"
+      check "$what: the summary ends the output" test "$(tail -n 1 "$work/out")" = "1 个文件已加密，0 个失败，1 个已取消，1 个未处理"
       check "$what: the picture before is encrypted" same "$stop/small.png" "$fixtures/photo-vornik.png"
     fi
     check "$what: the pictures in hand and after are unchanged" eval \
