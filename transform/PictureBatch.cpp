@@ -131,8 +131,12 @@ BatchSummary TransformPictures(const std::vector<std::u16string>& files, bool en
     std::unique_ptr<ReadyReplacement> ready;
     PictureOutcome outcome = PrepareListedPicture(path, encrypt, password, options, run, ready);
     if (outcome.result == PictureResult::Declined && skip) outcome = PictureOutcome::Skipped(outcome.suspicion);
-    finishedBytes += sizes[i];
-    observer.Advanced(finishedBytes);
+    // A cancelled file was not gone through: the progress stays where it
+    // stopped instead of jumping to the file's end.
+    if (outcome.result != PictureResult::Cancelled) {
+      finishedBytes += sizes[i];
+      observer.Advanced(finishedBytes);
+    }
     if (ready) {
       commits.HandOver(i, std::move(ready));
       report.AddFinished(commits, false);
