@@ -95,6 +95,7 @@ enum class Text : uint16_t {
   SummarySkipped,
   SummaryFailed,
   SummaryCancelled,
+  SummaryNotDone,
   // vornik-cli.
   CliUsage,
   CliMoreHelp,
@@ -244,6 +245,7 @@ inline constexpr UserTextForms kUserTexts[] = {
     {Text::SummarySkipped, u"{1}，{2} 个已跳过", u"{1}, skipped: {2}"},
     {Text::SummaryFailed, u"{1}，{2} 个失败", u"{1}, failed: {2}"},
     {Text::SummaryCancelled, u"{1}，{2} 个已取消", u"{1}, cancelled: {2}"},
+    {Text::SummaryNotDone, u"{1}，{2} 个未处理", u"{1}, not processed: {2}"},
 
     {Text::CliUsage,
      u"用法：vornik-cli encrypt|decrypt [--codepage N] [--force] [--quiet] [-r] 文件或文件夹...\n"

@@ -132,8 +132,12 @@ BatchSummary TransformPictures(const std::vector<std::u16string>& files, bool en
     std::unique_ptr<ReadyReplacement> ready;
     PictureOutcome outcome = PrepareListedPicture(path, encrypt, password, options, run, ready);
     if (outcome.result == PictureResult::Declined && skip) outcome = PictureOutcome::Skipped(outcome.suspicion);
-    finishedBytes += sizes[i];
-    observer.Advanced(finishedBytes);
+    // A cancelled file was not gone through: the progress stays where it
+    // stopped instead of jumping to the file's end.
+    if (outcome.result != PictureResult::Cancelled) {
+      finishedBytes += sizes[i];
+      observer.Advanced(finishedBytes);
+    }
     if (ready) {
       commits.HandOver(i, std::move(ready));
       report.AddFinished(commits, false);
@@ -159,7 +163,18 @@ std::u16string BatchSummaryText(const BatchSummary& summary, bool encrypt) {
       encrypt ? Say<Text::SummaryEncrypted>(summary.done) : Say<Text::SummaryDecrypted>(summary.done);
   if (!summary.skipped.empty()) text = Say<Text::SummarySkipped>(text, summary.skipped.size());
   text = Say<Text::SummaryFailed>(text, summary.failures.size());
-  if (summary.cancelled) text = Say<Text::SummaryCancelled>(text, summary.notDone);
+  // After a cancel the counts are the list's: the file in hand cancelled,
+  // those after it not processed.
+  if (summary.cancelled) {
+    size_t cancelled = 0;
+    size_t notDone = 0;
+    for (const BatchFileOutcome& outcome : summary.outcomes) {
+      if (outcome.state == BatchFileState::Cancelled) ++cancelled;
+      if (outcome.state == BatchFileState::NotDone) ++notDone;
+    }
+    if (cancelled > 0) text = Say<Text::SummaryCancelled>(text, cancelled);
+    if (notDone > 0) text = Say<Text::SummaryNotDone>(text, notDone);
+  }
   return text;
 }
 

@@ -79,8 +79,8 @@ BatchSummary TransformPictures(const std::vector<std::u16string>& files, bool en
                                const std::u16string& password, BatchObserver& observer,
                                const std::atomic<bool>* cancel = nullptr);
 
-// "N 个文件已加密，M 个失败", with the files skipped and those left alone
-// after a cancel.
+// "N 个文件已加密，M 个失败", with the files skipped and, after a cancel,
+// as many 已取消 and 未处理 as the list shows.
 std::u16string BatchSummaryText(const BatchSummary& summary, bool encrypt);
 
 // One file's line of a summary's list: 已加密 / 已解密 / 已跳过（原因） /

@@ -204,13 +204,52 @@ if [ "$mode" = native ]; then
     [ $status -eq 1 ] || sed "s/^/    exit $status: /" "$work/err"
     check "$what: says the picture in hand was cancelled" grep -qx "已取消：$stop/big1.bmp" "$work/err"
     if [ ${#sent[@]} -eq 2 ]; then
-      check "$what: the summary ends the output" test "$(tail -n 1 "$work/out")" = "1 个文件已加密，0 个失败，2 个已取消"
+      check "$what: the summary ends the output" test "$(tail -n 1 "$work/out")" = "1 个文件已加密，0 个失败，1 个已取消，1 个未处理"
       check "$what: the picture before is encrypted" same "$stop/small.png" "$fixtures/photo-vornik.png"
     fi
     check "$what: the pictures in hand and after are unchanged" eval \
       'same "$stop/big1.bmp" "$work/stop.bmp" && same "$stop/big2.bmp" "$work/stop.bmp"'
     check "$what: no scratch file left" only "$stop" big1.bmp big2.bmp small.png
   done
+
+  # A stop on a terminal: the progress line stays where the work stopped
+  # and never shows the cancelled picture as gone through. The run is held
+  # as above while the signal is sent.
+  rm -f "$stop"/.vornik-*.tmp "$work/tty.log"
+  script -qfec "printf 'vornik\\n' | '$program' encrypt '$stop/big1.bmp'" /dev/null >"$work/tty.log" 2>&1 &
+  shell=$!
+  # The program is a grandchild of script, under its shell.
+  descendant_named() {
+    local pid child
+    for pid in $(cat /proc/"$1"/task/*/children 2>/dev/null); do
+      [ "$(cat /proc/"$pid"/comm 2>/dev/null)" = "$2" ] && { echo "$pid"; return; }
+      child=$(descendant_named "$pid" "$2")
+      [ -n "$child" ] && { echo "$child"; return; }
+    done
+  }
+  run=
+  for ((tries = 0; tries < 1000; tries++)); do
+    run=$(descendant_named "$shell" vornik-cli)
+    [ -n "$run" ] && break
+    sleep 0.01
+  done
+  check "terminal: the run was found" test -n "$run"
+  wait_mid_save "$stop" 4
+  kill -STOP "$run"
+  check "terminal: held mid-save" eval 'wait_stopped "$run" &&
+    test "$(stat -c %s "$stop"/.vornik-*.tmp)" -lt $((100 << 20))'
+  kill -INT "$run"
+  kill -CONT "$run"
+  if ! timeout 60 tail --pid="$shell" -f /dev/null; then
+    echo "terminal: the run did not end within 60 s"
+    kill -KILL "$run" "$shell" 2>/dev/null
+  fi
+  wait "$shell"
+  shown=$(tr '\r' '\n' <"$work/tty.log" | grep -o '[0-9]*% ' | tr -d '% ' | sort -n | tail -n 1)
+  check "terminal: progress was shown" test -n "$shown"
+  check "terminal: the progress never went past the stop (at most ${shown:-?}%)" test "${shown:-100}" -lt 75
+  check "terminal: the cancel was said" grep -q "已取消：$stop/big1.bmp" "$work/tty.log"
+  check "terminal: the picture is unchanged" same "$stop/big1.bmp" "$work/stop.bmp"
 
   # A signal while a line waits on a pipe filled beforehand: the write goes
   # on once the pipe is read, and the lines after it still come.

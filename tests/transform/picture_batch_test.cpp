@@ -101,13 +101,13 @@ const BatchCase kCases[] = {
     {"a suspicious file declined", {u"photo-vornik.png", u"photo.bmp"}, -1, false, 1, 1, 1, 0,
      u"1 个文件已加密，1 个失败", "kw", "DW", "FD"},
     {"a cancel during the first of two", {u"photo.bmp", u"photo.png"}, 0, false, 0, 0, 0, 2,
-     u"0 个文件已加密，0 个失败，2 个已取消", "kk", "C", "CN"},
+     u"0 个文件已加密，0 个失败，1 个已取消，1 个未处理", "kk", "C", "CN"},
     {"a cancel during the second of three", {u"photo.bmp", u"photo.png", u"photo.jpg"}, 1, false, 1, 0, 0, 2,
-     u"1 个文件已加密，0 个失败，2 个已取消", "wkk", "WC", "DCN"},
+     u"1 个文件已加密，0 个失败，1 个已取消，1 个未处理", "wkk", "WC", "DCN"},
     {"a cancel while asked about the first of two", {u"photo-vornik.png", u"photo.bmp"}, -1, true, 0, 0, 0, 2,
-     u"0 个文件已加密，0 个失败，2 个已取消", "kk", "C", "CN"},
+     u"0 个文件已加密，0 个失败，1 个已取消，1 个未处理", "kk", "C", "CN"},
     {"a failure, then a cancel", {kMissing, u"photo.bmp", u"photo.png"}, 1, false, 0, 1, 0, 2,
-     u"0 个文件已加密，1 个失败，2 个已取消", "kkk", "FC", "FCN"},
+     u"0 个文件已加密，1 个失败，1 个已取消，1 个未处理", "kkk", "FC", "FCN"},
 };
 
 TEST(TransformPictures, CountsWhatWasDoneFailedAndLeftAlone) {

@@ -164,7 +164,7 @@ awaitprogress pbProgress 1 700
 screenshot "${ART}\batch-working.bmp"
 click Button2
 awaittext lblProgress "个已取消"
-expecttext lblProgress "2 个文件已加密，0 个失败，3 个已取消"
+expecttext lblProgress "2 个文件已加密，0 个失败，1 个已取消，2 个未处理"
 screenshot "${ART}\batch-cancelled.bmp"
 click Button2
 exit 0

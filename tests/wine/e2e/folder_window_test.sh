@@ -43,10 +43,12 @@ linecount memFiles 3
 expectline memFiles a9.Jpg
 expectline memFiles A10.BMP
 expectline memFiles done.png
+expecttext lblLook "1 张图片似乎已经加密过，将被跳过"
 check cbSubFolders
 expectchecked cbSubFolders 1
 linecount memFiles 4
 expectline memFiles "sub 2\deep.PNG"
+expecttext lblLook "1 张图片似乎已经加密过，将被跳过"
 check cbSubFolders
 linecount memFiles 3
 settext lbePass vornik
@@ -74,6 +76,7 @@ window FormPass
 expecttext Panel1 "解密：${W}\album"
 check cbSubFolders
 linecount memFiles 4
+expecttext lblLook "1 张图片似乎没有加密过，将被跳过"
 settext lbePass vornik
 settext lbePass2 vornik
 click Button1
@@ -155,15 +158,15 @@ attach FormPass
 exitothers 0
 awaittext Panel1 "加密：2 个文件"
 linecount memFiles 2
-expectline memFiles inside\a.bmp
-expectline memFiles inside\b.png
+expectline memFiles "inside\a.bmp"
+expectline memFiles "inside\b.png"
 settext lbePass vornik
 settext lbePass2 vornik
 click Button1
 awaittext lblProgress "个失败"
 expecttext lblProgress "2 个文件已加密，0 个失败"
 linecount memFiles 2
-expectline memFiles inside\a.bmp：已加密
+expectline memFiles "inside\a.bmp：已加密"
 click Button2
 exit 0
 SCRIPT
@@ -200,7 +203,7 @@ awaittext lblProgress "正在加密（3/5）"
 awaitprogress pbProgress 1 700
 click Button2
 awaittext lblProgress "个已取消"
-expecttext lblProgress "2 个文件已加密，0 个失败，3 个已取消"
+expecttext lblProgress "2 个文件已加密，0 个失败，1 个已取消，2 个未处理"
 expectline memFiles c1.bmp：已加密
 expectline memFiles c2.bmp：已加密
 expectline memFiles c3.bmp：已取消
