@@ -100,16 +100,8 @@ void BatchWindow::LookAtArrivals() {
   for (const std::u16string& file : expanded_.files) {
     if (expanded_.fromFolders.count(file) == 0 && looked_.insert(file).second) arrived.push_back(file);
   }
-  const size_t folderSkips = LookAtFolderPictures();
   const EarlyLook arrivals = LookBeforePassword(arrived, Encrypting());
-  if (arrivals.count == 0 && arrivals.readOnly == 0) {
-    if (folderSkips != folderSkips_) {
-      folderSkips_ = folderSkips;
-      controls_.look->SetCaption(EarlyLookNamingText());
-    }
-    return;
-  }
-  folderSkips_ = folderSkips;
+  if (arrivals.count == 0 && arrivals.readOnly == 0) return;
   if (arrivals.count > 0) look_.suspicion = arrivals.suspicion;
   look_.count += arrivals.count;
   look_.readOnly += arrivals.readOnly;
@@ -121,41 +113,9 @@ void BatchWindow::LookAtArrivals() {
   controls_.look->SetCaption(EarlyLookNamingText());
 }
 
-// A folder's pictures that already are what the action makes are skipped
-// without a question: how many they are, counted over the folders as now
-// expanded (包括子文件夹 may add or drop some).
-size_t BatchWindow::LookAtFolderPictures() {
-  size_t skips = 0;
-  for (const std::u16string& file : expanded_.fromFolders) {
-    auto looked = folderLooked_.find(file);
-    if (looked == folderLooked_.end()) {
-      const Suspicion suspicion = LookBeforePassword(file, Encrypting());
-      const bool alreadyThere = suspicion == Suspicion::LooksEncrypted || suspicion == Suspicion::LooksPlain;
-      looked = folderLooked_.emplace(file, alreadyThere).first;
-    }
-    if (looked->second) ++skips;
-  }
-  return skips;
-}
-
-std::u16string BatchWindow::FolderSkipsText() const {
-  if (folderSkips_ == 0) return {};
-  std::u16string text = EarlyLookText({Encrypting() ? Suspicion::LooksEncrypted : Suspicion::LooksPlain, folderSkips_, 0});
-  constexpr char16_t kOnePicture[] = u"这张图片";
-  if (text.rfind(kOnePicture, 0) == 0) text.replace(0, std::char_traits<char16_t>::length(kOnePicture), u"1 张图片");
-  return text + u"，将被跳过";
-}
-
 // Among several pictures the line says which look wrong: the first two in
 // the list's order, then "等"; one of them is counted, not "这张".
 std::u16string BatchWindow::EarlyLookNamingText() const {
-  const std::u16string named = EarlyLookNamedText();
-  const std::u16string skips = FolderSkipsText();
-  if (named.empty() || skips.empty()) return named + skips;
-  return named + u"；" + skips;
-}
-
-std::u16string BatchWindow::EarlyLookNamedText() const {
   std::u16string text = EarlyLookText(look_);
   const std::vector<std::u16string>& files = Selection().files;
   if (files.size() < 2 || look_.count == 0 || look_.readOnly != 0) return text;

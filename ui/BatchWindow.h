@@ -7,7 +7,6 @@
 #include <windows.h>
 
 #include <array>
-#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -83,9 +82,6 @@ class BatchWindow {
   void EnableEntry(bool enabled);
   void LookAtArrivals();
   std::u16string EarlyLookNamingText() const;
-  std::u16string EarlyLookNamedText() const;
-  size_t LookAtFolderPictures();
-  std::u16string FolderSkipsText() const;
   // A path as the list shows it: from the folder the caption names.
   std::u16string Listed(const std::u16string& path) const;
 
@@ -110,10 +106,6 @@ class BatchWindow {
   std::set<std::u16string> looked_;
   EarlyLook look_;
   std::set<std::u16string> doubted_;  // those of them that look wrong
-  // A folder's pictures looked at, and whether each already is what the
-  // action would make of it (skipped unasked).
-  std::map<std::u16string, bool> folderLooked_;
-  size_t folderSkips_ = 0;
   bool folderMode_ = false;
   // What the work goes through: the selection, its folders standing for
   // their pictures.

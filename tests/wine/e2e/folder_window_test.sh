@@ -43,12 +43,10 @@ linecount memFiles 3
 expectline memFiles a9.Jpg
 expectline memFiles A10.BMP
 expectline memFiles done.png
-expecttext lblLook "1 张图片似乎已经加密过，将被跳过"
 check cbSubFolders
 expectchecked cbSubFolders 1
 linecount memFiles 4
 expectline memFiles "sub 2\deep.PNG"
-expecttext lblLook "1 张图片似乎已经加密过，将被跳过"
 check cbSubFolders
 linecount memFiles 3
 settext lbePass vornik
@@ -76,7 +74,6 @@ window FormPass
 expecttext Panel1 "解密：${W}\album"
 check cbSubFolders
 linecount memFiles 4
-expecttext lblLook "1 张图片似乎没有加密过，将被跳过"
 settext lbePass vornik
 settext lbePass2 vornik
 click Button1
