@@ -7,30 +7,13 @@
 #include <new>
 #include <optional>
 
+#include "platform/runtime/OwnedHandlesWin32.h"
 #include "platform/runtime/SystemFunction.h"
 #include "transform/PictureOrientation.h"
 #include "transform/ViewedPicture.h"
 #include "transform/ViewedPictureSize.h"
 
 namespace {
-// Releases a COM interface when it goes.
-template <typename T>
-class ComRef {
- public:
-  ComRef() = default;
-  ~ComRef() {
-    if (p_ != nullptr) p_->Release();
-  }
-  ComRef(const ComRef&) = delete;
-  ComRef& operator=(const ComRef&) = delete;
-  T* operator->() const { return p_; }
-  T* get() const { return p_; }
-  T** out() { return &p_; }
-
- private:
-  T* p_ = nullptr;
-};
-
 constexpr char16_t kUndecodableMessage[] = u"无法显示这张图片：图片已损坏，或者不是 BMP、JPEG、PNG 图片。";
 
 DecodedPicture Problem(const std::u16string& text) {

@@ -16,12 +16,13 @@
 #include <string>
 
 #include "platform/runtime/ExplorerOrder.h"
-#include "platform/runtime/FileReplacement.h"
+#include "platform/runtime/FileIdentityWin32.h"
 #include "platform/runtime/FileSystem.h"
 #include "platform/runtime/FolderListing.h"
-#include "text/UserTexts.h"
 #include "platform/runtime/FullPath.h"
+#include "platform/runtime/ScratchFileNames.h"
 #include "platform/runtime/WideText.h"
+#include "text/UserTexts.h"
 
 namespace {
 std::u16string Joined(const std::u16string& folder, const std::u16string& name) {
@@ -41,24 +42,6 @@ bool EndsInDotOrSpace(const std::u16string& name) { return name.back() == u'.' |
 bool UnderWine() {
   static const bool wine = GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
   return wine;
-}
-
-// The path the system reaches through an open handle, \\?\ form; empty when
-// it cannot tell.
-std::u16string FinalPath(HANDLE file) {
-  DWORD size = MAX_PATH;
-  std::u16string path;
-  while (size > 0) {
-    path.assign(size, u'\0');
-    const DWORD got = GetFinalPathNameByHandleW(file, WideBuffer(path), size, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-    if (got == 0) return {};
-    if (got < size) {
-      path.resize(got);
-      return path;
-    }
-    size = got;
-  }
-  return {};
 }
 
 bool SamePath(const std::u16string& a, const std::u16string& b) {
