@@ -26,22 +26,7 @@ source "$here/../support/locales.sh"
 root=false
 [ "$(id -u)" = 0 ] && root=true
 
-cli() {
-  if [ "$mode" = wine ]; then
-    "$here/../wine/wine-run.sh" "$program" "$@"
-  else
-    timeout --kill-after=10 120 "$program" "$@"
-  fi
-}
-
-# The program's view of a file in the work folder.
-arg() {
-  if [ "$mode" = wine ]; then
-    printf 'Z:%s' "$work/$1" | tr / '\\'
-  else
-    printf '%s' "$work/$1"
-  fi
-}
+source "$here/cli_runs.sh"
 
 # mounted POINT: remembers a mount for the cleanup.
 mounted() { mounts+=("$1"); }

@@ -36,22 +36,7 @@ set_language() {
   fi
 }
 
-# Every run is bounded: wine-run.sh under Wine, timeout natively.
-cli() {
-  if [ "$mode" = wine ]; then
-    "$here/../wine/wine-run.sh" "$program" "$@"
-  else
-    timeout --kill-after=5 120 "$program" "$@"
-  fi
-}
-
-arg() {
-  if [ "$mode" = wine ]; then
-    printf 'Z:%s' "$work/$1" | tr / '\\'
-  else
-    printf '%s' "$work/$1"
-  fi
-}
+source "$here/cli_runs.sh"
 
 # Under Wine the program ends its lines with CR LF.
 unix_lines() { sed -i 's/\r$//' "$@"; }
