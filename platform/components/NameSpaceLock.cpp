@@ -1,24 +1,5 @@
 #include "platform/components/NameSpaceLock.h"
 
-void ReentrantReadWriteSync::BeginRead() {
-  std::unique_lock<std::mutex> lock(mutex_);
-  if (writeDepth_ > 0 && writer_ == std::this_thread::get_id()) {
-    ++writerReads_;
-    return;
-  }
-  changed_.wait(lock, [this] { return writeDepth_ == 0; });
-  ++readers_;
-}
-
-void ReentrantReadWriteSync::EndRead() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  if (writerReads_ > 0 && writer_ == std::this_thread::get_id()) {
-    --writerReads_;
-    return;
-  }
-  if (readers_ > 0 && --readers_ == 0) changed_.notify_all();
-}
-
 bool ReentrantReadWriteSync::BeginWrite() {
   std::unique_lock<std::mutex> lock(mutex_);
   const auto self = std::this_thread::get_id();
@@ -26,7 +7,7 @@ bool ReentrantReadWriteSync::BeginWrite() {
     ++writeDepth_;
     return true;
   }
-  changed_.wait(lock, [this] { return writeDepth_ == 0 && readers_ == 0; });
+  changed_.wait(lock, [this] { return writeDepth_ == 0; });
   writer_ = self;
   writeDepth_ = 1;
   return true;

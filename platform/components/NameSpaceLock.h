@@ -8,19 +8,16 @@
 class IReadWriteSync {
  public:
   virtual ~IReadWriteSync() = default;
-  virtual void BeginRead() = 0;
-  virtual void EndRead() = 0;
   // Always true here: the lock is never handed over while it is waited for.
   virtual bool BeginWrite() = 0;
   virtual void EndWrite() = 0;
 };
 
-// Many readers or one writer; the writing thread may nest BeginWrite and
-// BeginRead inside its write.
+// One writer at a time; the writing thread may nest BeginWrite inside its
+// write. Nothing reads the name space without writing, so there is no read
+// side to take.
 class ReentrantReadWriteSync final : public IReadWriteSync {
  public:
-  void BeginRead() override;
-  void EndRead() override;
   bool BeginWrite() override;
   void EndWrite() override;
   // How deep the current writer has nested; 0 when nobody writes.
@@ -31,8 +28,6 @@ class ReentrantReadWriteSync final : public IReadWriteSync {
   std::condition_variable changed_;
   std::thread::id writer_;
   int writeDepth_ = 0;
-  int readers_ = 0;
-  int writerReads_ = 0;
 };
 
 ReentrantReadWriteSync& GlobalNameSpace();
