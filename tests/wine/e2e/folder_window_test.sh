@@ -129,8 +129,11 @@ awaittext lblProgress "1 个文件已加密，1 个已跳过，0 个失败"
 click Button2
 exit 0
 SCRIPT
+# A failed script leaves the marker; the next one must not wait on it.
+rm -f "$WORK/held/.hold"
 check "the held folder's plain picture was encrypted" same "$WORK/held/plain.bmp" "$fixtures/photo-vornik.bmp"
 check "the held folder's encrypted picture was skipped" same "$WORK/held/done.png" "$fixtures/photo-vornik.png"
+held_before=$(cat "$WORK/held/plain.bmp" "$WORK/held/done.png" | sha256sum)
 run_script held-count-closed <<'SCRIPT'
 timeout 15000
 makefile ${W}\held\.hold
@@ -145,7 +148,8 @@ SCRIPT
 rm -f "$WORK/held/.hold"
 stop_file_system "$WORK/mnt" "$fs" "the holding file system"
 trap e2e_remove_work EXIT
-check "closing during the count changed nothing" same "$WORK/held/plain.bmp" "$fixtures/photo-vornik.bmp"
+check "closing during the count changed nothing" \
+  test "$(cat "$WORK/held/plain.bmp" "$WORK/held/done.png" | sha256sum)" = "$held_before"
 
 # A folder without pictures says so and takes no password.
 run_script empty-folder <<'SCRIPT'
