@@ -105,6 +105,7 @@ check "the picture that looked encrypted is unchanged" same "$WORK/again/a2.bmp"
 # One picture alone: the questions' own words, with No the default.
 cp "$fixtures/photo-vornik.png" "$WORK/wrong.png"
 cp "$fixtures/photo-vornik.bmp" "$WORK/twice.bmp"
+cp "$fixtures/photo.jpg" "$WORK/thai.jpg"
 run_script english-one-picture <<'SCRIPT'
 start "${EXE}" "${W}\wrong.png" 1
 window FormPass
@@ -114,6 +115,15 @@ settext lbePass2 wrong
 click Button1
 boxshot ${ART}\english-wrong-password-question.bmp
 answer no The password is most likely wrong: the decrypted picture does not look right. Choose "No" to write nothing and enter the password again. | Notice
+expectvisible FormPass
+click Button2
+exit 0
+start "${EXE}" "${W}\thai.jpg" 0
+window FormPass
+settext lbePass ก密
+settext lbePass2 ก密
+click Button1
+answer no Some characters of the password cannot be represented in this system's code page 936. | Notice
 expectvisible FormPass
 click Button2
 exit 0
@@ -130,5 +140,6 @@ exit 0
 SCRIPT
 check "No left the wrongly decrypted picture unchanged" same "$WORK/wrong.png" "$fixtures/photo-vornik.png"
 check "No left the encrypted picture unchanged" same "$WORK/twice.bmp" "$fixtures/photo-vornik.bmp"
+check "No left the picture whose password the code page cannot hold unchanged" same "$WORK/thai.jpg" "$fixtures/photo.jpg"
 
 finish
