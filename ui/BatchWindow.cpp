@@ -17,7 +17,6 @@
 #include "platform/controls/Memo.h"
 #include "platform/controls/Panel.h"
 #include "platform/controls/ProgressBar.h"
-#include "platform/runtime/DecimalText.h"
 #include "text/UserTexts.h"
 #include "transform/DistinctPictures.h"
 #include "transform/ProgressScale.h"
@@ -186,7 +185,7 @@ void BatchWindow::Layout() {
   const std::vector<std::u16string>& files = expanded_.files;
   if (files.size() == 1) {
     const std::u16string& path = files.front();
-    controls_.caption->SetPathCaption(std::u16string(ActionPrefix()), path);
+    controls_.caption->SetPathCaption(ActionPrefix(), path);
     controls_.caption->SetHint(path);
     std::error_code error;
     largeSingle_ = std::filesystem::file_size(std::filesystem::path(path), error) >= kLargePicture && !error;
