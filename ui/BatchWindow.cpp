@@ -17,11 +17,11 @@
 #include "platform/controls/Memo.h"
 #include "platform/controls/Panel.h"
 #include "platform/controls/ProgressBar.h"
-#include "platform/runtime/DecimalText.h"
 #include "text/UserTexts.h"
 #include "transform/DistinctPictures.h"
 #include "transform/ProgressScale.h"
 #include "transform/SubFolderPictures.h"
+#include "ui/FolderSkipCount.h"
 #include "ui/SuspicionQuestion.h"
 
 namespace {
@@ -83,6 +83,7 @@ BatchWindow::~BatchWindow() {
   // The worker is stopped first: its wake-up call must not find the window
   // half gone.
   run_.reset();
+  skipCount_.reset();
   if (form_.HandleAllocated()) {
     KillTimer(form_.Handle(), kTimerId);
     RemovePropW(form_.Handle(), kWindowProperty);
@@ -100,8 +101,20 @@ void BatchWindow::LookAtArrivals() {
   for (const std::u16string& file : expanded_.files) {
     if (expanded_.fromFolders.count(file) == 0 && looked_.insert(file).second) arrived.push_back(file);
   }
+  // A folder's pictures are looked at on a thread of their own.
+  if (!expanded_.fromFolders.empty() && countSkips_) {
+    if (skipCount_ == nullptr) {
+      const HWND window = form_.Handle();
+      skipCount_ = std::make_unique<FolderSkipCount>(Encrypting(),
+                                                     [window] { PostMessageW(window, kWakeMessage, 0, 0); });
+    }
+    skipCount_->Look(expanded_.fromFolders);
+  }
   const EarlyLook arrivals = LookBeforePassword(arrived, Encrypting());
-  if (arrivals.count == 0 && arrivals.readOnly == 0) return;
+  if (arrivals.count == 0 && arrivals.readOnly == 0) {
+    ShowLook();
+    return;
+  }
   if (arrivals.count > 0) look_.suspicion = arrivals.suspicion;
   look_.count += arrivals.count;
   look_.readOnly += arrivals.readOnly;
@@ -110,7 +123,7 @@ void BatchWindow::LookAtArrivals() {
       if (LookBeforePassword(file, Encrypting()) != Suspicion::None) doubted_.insert(file);
     }
   }
-  controls_.look->SetCaption(EarlyLookNamingText());
+  ShowLook();
 }
 
 // Among several pictures the line says which look wrong: the first two in
@@ -119,20 +132,41 @@ std::u16string BatchWindow::EarlyLookNamingText() const {
   std::u16string text = EarlyLookText(look_);
   const std::vector<std::u16string>& files = Selection().files;
   if (files.size() < 2 || look_.count == 0 || look_.readOnly != 0) return text;
-  constexpr char16_t kOnePicture[] = u"这张图片";
-  if (text.rfind(kOnePicture, 0) == 0) text.replace(0, std::char_traits<char16_t>::length(kOnePicture), u"1 张图片");
+  if (look_.count == 1) {
+    text = Words(look_.suspicion == Suspicion::LooksPlain ? Text::OnePictureLooksPlain : Text::OnePictureLooksEncrypted);
+  }
   std::u16string names;
   size_t named = 0;
   for (const std::u16string& file : files) {
     if (doubted_.count(file) == 0) continue;
     if (++named > 2) {
-      names += u" 等";
+      names = Say<Text::NamesAndMore>(names);
       break;
     }
-    if (!names.empty()) names += u"、";
+    if (!names.empty()) names += Words(Text::NameSeparator);
     names += file.substr(file.find_last_of(u"\\/") + 1);
   }
-  return names.empty() ? text : text + u"：" + names;
+  return names.empty() ? text : Say<Text::LookNamedPictures>(text, names);
+}
+
+// The line above the password: what the pictures show, then how many of a
+// folder's pictures will be skipped, once all of them have been looked at.
+void BatchWindow::ShowLook() {
+  if (controls_.look == nullptr) return;
+  std::u16string text = EarlyLookNamingText();
+  const std::optional<size_t> skips =
+      skipCount_ != nullptr ? skipCount_->Skips(expanded_.fromFolders) : std::nullopt;
+  if (skips && *skips > 0) {
+    std::u16string said;
+    if (Encrypting()) {
+      said = *skips == 1 ? Say<Text::FolderSkipEncrypted>() : Say<Text::FolderSkipsEncrypted>(*skips);
+    } else {
+      said = *skips == 1 ? Say<Text::FolderSkipPlain>() : Say<Text::FolderSkipsPlain>(*skips);
+    }
+    text = text.empty() ? said : Say<Text::LookAndSkips>(text, said);
+  }
+  if (text != shownLook_) controls_.look->SetCaption(text);
+  shownLook_ = text;
 }
 
 void BatchWindow::Layout() {
@@ -151,15 +185,14 @@ void BatchWindow::Layout() {
   const std::vector<std::u16string>& files = expanded_.files;
   if (files.size() == 1) {
     const std::u16string& path = files.front();
-    controls_.caption->SetPathCaption(Encrypting() ? u"加密：" : u"解密：", path);
+    controls_.caption->SetPathCaption(ActionPrefix(), path);
     controls_.caption->SetHint(path);
     std::error_code error;
     largeSingle_ = std::filesystem::file_size(std::filesystem::path(path), error) >= kLargePicture && !error;
     return;
   }
   listFolder_ = ListFolder(files, false);
-  const std::u16string where = listFolder_.empty() ? u"" : u"（" + WithoutSeparator(listFolder_) + u"）";
-  controls_.caption->SetCaption((Encrypting() ? u"加密：" : u"解密：") + DecimalText(files.size()) + u" 个文件" + where);
+  controls_.caption->SetCaption(ActionPrefix() + CountedFiles(files.size()));
   controls_.caption->SetHint(WithoutSeparator(listFolder_));
   std::vector<std::u16string> lines;
   for (const std::u16string& file : files) lines.push_back(Listed(file));
@@ -170,15 +203,15 @@ void BatchWindow::Layout() {
 void BatchWindow::LayoutFolders() {
   const std::vector<std::u16string>& selected = Selection().files;
   listFolder_ = ListFolder(selected, true);
-  const std::u16string what = selected.size() == 1 ? selected.front()
-                                                   : DecimalText(selected.size()) + u" 个文件" +
-                                                         (listFolder_.empty() ? u"" : u"（" + WithoutSeparator(listFolder_) + u"）");
-  controls_.caption->SetCaption((Encrypting() ? u"加密：" : u"解密：") + what);
+  const std::u16string what = selected.size() == 1 ? selected.front() : CountedFiles(selected.size());
+  controls_.caption->SetCaption(ActionPrefix() + what);
   controls_.caption->SetHint(selected.size() == 1 ? what : WithoutSeparator(listFolder_));
   controls_.subFolders->SetVisible(true);
   std::vector<std::u16string> lines;
   for (const std::u16string& file : expanded_.files) lines.push_back(Listed(file));
-  for (const UnreadableFolder& folder : expanded_.unreadable) lines.push_back(Listed(folder.path) + u"：" + folder.reason);
+  for (const UnreadableFolder& folder : expanded_.unreadable) {
+    lines.push_back(Say<Text::BatchListLine>(Listed(folder.path), folder.reason));
+  }
   controls_.files->SetLines(lines);
   ShowWorkControls(true);
   // Nothing to do says so and takes no password; pictures only in the
@@ -188,10 +221,20 @@ void BatchWindow::LayoutFolders() {
   if (none && !controls_.subFolders->Checked()) {
     size_t below = 0;
     for (const std::u16string& path : selected) below += IsFolder(path) ? PicturesInSubFolders(path) : 0;
-    if (below > 0) caption += u"；子文件夹里有 " + DecimalText(below) + u" 张：勾选“包括子文件夹”";
+    if (below > 0) caption = Say<Text::BatchPicturesInSubFolders>(caption, below);
   }
   controls_.progress->SetCaption(caption);
   controls_.ok->SetEnabled(!none);
+}
+
+std::u16string BatchWindow::ActionPrefix() const {
+  return std::u16string(Words(Encrypting() ? Text::BatchEncryptPrefix : Text::BatchDecryptPrefix));
+}
+
+// "N 个文件", and the folder they are in when they share one.
+std::u16string BatchWindow::CountedFiles(size_t count) const {
+  const std::u16string files = Say<Text::BatchFileCount>(count);
+  return listFolder_.empty() ? files : Say<Text::BatchInFolder>(files, WithoutSeparator(listFolder_));
 }
 
 std::u16string BatchWindow::Listed(const std::u16string& path) const {
@@ -233,6 +276,10 @@ void BatchWindow::EnableEntry(bool enabled) {
 }
 
 void BatchWindow::Start(const std::u16string& password) {
+  // The work tells each picture's fate itself; the count's reads would only
+  // slow it.
+  countSkips_ = false;
+  skipCount_.reset();
   // A folder is listed again as the work starts: what is in it now counts.
   if (selection_.TakeArrivals(true) || folderMode_) Layout();
   if (expanded_.files.empty()) return;
@@ -257,7 +304,7 @@ void BatchWindow::Cancel() {
   // it was already done).
   closeWhenDone_ = OnePicture() && !largeSingle_;
   run_->Cancel();
-  controls_.progress->SetCaption(u"正在取消……");
+  controls_.progress->SetCaption(Say<Text::BatchCancelling>());
 }
 
 void CALLBACK BatchWindow::Tick(HWND hwnd, UINT, UINT_PTR, DWORD) {
@@ -266,7 +313,11 @@ void CALLBACK BatchWindow::Tick(HWND hwnd, UINT, UINT_PTR, DWORD) {
 
 void BatchWindow::Update() {
   if (run_ == nullptr) {
-    if (selection_.TakeArrivals(false)) Layout();
+    if (selection_.TakeArrivals(false)) {
+      Layout();
+    } else {
+      ShowLook();
+    }
     return;
   }
   if (finished_ || asking_) return;
@@ -303,8 +354,9 @@ void BatchWindow::ShowProgress() {
         static_cast<int>(ScaleProgress(state.bytesDone, state.totalBytes, controls_.bar->Max())));
   }
   if (!run_->CancelRequested() && !state.current.empty()) {
-    controls_.progress->SetCaption((Encrypting() ? u"正在加密（" : u"正在解密（") + DecimalText(state.index + 1) +
-                                   u"/" + DecimalText(run_->FileCount()) + u"）：" + state.current);
+    const size_t place = state.index + 1;
+    controls_.progress->SetCaption(Encrypting() ? Say<Text::BatchEncrypting>(place, run_->FileCount(), state.current)
+                                                : Say<Text::BatchDecrypting>(place, run_->FileCount(), state.current));
   }
 }
 
@@ -330,16 +382,16 @@ void BatchWindow::FinishList(BatchSummary summary) {
   // failure. A large picture alone keeps its progress and no list.
   std::vector<std::u16string> lines;
   for (const BatchFileOutcome& outcome : summary.outcomes) {
-    lines.push_back(Listed(outcome.path) + u"：" + BatchFileOutcomeText(outcome, Encrypting()));
+    lines.push_back(Say<Text::BatchListLine>(Listed(outcome.path), BatchFileOutcomeText(outcome, Encrypting())));
   }
   for (const UnreadableFolder& folder : expanded_.unreadable) {
-    lines.push_back(Listed(folder.path) + u"：" + BatchFileOutcomeText({folder.path, BatchFileState::Failed, folder.reason},
-                                                              Encrypting()));
+    lines.push_back(Say<Text::BatchListLine>(
+        Listed(folder.path), BatchFileOutcomeText({folder.path, BatchFileState::Failed, folder.reason}, Encrypting())));
     summary.failures.push_back({folder.path, folder.reason, false});
   }
   controls_.progress->SetCaption(BatchSummaryText(summary, Encrypting()));
   if (!largeSingle_) controls_.files->SetLines(lines);
-  controls_.cancel->SetCaption(u"关闭(&C)");
+  controls_.cancel->SetCaption(Say<Text::BatchClose>());
   // Enter closes the summary too: the OK button is done with.
   controls_.ok->SetDefault(false);
   controls_.cancel->SetDefault(true);

@@ -17,6 +17,7 @@
 #include "ui/BatchRun.h"
 #include "ui/PictureSelection.h"
 
+class FolderSkipCount;
 class TButton;
 class TCheckBox;
 class TForm;
@@ -82,6 +83,9 @@ class BatchWindow {
   void EnableEntry(bool enabled);
   void LookAtArrivals();
   std::u16string EarlyLookNamingText() const;
+  void ShowLook();
+  std::u16string ActionPrefix() const;
+  std::u16string CountedFiles(size_t count) const;
   // A path as the list shows it: from the folder the caption names.
   std::u16string Listed(const std::u16string& path) const;
 
@@ -106,6 +110,11 @@ class BatchWindow {
   std::set<std::u16string> looked_;
   EarlyLook look_;
   std::set<std::u16string> doubted_;  // those of them that look wrong
+  // A folder's pictures that will be skipped, counted off the window's
+  // thread until the work starts; and the line last shown.
+  std::unique_ptr<FolderSkipCount> skipCount_;
+  bool countSkips_ = true;
+  std::u16string shownLook_;
   bool folderMode_ = false;
   // What the work goes through: the selection, its folders standing for
   // their pictures.

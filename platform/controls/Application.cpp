@@ -6,6 +6,7 @@
 #include "platform/runtime/SystemFunction.h"
 #include "platform/runtime/Utf.h"
 #include "platform/runtime/WideText.h"
+#include "text/UserTexts.h"
 
 TApplication* Application = nullptr;
 
@@ -17,11 +18,11 @@ std::u16string ExceptionMessage(std::exception_ptr error) {
   } catch (const Exception& e) {
     return e.Message();
   } catch (const std::bad_alloc&) {
-    return u"内存不足";
+    return std::u16string(Words(Text::OutOfMemory));
   } catch (const std::exception& e) {
     return Utf8ToUtf16(e.what());
   } catch (...) {
-    return u"未知错误";
+    return std::u16string(Words(Text::UnknownError));
   }
 }
 

@@ -23,6 +23,19 @@ std::set<int> Placeholders(std::u16string_view form) {
   return numbers;
 }
 
+// An access key: "&" before a letter or digit ("&&" and "& " are none).
+size_t AccessKeys(std::u16string_view text) {
+  size_t keys = 0;
+  for (size_t i = 0; i + 1 < text.size(); ++i) {
+    const char16_t next = text[i + 1];
+    if (text[i] == u'&' && ((next >= u'A' && next <= u'Z') || (next >= u'a' && next <= u'z') ||
+                            (next >= u'0' && next <= u'9'))) {
+      ++keys;
+    }
+  }
+  return keys;
+}
+
 bool HasChinese(std::u16string_view text) {
   for (char16_t c : text) {
     if (c >= 0x4E00 && c <= 0x9FFF) return true;
@@ -42,6 +55,8 @@ TEST(UserTexts, EveryKeyHasBothFormsWithTheSameArguments) {
     EXPECT_EQ(Placeholders(chinese).size(), ArgumentCount(key));
     // A Chinese character in the English form is a text left untranslated.
     EXPECT_FALSE(HasChinese(english));
+    // A control's caption keeps its access key in either language.
+    EXPECT_EQ(AccessKeys(chinese), AccessKeys(english));
   }
 }
 

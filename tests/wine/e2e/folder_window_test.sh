@@ -3,10 +3,11 @@
 # folder verbs ("<program>" "<folder>" 0|1): listed with the tick box for
 # sub-folders, no question per picture, and at the end every file with what
 # became of it, matching the bytes on disk after a cancel too.
-#   folder_window_test.sh VORNIK_EXE DRIVER ARTIFACTS
+#   folder_window_test.sh VORNIK_EXE DRIVER ARTIFACTS FAULT_FS
 set -uo pipefail
 export VORNIK_DRIVER=$2
 ARTIFACTS=$3
+fault_fs=$4
 here=$(cd "$(dirname "$0")" && pwd)
 fixtures="$here/../../fixtures"
 source "$here/common.sh"
@@ -32,8 +33,9 @@ others_untouched() {
 }
 
 # Encrypting: the folder's own pictures, the tick box lists the sub-folder's
-# too and unticked again not; the encrypted one is skipped without a
-# question (one would hold the run until the timeout).
+# too and unticked again not; the encrypted one is counted before the
+# password and skipped without a question (one would hold the run until the
+# timeout).
 run_script encrypt-folder <<'SCRIPT'
 start "${EXE}" "${W}\album" 0
 window FormPass
@@ -43,10 +45,14 @@ linecount memFiles 3
 expectline memFiles a9.Jpg
 expectline memFiles A10.BMP
 expectline memFiles done.png
+awaittext lblLook "1 张图片似乎已经加密过，将被跳过"
+expecttext lblLook "1 张图片似乎已经加密过，将被跳过"
 check cbSubFolders
 expectchecked cbSubFolders 1
 linecount memFiles 4
 expectline memFiles "sub 2\deep.PNG"
+awaittext lblLook "1 张图片似乎已经加密过，将被跳过"
+expecttext lblLook "1 张图片似乎已经加密过，将被跳过"
 check cbSubFolders
 linecount memFiles 3
 settext lbePass vornik
@@ -74,6 +80,8 @@ window FormPass
 expecttext Panel1 "解密：${W}\album"
 check cbSubFolders
 linecount memFiles 4
+awaittext lblLook "1 张图片似乎没有加密过，将被跳过"
+expecttext lblLook "1 张图片似乎没有加密过，将被跳过"
 settext lbePass vornik
 settext lbePass2 vornik
 click Button1
@@ -87,6 +95,61 @@ check "decrypting brought every picture back" \
   bash -c "cmp -s '$WORK/album/A10.BMP' '$fixtures/photo.bmp' && cmp -s '$WORK/album/a9.Jpg' '$fixtures/photo.jpg' &&
     cmp -s '$WORK/album/done.png' '$fixtures/photo.png' && cmp -s '$WORK/album/sub 2/deep.PNG' '$fixtures/photo.png'"
 check "other files and the linked folder are still untouched" others_untouched
+
+# The count reads every picture of the folder, on a thread of its own: on a
+# file system that holds every read while a marker exists, the window still
+# answers and takes the password as typed, with no count yet; once reads go
+# on, the count appears. Closed while the count is held, the window goes at
+# once and the program ends without waiting for the read.
+mkdir "$WORK/held" "$WORK/mnt"
+cp "$fixtures/photo.bmp" "$WORK/held/plain.bmp"
+cp "$fixtures/photo-vornik.png" "$WORK/held/done.png"
+"$fault_fs" holdreads "$WORK/held" "$WORK/mnt" -1 &
+fs=$!
+trap 'rm -f "$WORK/held/.hold"; stop_file_system "$WORK/mnt" "$fs" "the holding file system"; e2e_remove_work' EXIT
+for _ in $(seq 100); do mountpoint -q "$WORK/mnt" && break; sleep 0.1; done
+check "the holding file system is mounted" mountpoint -q "$WORK/mnt"
+run_script held-count <<'SCRIPT'
+timeout 15000
+makefile ${W}\held\.hold
+start "${EXE}" "${W}\mnt" 0
+window FormPass
+expecttext Panel1 "加密：${W}\mnt"
+linecount memFiles 2
+expectfocus lbePass
+typetext vornik
+expecttext lbePass vornik
+settext lbePass2 vornik
+expecttext lblLook ""
+removefile ${W}\held\.hold
+awaittext lblLook "1 张图片似乎已经加密过，将被跳过"
+expecttext lblLook "1 张图片似乎已经加密过，将被跳过"
+click Button1
+awaittext lblProgress "1 个文件已加密，1 个已跳过，0 个失败"
+click Button2
+exit 0
+SCRIPT
+# A failed script leaves the marker; the next one must not wait on it.
+rm -f "$WORK/held/.hold"
+check "the held folder's plain picture was encrypted" same "$WORK/held/plain.bmp" "$fixtures/photo-vornik.bmp"
+check "the held folder's encrypted picture was skipped" same "$WORK/held/done.png" "$fixtures/photo-vornik.png"
+held_before=$(cat "$WORK/held/plain.bmp" "$WORK/held/done.png" | sha256sum)
+run_script held-count-closed <<'SCRIPT'
+timeout 15000
+makefile ${W}\held\.hold
+start "${EXE}" "${W}\mnt" 1
+window FormPass
+expecttext lblLook ""
+click Button2
+expectgone FormPass
+exit 0
+removefile ${W}\held\.hold
+SCRIPT
+rm -f "$WORK/held/.hold"
+stop_file_system "$WORK/mnt" "$fs" "the holding file system"
+trap e2e_remove_work EXIT
+check "closing during the count changed nothing" \
+  test "$(cat "$WORK/held/plain.bmp" "$WORK/held/done.png" | sha256sum)" = "$held_before"
 
 # A folder without pictures says so and takes no password.
 run_script empty-folder <<'SCRIPT'
