@@ -7,7 +7,7 @@
 
 namespace {
 // Passwords people choose most, by the published leak lists, with the
-// Chinese favourites (5201314 "我爱你一生一世", woaini); compared in lower case.
+// Chinese favourites (5201314, woaini); compared in lower case.
 constexpr const char16_t* kCommonPasswords[] = {
     u"123456",   u"1234567", u"12345678", u"123456789", u"1234567890", u"password", u"qwerty",
     u"qwertyuiop", u"111111", u"000000",  u"123123",    u"654321",     u"666666",   u"888888",

@@ -25,7 +25,7 @@ struct EarlyLook {
 };
 EarlyLook LookBeforePassword(const std::vector<std::u16string>& paths, bool encrypt);
 
-// "这张图片似乎已经加密过" for one picture, "3 张图片似乎已经加密过" for
-// several; read-only pictures first, since they will not be written at all
+// The warning for one picture or for several (Text::LooksEncrypted and its
+// kin); read-only pictures first, since they will not be written at all
 // (platform/runtime/FileSystem.h says how, per system); empty for none.
 std::u16string EarlyLookText(const EarlyLook& look);

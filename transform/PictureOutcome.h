@@ -23,7 +23,7 @@ struct PictureOutcome {
   static PictureOutcome Written() { return {}; }
   static PictureOutcome Cancelled() { return {PictureResult::Cancelled, Suspicion::None, {}}; }
   static PictureOutcome Declined(Suspicion suspicion);
-  // The reason without "未改动": "已跳过" says so already.
+  // The reason without "not changed": being skipped says so already.
   static PictureOutcome Skipped(Suspicion suspicion) {
     return {PictureResult::Skipped, suspicion, SuspicionText(suspicion)};
   }

@@ -9,7 +9,7 @@ class TPanel : public TWinControl {
   VORNIK_COMPONENT_CLASS()
   explicit TPanel(TComponent* owner);
   void SetHint(const std::u16string& hint) override;
-  // A caption of a fixed start and a path ("加密：" and the picture's): the
+  // A caption of a fixed start and a path (the verb's and the picture's): the
   // caption is the whole text, and where it does not fit, the path loses
   // its middle (platform/runtime/PathShortening.h), never the start or the
   // file name with its extension.

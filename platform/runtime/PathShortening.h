@@ -14,7 +14,7 @@ using TextFits = std::function<bool(const std::u16string& text)>;
 inline constexpr char16_t kLeftOutMark[] = u"…";
 
 // The path itself when it fits; otherwise its folders cut at the end and the
-// mark put before the file name ("C:\照片\2024…\IMG_0001.JPG"). The root
+// mark put before the file name ("C:\Photos\2024…\IMG_0001.JPG"). The root
 // ("C:\", "\\server\share\", "/") always stays; when the file name alone is
 // too long its stem loses its middle and the extension stays
 // ("C:\…\IMG_00…01.JPG"). Takes both separators, "\" and "/". Never splits a
