@@ -54,6 +54,7 @@ cp "$fixtures/photo.png" "$WORK/plain/照片 b.png"
 run_drop_script drop-plain "$WORK/plain/a.bmp" "$WORK/plain/照片 b.png" <<'SCRIPT'
 start "${EXE}"
 window FormMain
+screenshot "${ART}\brought-main-window.bmp"
 makefile "${W}\ready"
 window FormPass
 expecttext Panel1 "加密：2 个文件（${W}\plain）"
@@ -113,6 +114,7 @@ run_drop_script drop-mixed-cancel "$WORK/mixed/p.bmp" "$WORK/mixed/s.png" <<'SCR
 start "${EXE}"
 window FormMain
 makefile "${W}\ready"
+boxshot "${ART}\brought-mixed-question.bmp"
 choose 取消 "1 张图片似乎已经加密过，1 张似乎没有加密过。" | Vornik精灵
 nobox 1000
 expectgone FormPass
