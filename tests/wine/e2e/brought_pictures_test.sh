@@ -75,6 +75,27 @@ check "the dropped plain pictures are encrypted" \
 check "the dropped picture with a Chinese name is encrypted" \
   same "$WORK/plain/照片 b.png" "$fixtures/photo-vornik.png"
 
+# One picture too small to judge: encrypted, as none looks encrypted; its
+# window closes once it is written, as a verb's does, and the main window
+# stays.
+mkdir -p "$WORK/one"
+cp "$fixtures/photo.jpg" "$WORK/one/small.jpg"
+run_drop_script drop-one "$WORK/one/small.jpg" <<'SCRIPT'
+start "${EXE}"
+window FormMain
+makefile "${W}\ready"
+window FormPass
+expecttext Panel1 "加密：${W}\one\small.jpg"
+settext lbePass vornik
+settext lbePass2 vornik
+click Button1
+expectgone FormPass
+window FormMain
+click Button1
+exit 0
+SCRIPT
+check "the one dropped picture is encrypted" same "$WORK/one/small.jpg" "$fixtures/photo-vornik.jpg"
+
 # An encrypted picture and a folder of encrypted ones: decrypted, the folder
 # as the folder verbs take it (its pictures listed, its sub-folder's with
 # the tick box only).
