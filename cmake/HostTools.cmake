@@ -8,15 +8,17 @@ if(CMAKE_CROSSCOMPILING)
     SOURCE_DIR ${PROJECT_SOURCE_DIR}
     BINARY_DIR ${VORNIK_HOST_DIR}
     CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release -DVORNIK_HOST_TOOLS_ONLY=ON
-    BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target formc formimage fault_fs
+    BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target formc formimage fault_fs xdropfiles
     INSTALL_COMMAND ""
     BUILD_ALWAYS ON
     BUILD_BYPRODUCTS ${VORNIK_HOST_DIR}/tools/formc ${VORNIK_HOST_DIR}/tools/formimage
-                     ${VORNIK_HOST_DIR}/tests/support/fault_fs)
+                     ${VORNIK_HOST_DIR}/tests/support/fault_fs
+                     ${VORNIK_HOST_DIR}/tests/wine/tools/xdrop/xdropfiles)
   set(VORNIK_FORMC ${VORNIK_HOST_DIR}/tools/formc)
   set(VORNIK_FORMIMAGE ${VORNIK_HOST_DIR}/tools/formimage)
   # For the tests under Wine, which run it on this machine.
   set(VORNIK_FAULT_FS ${VORNIK_HOST_DIR}/tests/support/fault_fs)
+  set(VORNIK_XDROPFILES ${VORNIK_HOST_DIR}/tests/wine/tools/xdrop/xdropfiles)
   set(VORNIK_TOOLS_DEPENDS host_tools)
 else()
   set(VORNIK_FORMC $<TARGET_FILE:formc>)

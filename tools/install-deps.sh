@@ -15,6 +15,8 @@ packages=(
   osslsigncode openssl unzip python3-yaml
   # running the Windows program and its tests
   wine64 xvfb fonts-wqy-microhei locales xxd
+  # files dropped on the windows under Wine through X
+  libx11-dev
 )
 
 missing=()

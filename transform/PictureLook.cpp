@@ -11,10 +11,10 @@
 #include "transform/PictureKinds.h"
 #include "transform/PictureTransform.h"
 
-Suspicion LookBeforePassword(const std::u16string& path, bool encrypt) {
+PayloadLook LookAtPicture(const std::u16string& path) {
   const std::u16string typeKey = TypeKeyOf(path);
   const PictureKind* kind = FindPictureKindByTypeKey(typeKey);
-  if (kind == nullptr) return Suspicion::None;
+  if (kind == nullptr) return PayloadLook::Unknown;
   try {
     // Read as the transformation reads it: the same refusals, long paths,
     // links followed.
@@ -23,7 +23,7 @@ Suspicion LookBeforePassword(const std::u16string& path, bool encrypt) {
     ReadPictureFrame(source, kind, frame);
     const PayloadRegion region = frame.region;
     const int64_t length = frame.PayloadLength();
-    if (length < 0) return Suspicion::None;
+    if (length < 0) return PayloadLook::Unknown;
     PayloadInspector inspector(typeKey, frame.size, region, frame.head, static_cast<size_t>(region.start),
                                frame.tail);
     // Read in pieces into memory kept from picture to picture: under Wine
@@ -38,12 +38,17 @@ Suspicion LookBeforePassword(const std::u16string& path, bool encrypt) {
       inspector.Feed(piece.data(), part);
       done += static_cast<int64_t>(part);
     }
-    const PayloadLook look = inspector.Verdict();
-    if (encrypt && look == PayloadLook::Scrambled) return Suspicion::LooksEncrypted;
-    if (!encrypt && look == PayloadLook::Plain) return Suspicion::LooksPlain;
+    return inspector.Verdict();
   } catch (...) {
     // Unreadable now: said, in its own words, when the work reaches it.
   }
+  return PayloadLook::Unknown;
+}
+
+Suspicion LookBeforePassword(const std::u16string& path, bool encrypt) {
+  const PayloadLook look = LookAtPicture(path);
+  if (encrypt && look == PayloadLook::Scrambled) return Suspicion::LooksEncrypted;
+  if (!encrypt && look == PayloadLook::Plain) return Suspicion::LooksPlain;
   return Suspicion::None;
 }
 

@@ -7,7 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "transform/PayloadCheck.h"
 #include "transform/Suspicion.h"
+
+// What the picture's payload looks like: Unknown for a picture the check
+// cannot judge, a file of no picture kind, or one that cannot be read.
+PayloadLook LookAtPicture(const std::u16string& path);
 
 // LooksEncrypted when encrypting a picture whose payload looks scrambled,
 // LooksPlain when decrypting one that looks plain, otherwise None (a

@@ -5,6 +5,8 @@
 #include "formstore/myUnitMain.h"
 #include "platform/runtime/CommandLine.h"
 #include "transform/PictureKinds.h"
+#include "ui/BroughtPaths.h"
+#include "ui/BroughtPictures.h"
 #include "ui/ErrorBoxes.h"
 #include "ui/ProgramDocuments.h"
 #include "ui/UnitAbout.h"
@@ -82,6 +84,7 @@ TNotifyEvent TFormMain::FindMethod(std::string_view name) {
       {"FormCreate", &TFormMain::FormCreate},     {"Button1Click", &TFormMain::Button1Click},
       {"Button2Click", &TFormMain::Button2Click}, {"Button3Click", &TFormMain::Button3Click},
       {"Button4Click", &TFormMain::Button4Click}, {"btnGuideClick", &TFormMain::btnGuideClick},
+      {"btnChoosePicturesClick", &TFormMain::btnChoosePicturesClick},
   };
   return FindPublishedMethod(this, methods, name);
 }
@@ -92,7 +95,8 @@ bool TFormMain::BindField(std::string_view name, TComponent* component) {
       VORNIK_PUBLISHED_FIELD(TFormMain, Button1), VORNIK_PUBLISHED_FIELD(TFormMain, Button2),
       VORNIK_PUBLISHED_FIELD(TFormMain, Button3), VORNIK_PUBLISHED_FIELD(TFormMain, Button4),
       VORNIK_PUBLISHED_FIELD(TFormMain, SkinData1), VORNIK_PUBLISHED_FIELD(TFormMain, cbCurrentUser),
-      VORNIK_PUBLISHED_FIELD(TFormMain, btnGuide),
+      VORNIK_PUBLISHED_FIELD(TFormMain, btnGuide), VORNIK_PUBLISHED_FIELD(TFormMain, btnChoosePictures),
+      VORNIK_PUBLISHED_FIELD(TFormMain, lblDropHint),
   };
   return BindPublishedField(*this, fields, name, component);
 }
@@ -125,6 +129,7 @@ void TFormMain::FormCreate(TComponent*) {
     SendMessageW(lvType->Handle(), LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&state));
   }
   SendMessageW(Handle(), WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
+  AcceptDroppedFiles(Handle());
 }
 
 void TFormMain::Button1Click(TComponent*) { Close(); }
@@ -170,3 +175,16 @@ void TFormMain::Button3Click(TComponent*) {
 void TFormMain::Button4Click(TComponent*) { FormAbout->ShowModal(); }
 
 void TFormMain::btnGuideClick(TComponent*) { OpenUserGuide(Handle()); }
+
+void TFormMain::btnChoosePicturesClick(TComponent*) {
+  const auto chosen = ChoosePictureFiles(Handle());
+  if (chosen) WorkOnBroughtPictures(*chosen, Handle());
+}
+
+LRESULT TFormMain::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_DROPFILES) {
+    WorkOnBroughtPictures(TakeDroppedPaths(reinterpret_cast<HDROP>(wParam)), Handle());
+    return 0;
+  }
+  return TForm::WndProc(message, wParam, lParam);
+}

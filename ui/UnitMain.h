@@ -7,6 +7,7 @@
 #include "platform/controls/CheckBox.h"
 #include "platform/controls/Form.h"
 #include "platform/controls/GroupBox.h"
+#include "platform/controls/Label.h"
 #include "platform/controls/ListView.h"
 #include "platform/controls/SkinData.h"
 
@@ -25,6 +26,9 @@ class TFormMain : private ConstructionLock, public TForm {
   TCheckBox* cbCurrentUser = nullptr;
   // Opens the users' guide, as F1 does.
   TButton* btnGuide = nullptr;
+  // Pictures chosen in the file dialog, as pictures dropped on the window.
+  TButton* btnChoosePictures = nullptr;
+  TLabel* lblDropHint = nullptr;
 
   void FormCreate(TComponent* sender);
   void Button1Click(TComponent* sender);
@@ -32,9 +36,13 @@ class TFormMain : private ConstructionLock, public TForm {
   void Button3Click(TComponent* sender);
   void Button4Click(TComponent* sender);
   void btnGuideClick(TComponent* sender);
+  void btnChoosePicturesClick(TComponent* sender);
 
   TNotifyEvent FindMethod(std::string_view name) override;
   bool BindField(std::string_view name, TComponent* component) override;
+
+ protected:
+  LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
 
 extern TFormMain* FormMain;

@@ -118,6 +118,7 @@ std::wstring ScriptRunner::RunStep(const Step& step) {
     case Command::Box: return Box(step);
     case Command::Answer:
     case Command::AnswerForTheRest: return Answer(step);
+    case Command::Choose: return Choose(step);
     case Command::NoBox: return NoBox(step);
     case Command::BoxShot: return BoxShot(step);
     case Command::ListCount: return ListCount(step);
@@ -483,6 +484,35 @@ std::wstring ScriptRunner::Answer(const Step& step) {
     }
   }
   PressAndAwaitClose(box, step.flag ? IDYES : IDNO);
+  return {};
+}
+
+// A question with buttons of its own (a task dialog's): the one whose text,
+// access-key marks left out, is the step's is pressed.
+std::wstring ScriptRunner::Choose(const Step& step) {
+  HWND box = AwaitBox(step, true);
+  struct Search {
+    const std::wstring* text;
+    HWND found;
+  } search{&step.name, nullptr};
+  EnumChildWindows(
+      box,
+      [](HWND child, LPARAM context) -> BOOL {
+        auto* search = reinterpret_cast<Search*>(context);
+        if (ClassNameOf(child) != L"Button") return TRUE;
+        wchar_t text[256] = L"";
+        GetWindowTextW(child, text, 256);
+        std::wstring shown;
+        for (const wchar_t* c = text; *c != L'\0'; ++c) {
+          if (*c != L'&') shown += *c;
+        }
+        if (shown != *search->text) return TRUE;
+        search->found = child;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  if (search.found == nullptr) throw StepFailure(L"the question has no button " + Quoted(step.name));
+  PressAndAwaitClose(box, GetDlgCtrlID(search.found));
   return {};
 }
 

@@ -61,6 +61,7 @@ class ScriptRunner {
   std::wstring ExpectPasswordChar(const Step& step);
   std::wstring Box(const Step& step);
   std::wstring Answer(const Step& step);
+  std::wstring Choose(const Step& step);
   HWND AwaitBox(const Step& step, bool firstLineOnly);
   void PressAndAwaitClose(HWND box, int button);
   std::wstring NoBox(const Step& step);

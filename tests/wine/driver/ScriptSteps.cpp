@@ -100,6 +100,13 @@ const Grammar kGrammar[] = {
        step.hasCaption = line.Take(L'|');
        if (step.hasCaption) step.caption = line.Text(L"message box caption");
      }},
+    {L"choose", Command::Choose,
+     [](ScriptLine& line, Step& step) {
+       step.name = line.Word(L"button text");
+       step.text = line.Text(L"question first line", L'|');
+       step.hasCaption = line.Take(L'|');
+       if (step.hasCaption) step.caption = line.Text(L"question caption");
+     }},
     {L"nobox", Command::NoBox, [](ScriptLine& line, Step& step) { step.number = line.Number(L"time in ms"); }},
     {L"listcount", Command::ListCount,
      [](ScriptLine& line, Step& step) {

@@ -6,7 +6,7 @@
 
 enum class Command {
   Start, Window, ExpectVisible, ExpectGone, SetText, ExpectText, Click, ClickStatic, Check, ExpectChecked,
-  ExpectShown, ExpectBelow, ExpectPasswordChar, Box, BoxShot, Answer, AnswerForTheRest, NoBox, ListCount, ListChecked, ListCheck, ListText, Exit,
+  ExpectShown, ExpectBelow, ExpectPasswordChar, Box, BoxShot, Answer, AnswerForTheRest, Choose, NoBox, ListCount, ListChecked, ListCheck, ListText, Exit,
   Kill, Screenshot, Sleep, Timeout, StartMany, Attach, AttachWhere, FormCount, ExitOthers, AwaitText, AwaitProgress, ExpectLine, LineCount,
   TypeText, ExpectFocus, AccessKey, PressKey, Folder, Run, ExpectColour, ExpectTitle, MakeFile, RemoveFile,
   AwaitTitle, Wheel, DoubleClick, ExpectFullscreen, ExpectCentred

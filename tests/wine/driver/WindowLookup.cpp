@@ -101,8 +101,11 @@ std::vector<HWND> ControlsNamed(HWND form, const std::wstring& name) {
 
 HWND MessageBoxTextControl(HWND box) {
   if (HWND text = GetDlgItem(box, kMessageBoxTextId)) return text;
-  // A task dialog with Yes and No asks the same kind of question.
-  if (GetDlgItem(box, IDYES) != nullptr || GetDlgItem(box, IDOK) != nullptr) return PartsOf(box).text;
+  // A task dialog with Yes and No asks the same kind of question; one with
+  // buttons of its own has at least Cancel.
+  if (GetDlgItem(box, IDYES) != nullptr || GetDlgItem(box, IDOK) != nullptr || GetDlgItem(box, IDCANCEL) != nullptr) {
+    return PartsOf(box).text;
+  }
   return nullptr;
 }
 
