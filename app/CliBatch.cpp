@@ -4,7 +4,6 @@
 
 #include "platform/runtime/Console.h"
 #include "platform/runtime/DecimalText.h"
-#include "platform/runtime/FileIdentity.h"
 #include "platform/runtime/FileSystem.h"
 #include "platform/runtime/FileWildcards.h"
 #include "text/UserTexts.h"
@@ -31,9 +30,8 @@ std::u16string FileLine(const std::u16string& path, const std::u16string& reason
 // A line per file and the progress on standard error.
 class CliObserver : public BatchObserver {
  public:
-  CliObserver(const std::vector<std::u16string>& files, const std::set<std::u16string>& fromFolders,
-              const CliBatchSettings& settings)
-      : files_(files), fromFolders_(fromFolders), settings_(settings), progress_(!settings.quiet && StderrIsTerminal()) {}
+  CliObserver(const std::vector<std::u16string>& files, const CliBatchSettings& settings)
+      : files_(files), settings_(settings), progress_(!settings.quiet && StderrIsTerminal()) {}
 
   void FileStarting(size_t index, const std::u16string& path, int64_t totalBytes) override {
     index_ = index;
@@ -63,12 +61,6 @@ class CliObserver : public BatchObserver {
         break;  // said once the batch has stopped
     }
   }
-  // A folder's pictures follow the batch's unasked rule; a file named on
-  // its own is refused unless forced.
-  DoubtDecision DecideDoubt(size_t, const std::u16string& path, Suspicion suspicion) override {
-    if (fromFolders_.count(path) != 0) return DecideDoubtUnasked(suspicion, settings_.force);
-    return {settings_.force ? DoubtAnswer::Write : DoubtAnswer::Refuse, false};
-  }
   void Finish() {
     if (progress_) WriteProgress(u"");
   }
@@ -86,7 +78,6 @@ class CliObserver : public BatchObserver {
   }
 
   const std::vector<std::u16string>& files_;
-  const std::set<std::u16string>& fromFolders_;
   CliBatchSettings settings_;
   bool progress_;
   size_t index_ = 0;
@@ -151,7 +142,7 @@ CliPlan SayBeforePassword(ExpandedSelection listed, const CliBatchSettings& sett
   return plan;
 }
 
-bool RunCliBatch(const CliPlan& plan, const CliBatchSettings& settings, const std::u16string& password) {
+bool RunCliBatch(const CliPlan& plan, const CliBatchSettings& settings, const PictureKey* key) {
   const ExpandedSelection& listed = plan.listed;
   for (const std::u16string& folder : listed.withoutPictures) {
     if (settings.quiet) continue;
@@ -166,9 +157,15 @@ bool RunCliBatch(const CliPlan& plan, const CliBatchSettings& settings, const st
   }
   const std::vector<std::u16string>& usable = listed.files;
   const size_t refused = plan.refused + listed.unreadable.size();
-  CliObserver observer(usable, listed.fromFolders, settings);
-  BatchSummary summary = TransformPictures(usable, settings.encrypt, password, observer, settings.cancel);
-  observer.Finish();
+  BatchSummary summary;
+  if (key != nullptr) {
+    CliObserver observer(usable, settings);
+    // Nothing is asked: a folder's pictures follow the unasked rule, and
+    // --force alone writes a doubted picture named on its own.
+    const BatchRules rules{listed.fromFolders, settings.force, false};
+    summary = TransformPictures(usable, settings.encrypt, *key, observer, settings.cancel, rules);
+    observer.Finish();
+  }
   // Said even for one picture, where no summary follows, and under --quiet:
   // it is why the exit code tells of a failure.
   if (summary.cancelled && summary.notDone > 0 && summary.notDone <= usable.size()) {

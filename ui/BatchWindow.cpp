@@ -232,7 +232,7 @@ void BatchWindow::EnableEntry(bool enabled) {
   controls_.subFolders->SetEnabled(enabled);
 }
 
-void BatchWindow::Start(const std::u16string& password) {
+void BatchWindow::Start(std::u16string& password) {
   // A folder is listed again as the work starts: what is in it now counts.
   if (selection_.TakeArrivals(true) || folderMode_) Layout();
   if (expanded_.files.empty()) return;
@@ -270,22 +270,14 @@ void BatchWindow::Update() {
     return;
   }
   if (finished_ || asking_) return;
-  if (const std::optional<Suspicion> question = run_->PendingQuestion()) {
+  if (const std::optional<DoubtQuestion> question = run_->PendingQuestion()) {
     // The timer goes on inside the box's message loop.
     asking_ = true;
-    // One picture is named by the window already; with more to come the
-    // answer may hold for the rest.
-    const BatchRun::State state = run_->Snapshot();
-    if (OnePicture() || state.index + 1 >= run_->FileCount()) {
-      asked_ = question;
-      const bool write = AskToWriteAnyway(*question, OnePicture() ? std::u16string() : state.current);
-      asking_ = false;
-      run_->Answer(write);
-      return;
-    }
-    const WriteAnswer answer = AskToWriteAnywayForTheRest(*question, state.current);
+    // One picture is named by the window already.
+    asked_ = question->suspicion;
+    const DoubtAnswer answer = AskToWriteAnyway(*question, OnePicture() ? std::u16string() : question->path);
     asking_ = false;
-    run_->Answer(answer.write, answer.forTheRest);
+    run_->Answer(answer);
     return;
   }
   const BatchRun::State state = run_->Snapshot();

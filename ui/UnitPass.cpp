@@ -116,7 +116,7 @@ void TFormPass::Button1Click(TComponent*) {
     Close();
     return;
   }
-  const std::u16string password = lbePass->Text();
+  std::u16string password = lbePass->Text();
   const std::u16string refusal = CheckPasswordPair(password, lbePass2->Text());
   if (!refusal.empty()) {
     ShowErrorBox(refusal);
