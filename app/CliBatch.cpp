@@ -8,7 +8,6 @@
 #include "platform/runtime/FileWildcards.h"
 #include "text/UserTexts.h"
 #include "transform/PictureBatch.h"
-#include "transform/PictureLook.h"
 #include "transform/PictureTransform.h"
 #include "transform/ProgressScale.h"
 #include "transform/SubFolderPictures.h"
@@ -20,6 +19,12 @@ namespace {
 std::u16string WithAdvice(Suspicion suspicion, const std::u16string& reason) {
   if (suspicion == Suspicion::ResultScrambled) return Say<Text::CliRightPasswordForSuspicion>(reason);
   return Say<Text::CliForceForSuspicion>(reason);
+}
+
+// Nothing is asked: a folder's pictures follow the unasked rule, and --force
+// alone writes a doubted picture named on its own.
+BatchRules CliRules(const ExpandedSelection& listed, const CliBatchSettings& settings) {
+  return {listed.fromFolders, settings.force, false};
 }
 
 // "FILE: REASON", the line of a file that fails or is refused.
@@ -107,6 +112,7 @@ CliPlan SayBeforePassword(ExpandedSelection listed, const CliBatchSettings& sett
                           const std::set<std::u16string>& unusable, const std::u16string& unusableReason) {
   CliPlan plan;
   plan.named = listed.files.size();
+  const BatchRules rules = CliRules(listed, settings);
   std::vector<std::u16string> toDo;
   for (const std::u16string& file : listed.files) {
     if (unusable.count(file) != 0) {
@@ -114,23 +120,21 @@ CliPlan SayBeforePassword(ExpandedSelection listed, const CliBatchSettings& sett
       ++plan.refused;
       continue;
     }
-    // A read-only picture will not be written whatever the password.
-    if (CheckListedPictureFile(file).empty() && FileIsReadOnly(file)) {
+    // Forced and quiet, what the look finds changes nothing and is said
+    // nowhere: it is not taken.
+    const BeforeWorkCheck check = CheckBeforeWork(file, settings.encrypt, rules, !(settings.force && settings.quiet));
+    const Suspicion suspicion = check.looks;
+    if (check.verdict == BeforeWork::ReadOnly) {
       WriteLine(ConsoleStream::Error, FileLine(file, ReadOnlyMessage(file)));
       ++plan.refused;
       continue;
     }
-    // A folder's pictures that already are what was asked for are skipped
-    // unasked when their turn comes. Forced and quiet, what the look finds
-    // changes nothing and is said nowhere: it is not taken.
-    const bool lookMatters = listed.fromFolders.count(file) == 0 && !(settings.force && settings.quiet);
-    const Suspicion suspicion = lookMatters ? LookBeforePassword(file, settings.encrypt) : Suspicion::None;
-    if (suspicion != Suspicion::None && !settings.force) {
+    if (check.verdict == BeforeWork::LooksDone) {
       WriteLine(ConsoleStream::Error, FileLine(file, WithAdvice(suspicion, PictureOutcome::Declined(suspicion).reason)));
       ++plan.refused;
       continue;
     }
-    if (suspicion != Suspicion::None && !settings.quiet) {
+    if (check.verdict == BeforeWork::LooksDoneForced && !settings.quiet) {
       const std::u16string why = SuspicionText(suspicion);
       WriteLine(ConsoleStream::Error, FileLine(file, settings.encrypt ? Say<Text::CliForcedEncrypt>(why)
                                                                       : Say<Text::CliForcedDecrypt>(why)));
@@ -160,10 +164,7 @@ bool RunCliBatch(const CliPlan& plan, const CliBatchSettings& settings, const Pi
   BatchSummary summary;
   if (key != nullptr) {
     CliObserver observer(usable, settings);
-    // Nothing is asked: a folder's pictures follow the unasked rule, and
-    // --force alone writes a doubted picture named on its own.
-    const BatchRules rules{listed.fromFolders, settings.force, false};
-    summary = TransformPictures(usable, settings.encrypt, *key, observer, settings.cancel, rules);
+    summary = TransformPictures(usable, settings.encrypt, *key, observer, settings.cancel, CliRules(listed, settings));
     observer.Finish();
   }
   // Said even for one picture, where no summary follows, and under --quiet:

@@ -1,5 +1,9 @@
 #include "transform/BatchRules.h"
 
+#include "platform/runtime/FileSystem.h"
+#include "transform/PictureLook.h"
+#include "transform/PictureTransform.h"
+
 DoubtAnswer DecideDoubtUnasked(Suspicion suspicion, bool force) {
   if (force) return {DoubtAction::Write, false};
   const bool alreadyThere = suspicion == Suspicion::LooksEncrypted || suspicion == Suspicion::LooksPlain;
@@ -19,4 +23,14 @@ DoubtAnswer BatchDoubts::Decide(size_t index, const std::u16string& path, Suspic
   if (cancel != nullptr && cancel->load()) answer = {onNo, false};
   if (answer.forTheRest) forTheRest_[suspicion] = answer.action;
   return answer;
+}
+
+BeforeWorkCheck CheckBeforeWork(const std::u16string& file, bool encrypt, const BatchRules& rules, bool look) {
+  // Only a picture that passes the file checks is read-only in a way that
+  // matters; the others fail with their own reason in their turn.
+  if (CheckListedPictureFile(file).empty() && FileIsReadOnly(file)) return {BeforeWork::ReadOnly, Suspicion::None};
+  if (!look || rules.unasked.count(file) != 0) return {};
+  const Suspicion looks = LookBeforePassword(file, encrypt);
+  if (looks == Suspicion::None) return {};
+  return {rules.force ? BeforeWork::LooksDoneForced : BeforeWork::LooksDone, looks};
 }

@@ -14,7 +14,7 @@
 
 #include "transform/Suspicion.h"
 
-// What the batch leaves to the front end.
+// What the batch leaves to the front end, and how a doubt is decided unasked.
 struct BatchRules {
   // Pictures found in a folder: nothing is asked about them
   // (DecideDoubtUnasked).
@@ -60,3 +60,18 @@ class BatchDoubts {
   size_t fileCount_;
   std::map<Suspicion, DoubtAction> forTheRest_;
 };
+
+// What a file of the batch comes to before the password is asked for.
+enum class BeforeWork {
+  Go,
+  ReadOnly,        // refused: nothing will write it, whatever the password
+  LooksDone,       // named on its own and already looks like the action's result: refused
+  LooksDoneForced, // the same under force: done all the same
+};
+struct BeforeWorkCheck {
+  BeforeWork verdict = BeforeWork::Go;
+  Suspicion looks = Suspicion::None;  // LooksDone, LooksDoneForced: what it looks like
+};
+// A folder's pictures are left to their turn (then skipped unasked);
+// look: false where what a picture looks like would change nothing.
+BeforeWorkCheck CheckBeforeWork(const std::u16string& file, bool encrypt, const BatchRules& rules, bool look = true);

@@ -24,8 +24,10 @@ void BatchRun::Cancel() {
 }
 
 std::optional<DoubtQuestion> BatchRun::PendingQuestion() const {
+  // Answered or cancelled, it waits no more, though the worker has not yet
+  // woken to take it back.
   std::lock_guard<std::mutex> lock(mutex_);
-  return answer_ ? std::nullopt : question_;
+  return answer_ || cancel_ ? std::nullopt : question_;
 }
 
 void BatchRun::Answer(DoubtAnswer answer) {
