@@ -117,6 +117,7 @@ void TFormPass::Button1Click(TComponent*) {
     return;
   }
   std::u16string password = lbePass->Text();
+  ScopeExit wipe([&password]() noexcept { SecureWipe(password); });
   const std::u16string refusal = CheckPasswordPair(password, lbePass2->Text());
   if (!refusal.empty()) {
     ShowErrorBox(refusal);
