@@ -4,12 +4,10 @@
 
 #include "platform/runtime/Console.h"
 #include "platform/runtime/DecimalText.h"
-#include "platform/runtime/FileIdentity.h"
 #include "platform/runtime/FileSystem.h"
 #include "platform/runtime/FileWildcards.h"
 #include "text/UserTexts.h"
 #include "transform/PictureBatch.h"
-#include "transform/PictureLook.h"
 #include "transform/PictureTransform.h"
 #include "transform/ProgressScale.h"
 #include "transform/SubFolderPictures.h"
@@ -23,6 +21,12 @@ std::u16string WithAdvice(Suspicion suspicion, const std::u16string& reason) {
   return Say<Text::CliForceForSuspicion>(reason);
 }
 
+// Nothing is asked: a folder's pictures follow the unasked rule, and --force
+// alone writes a doubted picture named on its own.
+BatchRules CliRules(const ExpandedSelection& listed, const CliBatchSettings& settings) {
+  return {listed.fromFolders, settings.force, false};
+}
+
 // "FILE: REASON", the line of a file that fails or is refused.
 std::u16string FileLine(const std::u16string& path, const std::u16string& reason) {
   return Say<Text::CliFileLine>(path, reason);
@@ -31,9 +35,8 @@ std::u16string FileLine(const std::u16string& path, const std::u16string& reason
 // A line per file and the progress on standard error.
 class CliObserver : public BatchObserver {
  public:
-  CliObserver(const std::vector<std::u16string>& files, const std::set<std::u16string>& fromFolders,
-              const CliBatchSettings& settings)
-      : files_(files), fromFolders_(fromFolders), settings_(settings), progress_(!settings.quiet && StderrIsTerminal()) {}
+  CliObserver(const std::vector<std::u16string>& files, const CliBatchSettings& settings)
+      : files_(files), settings_(settings), progress_(!settings.quiet && StderrIsTerminal()) {}
 
   void FileStarting(size_t index, const std::u16string& path, int64_t totalBytes) override {
     index_ = index;
@@ -63,12 +66,6 @@ class CliObserver : public BatchObserver {
         break;  // said once the batch has stopped
     }
   }
-  // A folder's pictures follow the batch's unasked rule; a file named on
-  // its own is refused unless forced.
-  DoubtDecision DecideDoubt(size_t, const std::u16string& path, Suspicion suspicion) override {
-    if (fromFolders_.count(path) != 0) return DecideDoubtUnasked(suspicion, settings_.force);
-    return {settings_.force ? DoubtAnswer::Write : DoubtAnswer::Refuse, false};
-  }
   void Finish() {
     if (progress_) WriteProgress(u"");
   }
@@ -86,7 +83,6 @@ class CliObserver : public BatchObserver {
   }
 
   const std::vector<std::u16string>& files_;
-  const std::set<std::u16string>& fromFolders_;
   CliBatchSettings settings_;
   bool progress_;
   size_t index_ = 0;
@@ -116,6 +112,7 @@ CliPlan SayBeforePassword(ExpandedSelection listed, const CliBatchSettings& sett
                           const std::set<std::u16string>& unusable, const std::u16string& unusableReason) {
   CliPlan plan;
   plan.named = listed.files.size();
+  const BatchRules rules = CliRules(listed, settings);
   std::vector<std::u16string> toDo;
   for (const std::u16string& file : listed.files) {
     if (unusable.count(file) != 0) {
@@ -123,23 +120,21 @@ CliPlan SayBeforePassword(ExpandedSelection listed, const CliBatchSettings& sett
       ++plan.refused;
       continue;
     }
-    // A read-only picture will not be written whatever the password.
-    if (CheckListedPictureFile(file).empty() && FileIsReadOnly(file)) {
+    // Forced and quiet, what the look finds changes nothing and is said
+    // nowhere: it is not taken.
+    const BeforeWorkCheck check = CheckBeforeWork(file, settings.encrypt, rules, !(settings.force && settings.quiet));
+    const Suspicion suspicion = check.looks;
+    if (check.verdict == BeforeWork::ReadOnly) {
       WriteLine(ConsoleStream::Error, FileLine(file, ReadOnlyMessage(file)));
       ++plan.refused;
       continue;
     }
-    // A folder's pictures that already are what was asked for are skipped
-    // unasked when their turn comes. Forced and quiet, what the look finds
-    // changes nothing and is said nowhere: it is not taken.
-    const bool lookMatters = listed.fromFolders.count(file) == 0 && !(settings.force && settings.quiet);
-    const Suspicion suspicion = lookMatters ? LookBeforePassword(file, settings.encrypt) : Suspicion::None;
-    if (suspicion != Suspicion::None && !settings.force) {
+    if (check.verdict == BeforeWork::LooksDone) {
       WriteLine(ConsoleStream::Error, FileLine(file, WithAdvice(suspicion, PictureOutcome::Declined(suspicion).reason)));
       ++plan.refused;
       continue;
     }
-    if (suspicion != Suspicion::None && !settings.quiet) {
+    if (check.verdict == BeforeWork::LooksDoneForced && !settings.quiet) {
       const std::u16string why = SuspicionText(suspicion);
       WriteLine(ConsoleStream::Error, FileLine(file, settings.encrypt ? Say<Text::CliForcedEncrypt>(why)
                                                                       : Say<Text::CliForcedDecrypt>(why)));
@@ -151,7 +146,7 @@ CliPlan SayBeforePassword(ExpandedSelection listed, const CliBatchSettings& sett
   return plan;
 }
 
-bool RunCliBatch(const CliPlan& plan, const CliBatchSettings& settings, const std::u16string& password) {
+bool RunCliBatch(const CliPlan& plan, const CliBatchSettings& settings, const PictureKey* key) {
   const ExpandedSelection& listed = plan.listed;
   for (const std::u16string& folder : listed.withoutPictures) {
     if (settings.quiet) continue;
@@ -166,9 +161,12 @@ bool RunCliBatch(const CliPlan& plan, const CliBatchSettings& settings, const st
   }
   const std::vector<std::u16string>& usable = listed.files;
   const size_t refused = plan.refused + listed.unreadable.size();
-  CliObserver observer(usable, listed.fromFolders, settings);
-  BatchSummary summary = TransformPictures(usable, settings.encrypt, password, observer, settings.cancel);
-  observer.Finish();
+  BatchSummary summary;
+  if (key != nullptr) {
+    CliObserver observer(usable, settings);
+    summary = TransformPictures(usable, settings.encrypt, *key, observer, settings.cancel, CliRules(listed, settings));
+    observer.Finish();
+  }
   // Said even for one picture, where no summary follows, and under --quiet:
   // it is why the exit code tells of a failure.
   if (summary.cancelled && summary.notDone > 0 && summary.notDone <= usable.size()) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "transform/FolderPictures.h"
+#include "transform/PictureKey.h"
 
 // The files the arguments name. On Windows a last path part with * or ?
 // becomes the matching files, in name order; a pattern that matches nothing
@@ -38,4 +39,5 @@ CliPlan SayBeforePassword(ExpandedSelection listed, const CliBatchSettings& sett
                           const std::set<std::u16string>& unusable, const std::u16string& unusableReason);
 
 // True when every file of the plan was done or skipped and every folder read.
-bool RunCliBatch(const CliPlan& plan, const CliBatchSettings& settings, const std::u16string& password);
+// key: derived once for the run; null when the plan has no files left.
+bool RunCliBatch(const CliPlan& plan, const CliBatchSettings& settings, const PictureKey* key);

@@ -127,7 +127,7 @@ int Run(const std::vector<std::u16string>& args, const std::set<std::u16string>&
   // to do, no password is asked for.
   const CliPlan plan =
       SayBeforePassword(std::move(listed), settings, notUtf8, Say<Text::NameNotUtf8>());
-  if (plan.listed.files.empty()) return RunCliBatch(plan, settings, {}) ? kAllDone : kSomeFailed;
+  if (plan.listed.files.empty()) return RunCliBatch(plan, settings, nullptr) ? kAllDone : kSomeFailed;
   std::u16string message;
   std::u16string password = ReadPassword(message, options.encrypt);
   if (message.empty() && !options.force) message = CodePageProblem(password);
@@ -136,10 +136,10 @@ int Run(const std::vector<std::u16string>& args, const std::set<std::u16string>&
     WriteLine(ConsoleStream::Error, u"vornik-cli: " + message);
     return kUsage;
   }
+  // The key is made once for every picture, and the password wiped with it.
+  const PictureKey key = PictureKey::TakeFrom(password);
   settings.cancel = StopOnInterruption();
-  const bool allDone = RunCliBatch(plan, settings, password);
-  SecureWipe(password);
-  return allDone ? kAllDone : kSomeFailed;
+  return RunCliBatch(plan, settings, &key) ? kAllDone : kSomeFailed;
 }
 }  // namespace
 

@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
     TransformGuard guard(true, u"bmp", plain.size(), region, plain.data(), nullptr);
     guard.OnInput(plain.data() + 54, length);
     guard.OnOutput(cipher.data() + 54, length);
-    if (!guard.Approve(key, {})) std::abort();
+    if (guard.Approve(key, {}) != DoubtAction::Write) std::abort();
   });
   const double decryptCheckMs = MedianMs(9, [&] {
     TransformGuard guard(false, u"bmp", plain.size(), region, cipher.data(), nullptr);

@@ -79,9 +79,8 @@ class OutcomeReport {
 };
 }  // namespace
 
-BatchSummary TransformPictures(const std::vector<std::u16string>& files, bool encrypt,
-                               const std::u16string& password, BatchObserver& observer,
-                               const std::atomic<bool>* cancel) {
+BatchSummary TransformPictures(const std::vector<std::u16string>& files, bool encrypt, const PictureKey& key,
+                               BatchObserver& observer, const std::atomic<bool>* cancel, const BatchRules& rules) {
   std::vector<int64_t> sizes;
   int64_t totalBytes = 0;
   for (const std::u16string& file : files) {
@@ -90,7 +89,7 @@ BatchSummary TransformPictures(const std::vector<std::u16string>& files, bool en
   }
   BatchSummary summary;
   for (const std::u16string& file : files) summary.outcomes.push_back({file, BatchFileState::NotDone, {}});
-  std::map<Suspicion, DoubtAnswer> decidedForTheRest;
+  BatchDoubts doubts(rules, files.size());
   OutcomeReport report(files, observer, summary);
   // Declared after the report and the run: its thread finishes the
   // pictures handed over before either goes.
@@ -115,23 +114,12 @@ BatchSummary TransformPictures(const std::vector<std::u16string>& files, bool en
       observer.Advanced(finishedBytes + (total > 0 ? ScaleProgress(done, total, sizes[i]) : sizes[i]));
       report.AddFinished(commits, false);
     };
-    bool skip = false;
     options.answer = [&](Suspicion suspicion) {
-      auto decided = decidedForTheRest.find(suspicion);
-      DoubtAnswer answer;
-      if (decided != decidedForTheRest.end()) {
-        answer = decided->second;
-      } else {
-        const DoubtDecision decision = observer.DecideDoubt(i, path, suspicion);
-        answer = decision.answer;
-        if (decision.forTheRest) decidedForTheRest[suspicion] = answer;
-      }
-      skip = answer == DoubtAnswer::Skip;
-      return answer == DoubtAnswer::Write;
+      return doubts.Decide(i, path, suspicion, [&](const DoubtQuestion& question) { return observer.Ask(question); },
+                           cancel);
     };
     std::unique_ptr<ReadyReplacement> ready;
-    PictureOutcome outcome = PrepareListedPicture(path, encrypt, password, options, run, ready);
-    if (outcome.result == PictureResult::Declined && skip) outcome = PictureOutcome::Skipped(outcome.suspicion);
+    const PictureOutcome outcome = PrepareListedPicture(path, encrypt, key, options, run, ready);
     // A cancelled file was not gone through: the progress stays where it
     // stopped instead of jumping to the file's end.
     if (outcome.result != PictureResult::Cancelled) {
@@ -150,12 +138,6 @@ BatchSummary TransformPictures(const std::vector<std::u16string>& files, bool en
   }
   report.AddFinished(commits, true);
   return summary;
-}
-
-DoubtDecision DecideDoubtUnasked(Suspicion suspicion, bool force) {
-  if (force) return {DoubtAnswer::Write, false};
-  const bool alreadyThere = suspicion == Suspicion::LooksEncrypted || suspicion == Suspicion::LooksPlain;
-  return {alreadyThere ? DoubtAnswer::Skip : DoubtAnswer::Refuse, false};
 }
 
 std::u16string BatchSummaryText(const BatchSummary& summary, bool encrypt) {

@@ -2,12 +2,14 @@
 // Many pictures with one password: each file gets the checks a single file
 // gets, a failed file does not stop the others, and a cancel request stops
 // the work between pieces, leaving the file in hand as it was. A doubt of the
-// payload check is decided per file or once for the rest of the batch.
+// payload check is decided by the batch's rules (transform/BatchRules.h).
 #include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "transform/BatchRules.h"
+#include "transform/PictureKey.h"
 #include "transform/PictureOutcome.h"
 #include "transform/Suspicion.h"
 
@@ -36,18 +38,6 @@ struct BatchSummary {
   std::vector<BatchFileOutcome> outcomes;
 };
 
-// What to do with a file whose result the payload check doubts.
-enum class DoubtAnswer {
-  Write,   // write it all the same
-  Skip,    // leave it alone, not a failure
-  Refuse,  // leave it alone as a failure (Declined)
-};
-struct DoubtDecision {
-  DoubtAnswer answer = DoubtAnswer::Refuse;
-  // The same answer for every later file with the same doubt, unasked.
-  bool forTheRest = false;
-};
-
 // What a front end hears while the batch runs (on the thread that runs it).
 class BatchObserver {
  public:
@@ -58,26 +48,16 @@ class BatchObserver {
   virtual void Advanced(int64_t /*bytesDone*/) {}
   // What became of the file; a Cancelled one is the last the batch reports.
   virtual void FileFinished(size_t /*index*/, const std::u16string& /*path*/, const PictureOutcome& /*outcome*/) {}
-  // Whether to write a result the payload check finds suspicious; a file
-  // not written is Declined, a failure with the suspicion as its reason.
-  virtual bool WriteSuspicious(Suspicion /*suspicion*/) { return false; }
-  // The full decision on a doubt; by default WriteSuspicious's, for this
-  // file only.
-  virtual DoubtDecision DecideDoubt(size_t /*index*/, const std::u16string& /*path*/, Suspicion suspicion) {
-    return {WriteSuspicious(suspicion) ? DoubtAnswer::Write : DoubtAnswer::Refuse, false};
-  }
+  // A doubt the batch's rules (transform/BatchRules.h) leave to the front
+  // end; by default the file is refused (Declined).
+  virtual DoubtAnswer Ask(const DoubtQuestion& /*question*/) { return {DoubtAction::Refuse, false}; }
 };
 
-// The rule of a batch that asks nothing (a folder's pictures): a picture that
-// already is what was asked for (encrypted when encrypting, plain when
-// decrypting) is skipped; a decryption that looks wrong is refused; with
-// force everything is written.
-DoubtDecision DecideDoubtUnasked(Suspicion suspicion, bool force);
-
-// cancel: checked before each file and between pieces, or null.
-BatchSummary TransformPictures(const std::vector<std::u16string>& files, bool encrypt,
-                               const std::u16string& password, BatchObserver& observer,
-                               const std::atomic<bool>* cancel = nullptr);
+// key: derived once for the whole batch. cancel: checked before each file
+// and between pieces, or null.
+BatchSummary TransformPictures(const std::vector<std::u16string>& files, bool encrypt, const PictureKey& key,
+                               BatchObserver& observer, const std::atomic<bool>* cancel = nullptr,
+                               const BatchRules& rules = {});
 
 // "N 个文件已加密，M 个失败", with the files skipped and, after a cancel,
 // as many 已取消 and 未处理 as the list shows.

@@ -5,11 +5,9 @@
 
 #include "crypto/CipherContextLock.h"
 #include "crypto/CipherStream.h"
-#include "crypto/SecureZero.h"
 #include "crypto/TextEntryPoints.h"
 #include "platform/runtime/FileReplacement.h"
 #include "platform/runtime/FileSystem.h"
-#include "platform/runtime/ScopeExit.h"
 #include "text/UserTexts.h"
 #include "transform/PictureErrors.h"
 #include "transform/PictureFrame.h"
@@ -59,13 +57,9 @@ bool CancelRequested(const std::atomic<bool>* cancel) { return cancel != nullptr
 // the swap: a Written outcome leaves ready set. The caller holds
 // CipherContextLock.
 PictureOutcome PrepareKind(const std::u16string& path, const PictureKind* kind, bool encrypt,
-                           const std::u16string& password, const TransformOptions& options, TransformRun& run,
+                           std::string_view keyText, const TransformOptions& options, TransformRun& run,
                            std::unique_ptr<ReadyReplacement>& ready) {
   if (CancelRequested(options.cancel)) return PictureOutcome::Cancelled();
-  std::string keyText;
-  ScopeExit wipe([&keyText]() noexcept { SecureWipe(keyText); });
-  DerivePictureKeyText(password, keyText);
-
   auto sourceFile = std::make_unique<SourceFile>(path);
   SourceFile& source = *sourceFile;
   PictureFrame frame;
@@ -101,18 +95,12 @@ PictureOutcome PrepareKind(const std::u16string& path, const PictureKind* kind, 
     cancelled = true;
   }
   if (cancelled || CancelRequested(options.cancel)) return PictureOutcome::Cancelled();
-  Suspicion declined = Suspicion::None;
-  SuspicionAnswer answer;
-  if (options.answer) {
-    answer = [&](Suspicion suspicion) {
-      const bool write = options.answer(suspicion);
-      if (!write) declined = suspicion;
-      return write;
-    };
-  }
-  if (!guard.Approve(keyText, answer)) {
+  Suspicion doubt = Suspicion::None;
+  const DoubtAction action = guard.Approve(keyText, options.answer, &doubt);
+  if (action != DoubtAction::Write) {
     // A question a cancel ended leaves the file among the cancelled.
-    return CancelRequested(options.cancel) ? PictureOutcome::Cancelled() : PictureOutcome::Declined(declined);
+    if (CancelRequested(options.cancel)) return PictureOutcome::Cancelled();
+    return action == DoubtAction::Skip ? PictureOutcome::Skipped(doubt) : PictureOutcome::Declined(doubt);
   }
   ready = std::make_unique<ReadyReplacement>(std::move(sourceFile), std::move(replacementFile));
   return PictureOutcome::Written();
@@ -120,11 +108,11 @@ PictureOutcome PrepareKind(const std::u16string& path, const PictureKind* kind, 
 
 // A single picture, on threads of its own, cipher contexts held throughout.
 PictureOutcome TransformKind(const std::u16string& path, const PictureKind* kind, bool encrypt,
-                             const std::u16string& password, const TransformOptions& options) {
+                             const PictureKey& key, const TransformOptions& options) {
   std::lock_guard<std::mutex> contexts(CipherContextLock());
   TransformRun run;
   std::unique_ptr<ReadyReplacement> ready;
-  const PictureOutcome outcome = PrepareKind(path, kind, encrypt, password, options, run, ready);
+  const PictureOutcome outcome = PrepareKind(path, kind, encrypt, key.Text(), options, run, ready);
   if (ready) ready->Commit(nullptr);
   return outcome;
 }
@@ -143,10 +131,13 @@ std::u16string CheckListedPictureFile(const std::u16string& path) { return Check
 
 PictureOutcome TransformPicture(const std::u16string& path, bool encrypt, const std::u16string& password,
                                 const TransformOptions& options) {
-  return TransformKind(path, FindPictureKindByTypeKey(TypeKeyOf(path)), encrypt, password, options);
+  // The caller keeps its own copy; this one goes as the key is made.
+  std::u16string typed = password;
+  const PictureKey key = PictureKey::TakeFrom(typed);
+  return TransformKind(path, FindPictureKindByTypeKey(TypeKeyOf(path)), encrypt, key, options);
 }
 
-PictureOutcome PrepareListedPicture(const std::u16string& path, bool encrypt, const std::u16string& password,
+PictureOutcome PrepareListedPicture(const std::u16string& path, bool encrypt, const PictureKey& key,
                                     const TransformOptions& options, TransformRun& run,
                                     std::unique_ptr<ReadyReplacement>& ready) {
   ready.reset();
@@ -154,19 +145,19 @@ PictureOutcome PrepareListedPicture(const std::u16string& path, bool encrypt, co
   if (!check.problem.empty()) return PictureOutcome::Failed(check.problem);
   try {
     std::lock_guard<std::mutex> contexts(CipherContextLock());
-    return PrepareKind(path, check.kind, encrypt, password, options, run, ready);
+    return PrepareKind(path, check.kind, encrypt, key.Text(), options, run, ready);
   } catch (...) {
     ready.reset();
     return PictureOutcome::FailedWith(std::current_exception());
   }
 }
 
-PictureOutcome TransformListedPicture(const std::u16string& path, bool encrypt, const std::u16string& password,
+PictureOutcome TransformListedPicture(const std::u16string& path, bool encrypt, const PictureKey& key,
                                       const TransformOptions& options) {
   const FileCheck check = CheckFile(path, true);
   if (!check.problem.empty()) return PictureOutcome::Failed(check.problem);
   try {
-    return TransformKind(path, check.kind, encrypt, password, options);
+    return TransformKind(path, check.kind, encrypt, key, options);
   } catch (...) {
     return PictureOutcome::FailedWith(std::current_exception());
   }

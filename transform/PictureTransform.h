@@ -11,6 +11,7 @@
 #include "platform/runtime/FileReplacement.h"
 #include "transform/PiecePipeline.h"
 
+#include "transform/PictureKey.h"
 #include "transform/PictureKinds.h"
 #include "transform/PictureOutcome.h"
 #include "transform/Suspicion.h"
@@ -42,8 +43,9 @@ struct TransformOptions {
   // set from any thread.
   const std::atomic<bool>* cancel = nullptr;
   // Asked about a suspicious result (transform/TransformGuard.h); an empty
-  // answer writes it. No with the cancel set counts as Cancelled.
-  SuspicionAnswer answer;
+  // one writes it. Skip makes the outcome Skipped, Refuse Declined; either
+  // with the cancel set counts as Cancelled.
+  std::function<DoubtAnswer(Suspicion)> answer;
 };
 
 // Encrypts or decrypts the payload of the picture in place, streaming it in
@@ -51,17 +53,18 @@ struct TransformOptions {
 // has checked the file and that the password is not empty. Before the file is
 // replaced, an encryption that could not be decrypted again is refused with
 // EPasswordCannotProtect, and a suspicious result is written only when
-// options.answer says so. Returns Written, Declined or Cancelled. Failures
+// options.answer says so. Returns Written, Declined, Skipped or Cancelled. Failures
 // surface as exceptions (EFOpenError, EFCreateError, EWriteError,
 // EInvalidPicture, EPasswordCannotProtect) and leave the file as it was.
-// Holds CipherContextLock (crypto/CipherContextLock.h) throughout.
+// The key is derived at its start; CipherContextLock
+// (crypto/CipherContextLock.h) is held throughout, so not by the caller.
 PictureOutcome TransformPicture(const std::u16string& path, bool encrypt, const std::u16string& password,
                                 const TransformOptions& options = {});
 
 // A file among many, on its whole trip: the checks of CheckListedPictureFile
 // once, then the transformation; every failure comes back as a Failed
 // outcome with its reason, never as an exception.
-PictureOutcome TransformListedPicture(const std::u16string& path, bool encrypt, const std::u16string& password,
+PictureOutcome TransformListedPicture(const std::u16string& path, bool encrypt, const PictureKey& key,
                                       const TransformOptions& options);
 
 // What the pictures of one run share: the reader and writer threads with
@@ -92,6 +95,6 @@ class ReadyReplacement {
 // TransformListedPicture up to the swap, on the run's pipeline: a Written
 // outcome comes with ready set, whose Commit makes it so; any other outcome
 // has changed nothing. Holds CipherContextLock while it ciphers, not after.
-PictureOutcome PrepareListedPicture(const std::u16string& path, bool encrypt, const std::u16string& password,
+PictureOutcome PrepareListedPicture(const std::u16string& path, bool encrypt, const PictureKey& key,
                                     const TransformOptions& options, TransformRun& run,
                                     std::unique_ptr<ReadyReplacement>& ready);

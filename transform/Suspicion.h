@@ -1,7 +1,6 @@
 #pragma once
-// What can look wrong about a transformation before it is written, and how
-// the caller decides whether to write it anyway.
-#include <functional>
+// What can look wrong about a transformation before it is written, and the
+// one answer every caller gives about it.
 #include <string>
 
 enum class Suspicion {
@@ -14,5 +13,14 @@ enum class Suspicion {
 // What the user is told about a suspicion, without a question.
 std::u16string SuspicionText(Suspicion suspicion);
 
-// True to write the suspicious result anyway.
-using SuspicionAnswer = std::function<bool(Suspicion)>;
+// What to do with a result the payload check doubts.
+enum class DoubtAction {
+  Write,   // write it all the same
+  Skip,    // leave it alone, not a failure
+  Refuse,  // leave it alone as a failure (Declined)
+};
+struct DoubtAnswer {
+  DoubtAction action = DoubtAction::Refuse;
+  // The same action for the batch's later files with the same doubt, unasked.
+  bool forTheRest = false;
+};

@@ -92,8 +92,11 @@ void TransformGuard::VerifyDecryptsBack(std::string_view keyText) const {
   if (!same) throw EPasswordCannotProtect(Say<Text::PasswordCannotProtect>());
 }
 
-bool TransformGuard::Approve(std::string_view keyText, const SuspicionAnswer& answer) const {
+DoubtAction TransformGuard::Approve(std::string_view keyText, const std::function<DoubtAnswer(Suspicion)>& ask,
+                                    Suspicion* doubt) const {
   VerifyDecryptsBack(keyText);
   const Suspicion suspicion = Assess();
-  return suspicion == Suspicion::None || !answer || answer(suspicion);
+  if (doubt != nullptr) *doubt = suspicion;
+  if (suspicion == Suspicion::None || !ask) return DoubtAction::Write;
+  return ask(suspicion).action;
 }

@@ -7,6 +7,7 @@
 //     already looks scrambled, decrypting one that looks plain, or a
 //     decryption whose result looks scrambled (a wrong password).
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -38,9 +39,11 @@ class TransformGuard {
   // Throws EPasswordCannotProtect when an encryption would not decrypt back.
   void VerifyDecryptsBack(std::string_view keyText) const;
 
-  // Before the swap: verifies, then asks about a suspicion (an empty answer
-  // writes anyway). False when the file must stay as it is.
-  bool Approve(std::string_view keyText, const SuspicionAnswer& answer) const;
+  // Before the swap: verifies, then asks about a suspicion (an empty ask
+  // writes anyway). Anything but Write leaves the file as it is; `doubt`
+  // receives what was found.
+  DoubtAction Approve(std::string_view keyText, const std::function<DoubtAnswer(Suspicion)>& ask,
+                      Suspicion* doubt = nullptr) const;
 
  private:
   bool encrypt_;

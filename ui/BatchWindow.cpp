@@ -275,7 +275,7 @@ void BatchWindow::EnableEntry(bool enabled) {
   controls_.subFolders->SetEnabled(enabled);
 }
 
-void BatchWindow::Start(const std::u16string& password) {
+void BatchWindow::Start(std::u16string& password) {
   // The work tells each picture's fate itself; the count's reads would only
   // slow it.
   countSkips_ = false;
@@ -321,22 +321,14 @@ void BatchWindow::Update() {
     return;
   }
   if (finished_ || asking_) return;
-  if (const std::optional<Suspicion> question = run_->PendingQuestion()) {
+  if (const std::optional<DoubtQuestion> question = run_->PendingQuestion()) {
     // The timer goes on inside the box's message loop.
     asking_ = true;
-    // One picture is named by the window already; with more to come the
-    // answer may hold for the rest.
-    const BatchRun::State state = run_->Snapshot();
-    if (OnePicture() || state.index + 1 >= run_->FileCount()) {
-      asked_ = question;
-      const bool write = AskToWriteAnyway(*question, OnePicture() ? std::u16string() : state.current);
-      asking_ = false;
-      run_->Answer(write);
-      return;
-    }
-    const WriteAnswer answer = AskToWriteAnywayForTheRest(*question, state.current);
+    // One picture is named by the window already.
+    asked_ = question->suspicion;
+    const DoubtAnswer answer = AskToWriteAnyway(*question, OnePicture() ? std::u16string() : question->path);
     asking_ = false;
-    run_->Answer(answer.write, answer.forTheRest);
+    run_->Answer(answer);
     return;
   }
   const BatchRun::State state = run_->Snapshot();

@@ -14,7 +14,7 @@
 
 #include "transform/PictureLook.h"
 #include "transform/FolderPictures.h"
-#include "ui/BatchRun.h"
+#include "transform/BatchRun.h"
 #include "ui/PictureSelection.h"
 
 class FolderSkipCount;
@@ -59,8 +59,8 @@ class BatchWindow {
   // The tick box for sub-folders changed: the folders are listed again.
   void SubFoldersChanged();
   // Takes the last pictures that joined and starts the worker; no more join
-  // after this.
-  void Start(const std::u16string& password);
+  // after this. The password is wiped once the key is made.
+  void Start(std::u16string& password);
   bool Running() const { return run_ != nullptr && !finished_; }
   // Stops between pieces; the window stays to show what was done, except
   // for one small picture, whose window closes as it did before its work.

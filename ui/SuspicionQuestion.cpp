@@ -49,9 +49,14 @@ bool AskInMessageBox(const QuestionParts& parts, const std::u16string& path) {
   return Application->MessageBox(text.c_str(), caption.c_str(), MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
 }
 
+DoubtAnswer Answered(const DoubtQuestion& question, bool yes, bool forTheRest) {
+  return {yes ? DoubtAction::Write : question.onNo, forTheRest};
+}
+
 // A task dialog, for its details and its check box; it needs the common
 // controls 6 of the program's manifest, on Windows and under Wine.
-WriteAnswer AskInTaskDialog(const QuestionParts& parts, const std::u16string& path, bool offerForTheRest) {
+DoubtAnswer AskInTaskDialog(const QuestionParts& parts, const std::u16string& path, const DoubtQuestion& question) {
+  const bool offerForTheRest = question.offerForTheRest;
   const std::u16string text = Named(parts.point, path);
   TASKDIALOGCONFIG config{};
   config.cbSize = sizeof config;
@@ -76,18 +81,14 @@ WriteAnswer AskInTaskDialog(const QuestionParts& parts, const std::u16string& pa
   static const auto taskDialog =
       SystemFunction<decltype(TaskDialogIndirect)>(L"comctl32.dll", "TaskDialogIndirect");
   if (FAILED(taskDialog(&config, &button, nullptr, offerForTheRest ? &sameForTheRest : nullptr))) {
-    return {AskInMessageBox(parts, path), false};
+    return Answered(question, AskInMessageBox(parts, path), false);
   }
-  return {button == IDYES, sameForTheRest != FALSE};
+  return Answered(question, button == IDYES, sameForTheRest != FALSE);
 }
 }  // namespace
 
-bool AskToWriteAnyway(Suspicion suspicion, const std::u16string& path) {
-  const QuestionParts parts = Parts(suspicion);
-  if (!parts.details.empty()) return AskInTaskDialog(parts, path, false).write;
-  return AskInMessageBox(parts, path);
-}
-
-WriteAnswer AskToWriteAnywayForTheRest(Suspicion suspicion, const std::u16string& path) {
-  return AskInTaskDialog(Parts(suspicion), path, true);
+DoubtAnswer AskToWriteAnyway(const DoubtQuestion& question, const std::u16string& shownPath) {
+  const QuestionParts parts = Parts(question.suspicion);
+  if (!parts.details.empty() || question.offerForTheRest) return AskInTaskDialog(parts, shownPath, question);
+  return Answered(question, AskInMessageBox(parts, shownPath), false);
 }

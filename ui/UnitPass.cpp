@@ -116,7 +116,8 @@ void TFormPass::Button1Click(TComponent*) {
     Close();
     return;
   }
-  const std::u16string password = lbePass->Text();
+  std::u16string password = lbePass->Text();
+  ScopeExit wipe([&password]() noexcept { SecureWipe(password); });
   const std::u16string refusal = CheckPasswordPair(password, lbePass2->Text());
   if (!refusal.empty()) {
     ShowErrorBox(refusal);

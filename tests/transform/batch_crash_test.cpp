@@ -22,6 +22,7 @@
 #include "platform/runtime/FileReplacement.h"
 #include "platform/runtime/Utf.h"
 #include "tests/support/TestFiles.h"
+#include "tests/transform/TestKey.h"
 #include "transform/PictureBatch.h"
 
 using testfiles::Bytes;
@@ -82,7 +83,7 @@ class Stepping : public BatchObserver {
     const uint8_t told = static_cast<uint8_t>(index);
     if (doneFd_ >= 0 && write(doneFd_, &told, 1) != 1) _exit(3);
   }
-  bool WriteSuspicious(Suspicion) override { return true; }
+  DoubtAnswer Ask(const DoubtQuestion&) override { return {DoubtAction::Write, false}; }
   size_t written = 0;
 
  private:
@@ -98,7 +99,7 @@ TEST(TransformPictures, ABatchKilledAtAnyStepLeavesEveryPictureOldOrNew) {
   stopAt = 0;
   const std::vector<std::u16string> expected = Lay(pictures, dir / u"expected");
   Stepping whole;
-  TransformPictures(expected, true, u"vornik", whole);
+  TransformPictures(expected, true, KeyOf(u"vornik"), whole);
   ASSERT_EQ(whole.written, pictures.size());
   const long steps = stepsTaken;
   std::vector<Bytes> changed;
@@ -122,7 +123,7 @@ TEST(TransformPictures, ABatchKilledAtAnyStepLeavesEveryPictureOldOrNew) {
       stepsTaken = 0;
       stopAt = stop;
       Stepping stepping(told[1]);
-      TransformPictures(paths, true, u"vornik", stepping);
+      TransformPictures(paths, true, KeyOf(u"vornik"), stepping);
       _exit(stepping.written == paths.size() ? 0 : 4);
     }
     close(told[1]);
@@ -197,7 +198,7 @@ class Watching : public BatchObserver {
     ++told;
     EXPECT_LE(told, swapsFlushed) << "a picture told done before a flush of its folder";
   }
-  bool WriteSuspicious(Suspicion) override { return true; }
+  DoubtAnswer Ask(const DoubtQuestion&) override { return {DoubtAction::Write, false}; }
   int told = 0;
 };
 
@@ -208,7 +209,7 @@ TEST(TransformPictures, APictureIsToldDoneOnceItsFolderIsFlushedAndRenamesShareF
   const std::vector<std::u16string> paths = Lay(pictures, dir.Path());
   const FileStepHook previous = SetFileStepHook(HoldFirstSwap);
   Watching watching;
-  const BatchSummary summary = TransformPictures(paths, true, u"vornik", watching);
+  const BatchSummary summary = TransformPictures(paths, true, KeyOf(u"vornik"), watching);
   SetFileStepHook(previous);
   EXPECT_FALSE(waitedInVain);
   EXPECT_EQ(summary.done, pictures.size());
@@ -259,7 +260,7 @@ class WatchingHeldFlush : public BatchObserver {
     std::lock_guard<std::mutex> lock(flushHold);
     if (flushHeld) ++toldWhileFlushHeld;
   }
-  bool WriteSuspicious(Suspicion) override { return true; }
+  DoubtAnswer Ask(const DoubtQuestion&) override { return {DoubtAction::Write, false}; }
 };
 
 TEST(TransformPictures, NoPictureIsToldDoneWhileTheFlushOfItsFolderIsHeld) {
@@ -269,7 +270,7 @@ TEST(TransformPictures, NoPictureIsToldDoneWhileTheFlushOfItsFolderIsHeld) {
   const std::vector<std::u16string> paths = Lay(pictures, dir.Path());
   const FileStepHook previous = SetFileStepHook(HoldFirstFolderFlush);
   WatchingHeldFlush watching;
-  const BatchSummary summary = TransformPictures(paths, true, u"vornik", watching);
+  const BatchSummary summary = TransformPictures(paths, true, KeyOf(u"vornik"), watching);
   SetFileStepHook(previous);
   EXPECT_FALSE(flushNeverHeld) << "no folder flush within a minute of the first swap";
   EXPECT_FALSE(runNeverWentOn) << "the run did not go on while the flush was held";

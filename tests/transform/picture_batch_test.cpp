@@ -13,6 +13,7 @@
 #include "tests/support/TestFiles.h"
 #include "crypto/CipherContextLock.h"
 #include "tests/transform/OneMoreThread.h"
+#include "tests/transform/TestKey.h"
 #include "transform/PictureBatch.h"
 
 using testfiles::Bytes;
@@ -54,14 +55,14 @@ class FakeFrontEnd : public BatchObserver {
 #endif
     }
   }
-  bool WriteSuspicious(Suspicion) override {
+  DoubtAnswer Ask(const DoubtQuestion&) override {
     // Asked in the middle of a transformation: the cipher contexts are ours.
     contextsHeldWhenAsked = !std::async(std::launch::async, [] {
                                std::unique_lock<std::mutex> lock(CipherContextLock(), std::try_to_lock);
                                return lock.owns_lock();
                              }).get();
     if (cancelWhenAsked) cancel_ = true;
-    return false;
+    return {DoubtAction::Refuse, false};
   }
   const std::atomic<bool>* Cancel() const { return &cancel_; }
 
@@ -126,7 +127,7 @@ TEST(TransformPictures, CountsWhatWasDoneFailedAndLeftAlone) {
     FakeFrontEnd frontEnd;
     frontEnd.cancelDuring = c.cancelDuring;
     frontEnd.cancelWhenAsked = c.cancelWhenAsked;
-    const BatchSummary summary = TransformPictures(paths, true, u"vornik", frontEnd, frontEnd.Cancel());
+    const BatchSummary summary = TransformPictures(paths, true, KeyOf(u"vornik"), frontEnd, frontEnd.Cancel());
 
     EXPECT_EQ(summary.done, c.done);
     EXPECT_EQ(summary.failures.size(), c.failed);
@@ -171,10 +172,10 @@ TEST(TransformPictures, CountsWhatWasDoneFailedAndLeftAlone) {
 // rest of the batch, and counts the questions.
 class DecidingFrontEnd : public BatchObserver {
  public:
-  DecidingFrontEnd(DoubtAnswer answer, bool forTheRest) : decision_{answer, forTheRest} {}
-  DoubtDecision DecideDoubt(size_t index, const std::u16string&, Suspicion suspicion) override {
-    asked.push_back(index);
-    suspicions.push_back(suspicion);
+  DecidingFrontEnd(DoubtAction answer, bool forTheRest) : decision_{answer, forTheRest} {}
+  DoubtAnswer Ask(const DoubtQuestion& question) override {
+    asked.push_back(question.index);
+    suspicions.push_back(question.suspicion);
     return decision_;
   }
   void FileFinished(size_t, const std::u16string&, const PictureOutcome& outcome) override {
@@ -185,7 +186,7 @@ class DecidingFrontEnd : public BatchObserver {
   std::vector<PictureResult> results;
 
  private:
-  DoubtDecision decision_;
+  DoubtAnswer decision_;
 };
 
 // Three encrypted pictures around a plain one: a decision for the rest is
@@ -194,16 +195,16 @@ class DecidingFrontEnd : public BatchObserver {
 TEST(TransformPictures, ADoubtDecidedForTheRestIsAskedOnceAndASkipIsNoFailure) {
   const struct {
     const char* what;
-    DoubtAnswer answer;
+    DoubtAction answer;
     bool forTheRest;
     std::vector<size_t> asked;
     size_t done, skipped, failed;
     const char16_t* text;
   } cases[] = {
-      {"skip for the rest", DoubtAnswer::Skip, true, {0}, 1, 3, 0, u"1 个文件已加密，3 个已跳过，0 个失败"},
-      {"skip each", DoubtAnswer::Skip, false, {0, 2, 3}, 1, 3, 0, u"1 个文件已加密，3 个已跳过，0 个失败"},
-      {"refuse for the rest", DoubtAnswer::Refuse, true, {0}, 1, 0, 3, u"1 个文件已加密，3 个失败"},
-      {"write for the rest", DoubtAnswer::Write, true, {0}, 4, 0, 0, u"4 个文件已加密，0 个失败"},
+      {"skip for the rest", DoubtAction::Skip, true, {0}, 1, 3, 0, u"1 个文件已加密，3 个已跳过，0 个失败"},
+      {"skip each", DoubtAction::Skip, false, {0, 2, 3}, 1, 3, 0, u"1 个文件已加密，3 个已跳过，0 个失败"},
+      {"refuse for the rest", DoubtAction::Refuse, true, {0}, 1, 0, 3, u"1 个文件已加密，3 个失败"},
+      {"write for the rest", DoubtAction::Write, true, {0}, 4, 0, 0, u"4 个文件已加密，0 个失败"},
   };
   const std::vector<const char16_t*> fixtures = {u"photo-vornik.png", u"photo.bmp", u"photo-vornik.jpg",
                                                  u"photo-vornik.bmp"};
@@ -217,7 +218,7 @@ TEST(TransformPictures, ADoubtDecidedForTheRestIsAskedOnceAndASkipIsNoFailure) {
       paths.push_back(U16(dir / name));
     }
     DecidingFrontEnd frontEnd(c.answer, c.forTheRest);
-    const BatchSummary summary = TransformPictures(paths, true, u"vornik", frontEnd);
+    const BatchSummary summary = TransformPictures(paths, true, KeyOf(u"vornik"), frontEnd);
     EXPECT_EQ(frontEnd.asked, c.asked);
     for (Suspicion suspicion : frontEnd.suspicions) EXPECT_EQ(suspicion, Suspicion::LooksEncrypted);
     EXPECT_EQ(summary.done, c.done);
@@ -226,7 +227,7 @@ TEST(TransformPictures, ADoubtDecidedForTheRestIsAskedOnceAndASkipIsNoFailure) {
     EXPECT_EQ(Utf16ToUtf8(BatchSummaryText(summary, true)), Utf16ToUtf8(c.text));
     for (size_t i : {size_t{0}, size_t{2}, size_t{3}}) {
       SCOPED_TRACE(i);
-      EXPECT_EQ(ReadBytes(paths[i]) == ReadBytes(Fixture(fixtures[i])), c.answer != DoubtAnswer::Write);
+      EXPECT_EQ(ReadBytes(paths[i]) == ReadBytes(Fixture(fixtures[i])), c.answer != DoubtAction::Write);
       if (c.skipped > 0) {
         EXPECT_EQ(frontEnd.results[i], PictureResult::Skipped);
         EXPECT_EQ(Utf16ToUtf8(BatchFileOutcomeText(summary.outcomes[i], true)), "已跳过（这张图片似乎已经加密过）");
@@ -239,15 +240,15 @@ TEST(TransformPictures, ADoubtDecidedForTheRestIsAskedOnceAndASkipIsNoFailure) {
 // A front end that answers each kind of doubt its own way.
 class PerKindFrontEnd : public BatchObserver {
  public:
-  explicit PerKindFrontEnd(std::map<Suspicion, DoubtDecision> decisions) : decisions_(std::move(decisions)) {}
-  DoubtDecision DecideDoubt(size_t index, const std::u16string&, Suspicion suspicion) override {
-    asked.push_back({index, suspicion});
-    return decisions_.at(suspicion);
+  explicit PerKindFrontEnd(std::map<Suspicion, DoubtAnswer> decisions) : decisions_(std::move(decisions)) {}
+  DoubtAnswer Ask(const DoubtQuestion& question) override {
+    asked.push_back({question.index, question.suspicion});
+    return decisions_.at(question.suspicion);
   }
   std::vector<std::pair<size_t, Suspicion>> asked;
 
  private:
-  std::map<Suspicion, DoubtDecision> decisions_;
+  std::map<Suspicion, DoubtAnswer> decisions_;
 };
 
 // An answer for the rest holds for the later files with the same doubt only:
@@ -259,23 +260,23 @@ TEST(TransformPictures, AnAnswerForTheRestHoldsOnlyForTheSameDoubt) {
   const struct {
     const char* what;
     std::vector<const char16_t*> fixtures;  // decrypted with a password they were not encrypted with
-    std::map<Suspicion, DoubtDecision> decisions;
+    std::map<Suspicion, DoubtAnswer> decisions;
     std::vector<std::pair<size_t, Suspicion>> asked;
     const char* written;  // per file: 'w' written, 'k' kept as it was
   } cases[] = {
       {"write the plain ones for the rest, then a wrong password",
        {u"photo.bmp", u"photo-vornik.jpg", u"photo.png"},
-       {{kPlain, {DoubtAnswer::Write, true}}, {kWrong, {DoubtAnswer::Refuse, false}}},
+       {{kPlain, {DoubtAction::Write, true}}, {kWrong, {DoubtAction::Refuse, false}}},
        {{0, kPlain}, {1, kWrong}},
        "wkw"},
       {"skip the plain ones for the rest, then a wrong password",
        {u"photo.bmp", u"photo-vornik.jpg", u"photo.png"},
-       {{kPlain, {DoubtAnswer::Skip, true}}, {kWrong, {DoubtAnswer::Write, false}}},
+       {{kPlain, {DoubtAction::Skip, true}}, {kWrong, {DoubtAction::Write, false}}},
        {{0, kPlain}, {1, kWrong}},
        "kwk"},
       {"refuse the wrong passwords for the rest, then a plain one",
        {u"photo-vornik.jpg", u"photo.bmp", u"photo-vornik.bmp"},
-       {{kWrong, {DoubtAnswer::Refuse, true}}, {kPlain, {DoubtAnswer::Write, false}}},
+       {{kWrong, {DoubtAction::Refuse, true}}, {kPlain, {DoubtAction::Write, false}}},
        {{0, kWrong}, {1, kPlain}},
        "kwk"},
   };
@@ -289,7 +290,7 @@ TEST(TransformPictures, AnAnswerForTheRestHoldsOnlyForTheSameDoubt) {
       paths.push_back(U16(dir / name));
     }
     PerKindFrontEnd frontEnd(c.decisions);
-    TransformPictures(paths, false, u"Vornik", frontEnd);
+    TransformPictures(paths, false, KeyOf(u"Vornik"), frontEnd);
     EXPECT_EQ(frontEnd.asked, c.asked);
     for (size_t i = 0; i < paths.size(); ++i) {
       EXPECT_EQ(ReadBytes(paths[i]) != ReadBytes(Fixture(c.fixtures[i])), c.written[i] == 'w') << "file " << i;
@@ -301,15 +302,15 @@ TEST(DecideDoubtUnasked, SkipsWhatIsAlreadyThereRefusesAWrongLookingDecryptionAn
   const struct {
     Suspicion suspicion;
     bool force;
-    DoubtAnswer answer;
+    DoubtAction answer;
   } cases[] = {
-      {Suspicion::LooksEncrypted, false, DoubtAnswer::Skip},  {Suspicion::LooksPlain, false, DoubtAnswer::Skip},
-      {Suspicion::ResultScrambled, false, DoubtAnswer::Refuse}, {Suspicion::LooksEncrypted, true, DoubtAnswer::Write},
-      {Suspicion::LooksPlain, true, DoubtAnswer::Write},      {Suspicion::ResultScrambled, true, DoubtAnswer::Write},
+      {Suspicion::LooksEncrypted, false, DoubtAction::Skip},  {Suspicion::LooksPlain, false, DoubtAction::Skip},
+      {Suspicion::ResultScrambled, false, DoubtAction::Refuse}, {Suspicion::LooksEncrypted, true, DoubtAction::Write},
+      {Suspicion::LooksPlain, true, DoubtAction::Write},      {Suspicion::ResultScrambled, true, DoubtAction::Write},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.suspicion) * 2 + c.force);
-    EXPECT_EQ(DecideDoubtUnasked(c.suspicion, c.force).answer, c.answer);
+    EXPECT_EQ(DecideDoubtUnasked(c.suspicion, c.force).action, c.answer);
   }
 }
 
@@ -327,7 +328,7 @@ TEST(TransformPictures, AFailureFromBelowOurCodeFailsOnlyItsFile) {
   FakeFrontEnd frontEnd;
   frontEnd.threadLimit.emplace();
   BatchSummary summary;
-  EXPECT_NO_THROW(summary = TransformPictures(paths, true, u"vornik", frontEnd, frontEnd.Cancel()));
+  EXPECT_NO_THROW(summary = TransformPictures(paths, true, KeyOf(u"vornik"), frontEnd, frontEnd.Cancel()));
   frontEnd.threadLimit.reset();
   ASSERT_EQ(summary.failures.size(), 1u);
   EXPECT_EQ(summary.failures[0].path, paths[0]);

@@ -16,6 +16,7 @@
 
 #include "platform/runtime/Utf.h"
 #include "tests/support/TestFiles.h"
+#include "tests/transform/TestKey.h"
 #include "transform/PictureBatch.h"
 
 using testfiles::Fixture;
@@ -86,7 +87,7 @@ TEST(ShellNotice, EachPictureWrittenIsAnnouncedAndNoOther) {
   std::atomic<bool> cancel{false};
   BatchSummary summary;
   std::thread worker([&] {
-    summary = TransformPictures(files, true, u"vornik", frontEnd, &cancel);
+    summary = TransformPictures(files, true, KeyOf(u"vornik"), frontEnd, &cancel);
     finished = true;
   });
   const ULONGLONG deadline = GetTickCount64() + 60000;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 #include "crypto/TextEntryPoints.h"
@@ -36,9 +37,12 @@ namespace {
 // 609-711 of the ciphertext, where decryption would look for the scan tag.
 constexpr char16_t kTagInWindowPassword[] = u"tag-55256";
 
-TransformOptions Answering(SuspicionAnswer answer) {
+// write: true to write the doubted result, false to refuse it.
+TransformOptions Answering(std::function<bool(Suspicion)> write) {
   TransformOptions options;
-  options.answer = std::move(answer);
+  options.answer = [write = std::move(write)](Suspicion suspicion) {
+    return DoubtAnswer{write(suspicion) ? DoubtAction::Write : DoubtAction::Refuse, false};
+  };
   return options;
 }
 

@@ -8,6 +8,7 @@
 #include "tests/support/ReferenceCipher.h"
 #include "tests/support/TestFiles.h"
 #include "text/UserTexts.h"
+#include "tests/transform/TestKey.h"
 #include "transform/PictureBatch.h"
 #include "transform/PictureErrors.h"
 #include "transform/PictureTransform.h"
@@ -254,7 +255,7 @@ TEST(TransformPicture, AnObserverSeesEveryPieceAndCanStopTheSwap) {
 class ProgressRecorder : public BatchObserver {
  public:
   void Advanced(int64_t bytesDone) override { progress.push_back(bytesDone); }
-  bool WriteSuspicious(Suspicion) override { return true; }
+  DoubtAnswer Ask(const DoubtQuestion&) override { return {DoubtAction::Write, false}; }
   std::vector<int64_t> progress;
 };
 
@@ -290,7 +291,7 @@ TEST(TransformPicture, A4GiBPictureRoundTripsWithItsProgress) {
   std::vector<Bytes> before;
   for (const uint64_t at : probes) before.push_back(window(at, 28));
   ProgressRecorder watching;
-  EXPECT_EQ(TransformPictures({U16(path)}, true, kPassword, watching).done, 1u);
+  EXPECT_EQ(TransformPictures({U16(path)}, true, KeyOf(kPassword), watching).done, 1u);
   const std::vector<int64_t>& progress = watching.progress;
   ASSERT_GT(progress.size(), 4000u);
   for (size_t i = 0; i < progress.size(); ++i) {

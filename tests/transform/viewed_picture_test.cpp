@@ -28,7 +28,7 @@ Suspicion RealDecryption(const std::filesystem::path& path, const std::u16string
   TransformOptions options;
   options.answer = [&seen](Suspicion suspicion) {
     seen = suspicion;
-    return true;
+    return DoubtAnswer{DoubtAction::Write, false};
   };
   TransformPicture(U16(path), false, password, options);
   return seen;

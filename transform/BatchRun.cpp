@@ -1,16 +1,14 @@
-#include "ui/BatchRun.h"
+#include "transform/BatchRun.h"
 
 #include <utility>
 
-#include "crypto/SecureZero.h"
-
-BatchRun::BatchRun(std::vector<std::u16string> files, bool encrypt, std::u16string password,
+BatchRun::BatchRun(std::vector<std::u16string> files, bool encrypt, std::u16string& password,
                    std::function<void()> wake, std::set<std::u16string> unasked)
     : files_(std::move(files)),
       encrypt_(encrypt),
-      password_(std::move(password)),
+      key_(PictureKey::TakeFrom(password)),
       wake_(std::move(wake)),
-      unasked_(std::move(unasked)) {
+      rules_{std::move(unasked), false, true} {
   thread_ = std::thread([this] { Work(); });
 }
 
@@ -25,42 +23,31 @@ void BatchRun::Cancel() {
   answered_.notify_all();
 }
 
-std::optional<Suspicion> BatchRun::PendingQuestion() const {
+std::optional<DoubtQuestion> BatchRun::PendingQuestion() const {
+  // Answered or cancelled, it waits no more, though the worker has not yet
+  // woken to take it back.
   std::lock_guard<std::mutex> lock(mutex_);
-  return answer_ ? std::nullopt : question_;
+  return answer_ || cancel_ ? std::nullopt : question_;
 }
 
-void BatchRun::Answer(bool write, bool forTheRest) {
+void BatchRun::Answer(DoubtAnswer answer) {
   std::lock_guard<std::mutex> lock(mutex_);
-  answer_ = write;
-  forTheRest_ = forTheRest;
+  answer_ = answer;
   answered_.notify_all();
 }
 
-DoubtDecision BatchRun::DecideDoubt(size_t /*index*/, const std::u16string& path, Suspicion suspicion) {
-  if (unasked_.count(path) != 0) return DecideDoubtUnasked(suspicion, false);
-  const bool write = WriteSuspicious(suspicion);
-  bool forTheRest = false;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    forTheRest = forTheRest_ && !cancel_;
-    forTheRest_ = false;
-  }
-  if (write) return {DoubtAnswer::Write, forTheRest};
-  return {files_.size() > 1 ? DoubtAnswer::Skip : DoubtAnswer::Refuse, forTheRest};
-}
-
-bool BatchRun::WriteSuspicious(Suspicion suspicion) {
-  // The window asks on its own thread; a cancel counts as no.
+DoubtAnswer BatchRun::Ask(const DoubtQuestion& question) {
+  // The front end asks on its own thread; a cancel ends the wait (the rules
+  // take it as No).
   std::unique_lock<std::mutex> lock(mutex_);
-  question_ = suspicion;
+  question_ = question;
   answer_.reset();
   if (wake_) wake_();
   answered_.wait(lock, [&] { return answer_.has_value() || cancel_; });
-  const bool write = answer_.value_or(false) && !cancel_;
+  const DoubtAnswer answer = answer_.value_or(DoubtAnswer{question.onNo, false});
   question_.reset();
   answer_.reset();
-  return write;
+  return answer;
 }
 
 BatchRun::State BatchRun::Snapshot() const {
@@ -69,8 +56,8 @@ BatchRun::State BatchRun::Snapshot() const {
 }
 
 void BatchRun::Work() {
-  BatchSummary summary = TransformPictures(files_, encrypt_, password_, *this, &cancel_);
-  SecureWipe(password_);
+  BatchSummary summary = TransformPictures(files_, encrypt_, *key_, *this, &cancel_, rules_);
+  key_.reset();
   {
     std::lock_guard<std::mutex> lock(mutex_);
     state_.summary = std::move(summary);

@@ -1,6 +1,7 @@
 #pragma once
-// The transformation of the selected pictures on a worker thread, so the
-// window stays responsive; the window reads its state on a timer.
+// A batch on a worker thread, for a front end that must stay responsive (the
+// password window): it reads the state when it likes, and answers the
+// questions the worker waits on from its own thread.
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -25,11 +26,11 @@ class BatchRun : private BatchObserver {
     BatchSummary summary;
   };
 
-  // Starts at once; the password is wiped when the work ends. `wake` is
-  // called on the worker when a question waits and when the work ends.
-  // Nothing is asked about the files in `unasked` (a folder's pictures): the
-  // batch's unasked rule decides.
-  BatchRun(std::vector<std::u16string> files, bool encrypt, std::u16string password,
+  // Derives the key on the calling thread and wipes the password there and
+  // then; the worker starts at once with the key. `wake` is called on the
+  // worker when a question waits and when the work ends. Nothing is asked
+  // about the files in `unasked` (a folder's pictures).
+  BatchRun(std::vector<std::u16string> files, bool encrypt, std::u16string& password,
            std::function<void()> wake = nullptr, std::set<std::u16string> unasked = {});
   // Cancels and waits: the file in hand is finished or left as it was.
   ~BatchRun() override;
@@ -39,32 +40,29 @@ class BatchRun : private BatchObserver {
   void Cancel();
   bool CancelRequested() const { return cancel_; }
   State Snapshot() const;
-  // A question the worker waits on: a suspicious result to write or not.
-  std::optional<Suspicion> PendingQuestion() const;
-  // Among many pictures a No skips the picture, and an answer for the rest
-  // holds for the later pictures with the same doubt; one picture alone is
-  // refused on a No, so that its window offers the password again.
-  void Answer(bool write, bool forTheRest = false);
+  // The question the worker waits on, if any.
+  std::optional<DoubtQuestion> PendingQuestion() const;
+  // The answer to the pending question: Write, or its onNo, and whether it
+  // holds for the rest.
+  void Answer(DoubtAnswer answer);
   size_t FileCount() const { return files_.size(); }
 
  private:
   void Work();
   void FileStarting(size_t index, const std::u16string& path, int64_t totalBytes) override;
   void Advanced(int64_t bytesDone) override;
-  bool WriteSuspicious(Suspicion suspicion) override;
-  DoubtDecision DecideDoubt(size_t index, const std::u16string& path, Suspicion suspicion) override;
+  DoubtAnswer Ask(const DoubtQuestion& question) override;
 
   std::vector<std::u16string> files_;
   bool encrypt_;
-  std::u16string password_;
+  std::optional<PictureKey> key_;  // wiped when the work ends
   std::function<void()> wake_;
-  std::set<std::u16string> unasked_;
+  BatchRules rules_;
   std::atomic<bool> cancel_{false};
   mutable std::mutex mutex_;
   State state_;
   std::condition_variable answered_;
-  std::optional<Suspicion> question_;
-  std::optional<bool> answer_;
-  bool forTheRest_ = false;
+  std::optional<DoubtQuestion> question_;
+  std::optional<DoubtAnswer> answer_;
   std::thread thread_;
 };
