@@ -75,6 +75,8 @@ enum class Text : uint16_t {
   UnexpectedError,
   UnexpectedErrorDetail,
   PasswordCannotProtect,
+  // The user guide.
+  DocumentMissing,
   // The password.
   EnterPassword,
   ConfirmPassword,
@@ -223,6 +225,8 @@ inline constexpr UserTextForms kUserTexts[] = {
      u"An unexpected error occurred; nothing was changed ({1})"},
     {Text::PasswordCannotProtect, u"这个密码无法保护这张图片，请换一个密码",
      u"This password cannot protect this picture; please choose another password"},
+    // The user guide.
+    {Text::DocumentMissing, u"找不到文件：{1}", u"The file cannot be found: {1}"},
 
     {Text::EnterPassword, u"请输入密码", u"Please enter the password"},
     {Text::ConfirmPassword, u"请确认密码", u"Please confirm the password"},
