@@ -20,3 +20,12 @@ LangString AllUsersNeedsAdministrator ${LANG_ENGLISH} \
   "Installing or uninstalling for all users requires administrator rights. Run as administrator, or choose to install just for the current user."
 LangString RunProgram ${LANG_SIMPCHINESE} "打开 ${PRODUCT}"
 LangString RunProgram ${LANG_ENGLISH} "Open ${PRODUCT}"
+; The verbs' menu texts, as the program's own "add" writes them
+; (text/UserTextTable.h: VerbEncrypt, VerbDecrypt, VerbView); a text equal
+; to the verb's key name is not written.
+LangString VerbEncrypt ${LANG_SIMPCHINESE} "Vornik加密"
+LangString VerbEncrypt ${LANG_ENGLISH} "Vornik Encrypt"
+LangString VerbDecrypt ${LANG_SIMPCHINESE} "Vornik解密"
+LangString VerbDecrypt ${LANG_ENGLISH} "Vornik Decrypt"
+LangString VerbView ${LANG_SIMPCHINESE} "Vornik查看"
+LangString VerbView ${LANG_ENGLISH} "Vornik View"

@@ -222,11 +222,18 @@ Function ModePageLeave
   Call ApplyMode
 FunctionEnd
 
-!macro WRITE_VERB CLASS VERB ARGUMENTS MODEL
+!macro WRITE_VERB CLASS VERB ARGUMENTS MODEL MENU_TEXT
   WriteRegStr SHCTX "Software\Classes\${CLASS}\shell\${VERB}\command" "" '"$INSTDIR\vornik.exe" ${ARGUMENTS}'
   ; "Player": one process per selected file, so Explorer shows the verb for
   ; any number of files; the first process gathers the others' paths.
   WriteRegStr SHCTX "Software\Classes\${CLASS}\shell\${VERB}" "MultiSelectModel" "${MODEL}"
+  ; As the program's "add" does: Explorer shows the key's name unless the
+  ; verb has a text of its own, written only where the language's differs.
+  ${If} "$(${MENU_TEXT})" S== "${VERB}"
+    DeleteRegValue SHCTX "Software\Classes\${CLASS}\shell\${VERB}" "MUIVerb"
+  ${Else}
+    WriteRegStr SHCTX "Software\Classes\${CLASS}\shell\${VERB}" "MUIVerb" "$(${MENU_TEXT})"
+  ${EndIf}
 !macroend
 
 Section "${PRODUCT}"
@@ -280,7 +287,7 @@ FunctionEnd
 
 ; A verb goes only while it still runs this copy of the program: another
 ; copy's verb of the same name (the window's "add" from elsewhere) stays.
-!macro REMOVE_VERB CLASS VERB ARGUMENTS MODEL
+!macro REMOVE_VERB CLASS VERB ARGUMENTS MODEL MENU_TEXT
   ReadRegStr $0 SHCTX "Software\Classes\${CLASS}\shell\${VERB}\command" ""
   ${If} $0 == '"$INSTDIR\vornik.exe" ${ARGUMENTS}'
     DeleteRegKey SHCTX "Software\Classes\${CLASS}\shell\${VERB}"
