@@ -248,9 +248,12 @@ Section "${PRODUCT}"
   !insertmacro VERB_KEYS WRITE_VERB
 
   CreateShortcut "$SMPROGRAMS\${SHORTCUT}" "$INSTDIR\vornik.exe"
+  ; An install over one in the other language leaves one guide entry.
   ${If} $LANGUAGE == ${LANG_SIMPCHINESE}
+    Delete "$SMPROGRAMS\${GUIDE_SHORTCUT_ENGLISH}"
     CreateShortcut "$SMPROGRAMS\${GUIDE_SHORTCUT_CHINESE}" "$INSTDIR\${GUIDE_FILE}"
   ${Else}
+    Delete "$SMPROGRAMS\${GUIDE_SHORTCUT_CHINESE}"
     CreateShortcut "$SMPROGRAMS\${GUIDE_SHORTCUT_ENGLISH}" "$INSTDIR\${GUIDE_FILE_ENGLISH}"
   ${EndIf}
 

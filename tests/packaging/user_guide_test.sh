@@ -68,6 +68,13 @@ check "the English guide is UTF-8 with a byte order mark, as Notepad reads it" \
 # The verbs' English menu texts, as the setup program writes them.
 mapfile -t english_verbs < <(sed -n 's/^LangString Verb[A-Za-z]* ${LANG_ENGLISH} "\(.*\)"$/\1/p' "$root/packaging/Texts.nsh")
 check "the setup program's English verb texts were found" test "${#english_verbs[@]}" -eq 3
+# They are the program's own, where its catalogue has them.
+if grep -qF '{Text::VerbEncrypt, u"' "$table"; then
+  check "the setup program's English verb texts are the program's" \
+    test "${english_verbs[*]}" = "$(english_row VerbEncrypt) $(english_row VerbDecrypt) $(english_row VerbView)"
+else
+  echo "note: the catalogue has no verb menu texts; the setup program's are not compared"
+fi
 for verb in "${english_verbs[@]}"; do check "the English guide names the verb $verb" english_mentions "$verb"; done
 check "the English guide names the Windows 11 menu" english_mentions 'Show more options'
 for option in "${options[@]}"; do

@@ -372,10 +372,14 @@ english_keys() {
   } | LC_ALL=C sort
 }
 
-# Installed by someone who reads English: the same files and keys, the
-# guide's Start menu entry in English opening the English guide; the
-# uninstaller speaks English and removes the entry too.
+# Installed by someone who reads English, over an install in Chinese: the
+# same files and keys with the verbs' English menu texts, one guide entry
+# in the Start menu, in English, opening the English guide; the uninstaller
+# speaks English. Installed in Chinese again over that, the English menu
+# texts and guide entry go. The uninstaller removes either guide entry.
 remove_ours | import_reg
+set_language ''
+check "in Chinese, first: the silent install succeeds" "$wine_run" "$setup" /S /CURRENTUSER
 set_language en-US
 check "in English: the silent install succeeds" "$wine_run" "$setup" /S /CURRENTUSER
 check_files "$unix_folder"
@@ -389,10 +393,17 @@ check "in English: the guide's entry opens the English guide" \
   links_to "$user_start_menu/Vornik精灵 User Guide.lnk" UserGuide.en.txt
 pages uninstall-english 1 "$(winpath "$unix_folder/uninstall.exe")" "_?=$folder"
 shows uninstall-english 'Uninstall Vornik精灵' 'Remove Vornik精灵 from your computer.' '&Uninstall'
+set_language ''
+check "in Chinese again: the silent install succeeds" "$wine_run" "$setup" /S /CURRENTUSER
+dump_classes 'HKCU\Software\Classes\' "$folder\vornik.exe" >"$WORK/keys.txt"
+same_text "in Chinese again: the verb keys are the window's, without menu texts" "$WORK/window-keys.txt" "$WORK/keys.txt"
+check "in Chinese again: the one guide entry is the Chinese one" \
+  test -s "$user_start_menu/Vornik精灵 使用说明.lnk" -a ! -e "$user_start_menu/Vornik精灵 User Guide.lnk"
+set_language en-US
 uninstall HKCU
 check "in English: the program folder is gone" test ! -e "$unix_folder"
 check "in English: the shortcuts are gone" \
-  test ! -e "$user_start_menu/Vornik精灵.lnk" -a ! -e "$user_start_menu/Vornik精灵 User Guide.lnk"
+  test ! -e "$user_start_menu/Vornik精灵.lnk" -a ! -e "$user_start_menu/Vornik精灵 使用说明.lnk"
 check "in English: the uninstall entry is gone" test -z "$(uninstall_entry HKCU)"
 set_language ''
 
