@@ -2,6 +2,7 @@
 ;   makensis -INPUTCHARSET UTF8 -DVERSION=1.2.3 -DVERSION_NUMBERS=1.2.3.0
 ;     -DPRODUCT_FACTS=Product.nsh -DSETUP_NAME=setup.exe
 ;     -DPROGRAM=vornik.exe -DCLI=vornik-cli.exe -DGUIDE=UserGuide.txt
+;     -DGUIDE_ENGLISH=UserGuide.en.txt
 ;     -DLICENSE=LICENSE -DICON=vornik.ico -DOUTFILE=setup.exe [-DSIGN=sign.sh]
 ;     vornik.nsi
 ; (Product.nsh, made by CMake from cmake/Product.cmake, defines PRODUCT,
@@ -17,6 +18,10 @@
 ; Switches: /S silent (for all users unless /CURRENTUSER), /CURRENTUSER,
 ; /ALLUSERS, /D=FOLDER (last, unquoted). The uninstaller takes /S and finds
 ; by itself which way it was installed.
+;
+; Both speak the user's language as the program does (UserLanguage.nsh):
+; every text of our own is a LangString in Texts.nsh, MUI's pages bring
+; their own.
 
 Unicode true
 ; Debian's makensis makes a 32-bit installer unless told otherwise.
@@ -41,9 +46,13 @@ RequestExecutionLevel highest
 !define FOLDER "Vornik精灵"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Vornik"
 !define SHORTCUT "${PRODUCT}.lnk"
-; The user guide, in Chinese; the developers' README stays with the sources.
+; The users' guide in each language; the developers' README stays with the
+; sources. The Start menu entry is named in the installer's language and
+; opens that language's guide.
 !define GUIDE_FILE "UserGuide.txt"
-!define GUIDE_SHORTCUT "${PRODUCT} 使用说明.lnk"
+!define GUIDE_FILE_ENGLISH "UserGuide.en.txt"
+!define GUIDE_SHORTCUT_CHINESE "${PRODUCT} 使用说明.lnk"
+!define GUIDE_SHORTCUT_ENGLISH "${PRODUCT} User Guide.lnk"
 !define ERROR_ELEVATION_REQUIRED 740
 !define SHCNE_ASSOCCHANGED 0x08000000
 
@@ -62,6 +71,13 @@ VIAddVersionKey /LANG=2052 "FileDescription" "${PRODUCT} 安装程序"
 VIAddVersionKey /LANG=2052 "CompanyName" "${PUBLISHER}"
 VIAddVersionKey /LANG=2052 "LegalCopyright" "${COPYRIGHT}"
 VIAddVersionKey /LANG=2052 "OriginalFilename" "${SETUP_NAME}"
+VIAddVersionKey /LANG=1033 "ProductName" "${PRODUCT}"
+VIAddVersionKey /LANG=1033 "ProductVersion" "${VERSION}"
+VIAddVersionKey /LANG=1033 "FileVersion" "${VERSION}"
+VIAddVersionKey /LANG=1033 "FileDescription" "${PRODUCT} Setup"
+VIAddVersionKey /LANG=1033 "CompanyName" "${PUBLISHER}"
+VIAddVersionKey /LANG=1033 "LegalCopyright" "${COPYRIGHT}"
+VIAddVersionKey /LANG=1033 "OriginalFilename" "${SETUP_NAME}"
 
 !ifdef SIGN
 ; makensis hands each file over before it uses it: the uninstaller before
@@ -84,15 +100,21 @@ Page custom ModePage ModePageLeave
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !define MUI_FINISHPAGE_RUN "$INSTDIR\vornik.exe"
-!define MUI_FINISHPAGE_RUN_TEXT "打开 ${PRODUCT}"
+!define MUI_FINISHPAGE_RUN_TEXT "$(RunProgram)"
 !insertmacro MUI_PAGE_FINISH
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
+; English first: NSIS falls back to the first language.
+!insertmacro MUI_LANGUAGE "English"
 !insertmacro MUI_LANGUAGE "SimpChinese"
+!include /CHARSET=UTF8 "Texts.nsh"
+!include "UserLanguage.nsh"
 
 ; --- Shared by installer and uninstaller ---------------------------------
 
 !macro DEFINE_SHARED PREFIX
+!insertmacro DEFINE_CHOOSE_LANGUAGE "${PREFIX}"
+
 ; Sets the shell folders and the registry root (SHCTX) for the chosen way;
 ; the folder follows unless /D gave one.
 Function ${PREFIX}ApplyMode
@@ -123,7 +145,7 @@ Function ${PREFIX}RequireAdministratorForAllUsers
     Call ${PREFIX}IsAdministrator
     Pop $0
     ${If} $0 != 1
-      MessageBox MB_ICONSTOP|MB_OK "为所有用户安装或卸载需要管理员权限。请以管理员身份运行，或选择仅为当前用户安装。" /SD IDOK
+      MessageBox MB_ICONSTOP|MB_OK "$(AllUsersNeedsAdministrator)" /SD IDOK
       SetErrorLevel ${ERROR_ELEVATION_REQUIRED}
       Quit
     ${EndIf}
@@ -141,6 +163,7 @@ FunctionEnd
 ; --- Installer ----------------------------------------------------------
 
 Function .onInit
+  Call ChooseLanguage
   SetRegView 64
   StrCpy $FolderGiven 0
   ${IfThen} $INSTDIR != "" ${|} StrCpy $FolderGiven 1 ${|}
@@ -170,12 +193,12 @@ Function .onInit
 FunctionEnd
 
 Function ModePage
-  !insertmacro MUI_HEADER_TEXT "安装方式" "选择为谁安装 ${PRODUCT}。"
+  !insertmacro MUI_HEADER_TEXT "$(ModePageTitle)" "$(ModePageSubtitle)"
   nsDialogs::Create 1018
   Pop $0
-  ${NSD_CreateRadioButton} 0 10u 100% 14u "为使用这台电脑的所有用户安装（需要管理员权限）"
+  ${NSD_CreateRadioButton} 0 10u 100% 14u "$(ModeAllUsers)"
   Pop $RadioAllUsers
-  ${NSD_CreateRadioButton} 0 34u 100% 14u "仅为我安装（无需管理员权限）"
+  ${NSD_CreateRadioButton} 0 34u 100% 14u "$(ModeCurrentUser)"
   Pop $RadioCurrentUser
   ${If} $AllUsers == 1
     ${NSD_Check} $RadioAllUsers
@@ -192,32 +215,47 @@ Function ModePageLeave
     Call IsAdministrator
     Pop $0
     ${If} $0 != 1
-      MessageBox MB_ICONEXCLAMATION|MB_OK "为所有用户安装需要管理员权限。请以管理员身份运行安装程序，或选择仅为我安装。"
+      MessageBox MB_ICONEXCLAMATION|MB_OK "$(ModeAllUsersNeedsAdministrator)"
       Abort
     ${EndIf}
   ${EndIf}
   Call ApplyMode
 FunctionEnd
 
-!macro WRITE_VERB CLASS VERB ARGUMENTS MODEL
+!macro WRITE_VERB CLASS VERB ARGUMENTS MODEL MENU_TEXT
   WriteRegStr SHCTX "Software\Classes\${CLASS}\shell\${VERB}\command" "" '"$INSTDIR\vornik.exe" ${ARGUMENTS}'
   ; "Player": one process per selected file, so Explorer shows the verb for
   ; any number of files; the first process gathers the others' paths.
   WriteRegStr SHCTX "Software\Classes\${CLASS}\shell\${VERB}" "MultiSelectModel" "${MODEL}"
+  ; As the program's "add" does: Explorer shows the key's name unless the
+  ; verb has a text of its own, written only where the language's differs.
+  ${If} "$(${MENU_TEXT})" S== "${VERB}"
+    DeleteRegValue SHCTX "Software\Classes\${CLASS}\shell\${VERB}" "MUIVerb"
+  ${Else}
+    WriteRegStr SHCTX "Software\Classes\${CLASS}\shell\${VERB}" "MUIVerb" "$(${MENU_TEXT})"
+  ${EndIf}
 !macroend
 
-Section "Vornik精灵"
+Section "${PRODUCT}"
   SetOutPath "$INSTDIR"
   File "/oname=vornik.exe" "${PROGRAM}"
   File "/oname=vornik-cli.exe" "${CLI}"
   File "/oname=${GUIDE_FILE}" "${GUIDE}"
+  File "/oname=${GUIDE_FILE_ENGLISH}" "${GUIDE_ENGLISH}"
   File "/oname=LICENSE.txt" "${LICENSE}"
   WriteUninstaller "$INSTDIR\uninstall.exe"
 
   !insertmacro VERB_KEYS WRITE_VERB
 
   CreateShortcut "$SMPROGRAMS\${SHORTCUT}" "$INSTDIR\vornik.exe"
-  CreateShortcut "$SMPROGRAMS\${GUIDE_SHORTCUT}" "$INSTDIR\${GUIDE_FILE}"
+  ; An install over one in the other language leaves one guide entry.
+  ${If} $LANGUAGE == ${LANG_SIMPCHINESE}
+    Delete "$SMPROGRAMS\${GUIDE_SHORTCUT_ENGLISH}"
+    CreateShortcut "$SMPROGRAMS\${GUIDE_SHORTCUT_CHINESE}" "$INSTDIR\${GUIDE_FILE}"
+  ${Else}
+    Delete "$SMPROGRAMS\${GUIDE_SHORTCUT_CHINESE}"
+    CreateShortcut "$SMPROGRAMS\${GUIDE_SHORTCUT_ENGLISH}" "$INSTDIR\${GUIDE_FILE_ENGLISH}"
+  ${EndIf}
 
   WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
   WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
@@ -238,6 +276,7 @@ SectionEnd
 
 ; The way it was installed: the user's uninstall list names this folder.
 Function un.onInit
+  Call un.ChooseLanguage
   SetRegView 64
   StrCpy $FolderGiven 1
   StrCpy $AllUsers 1
@@ -251,7 +290,7 @@ FunctionEnd
 
 ; A verb goes only while it still runs this copy of the program: another
 ; copy's verb of the same name (the window's "add" from elsewhere) stays.
-!macro REMOVE_VERB CLASS VERB ARGUMENTS MODEL
+!macro REMOVE_VERB CLASS VERB ARGUMENTS MODEL MENU_TEXT
   ReadRegStr $0 SHCTX "Software\Classes\${CLASS}\shell\${VERB}\command" ""
   ${If} $0 == '"$INSTDIR\vornik.exe" ${ARGUMENTS}'
     DeleteRegKey SHCTX "Software\Classes\${CLASS}\shell\${VERB}"
@@ -261,10 +300,13 @@ FunctionEnd
 Section "Uninstall"
   !insertmacro VERB_KEYS REMOVE_VERB
   Delete "$SMPROGRAMS\${SHORTCUT}"
-  Delete "$SMPROGRAMS\${GUIDE_SHORTCUT}"
+  ; Either, whichever language installed it.
+  Delete "$SMPROGRAMS\${GUIDE_SHORTCUT_CHINESE}"
+  Delete "$SMPROGRAMS\${GUIDE_SHORTCUT_ENGLISH}"
   Delete "$INSTDIR\vornik.exe"
   Delete "$INSTDIR\vornik-cli.exe"
   Delete "$INSTDIR\${GUIDE_FILE}"
+  Delete "$INSTDIR\${GUIDE_FILE_ENGLISH}"
   ; Installed by earlier versions.
   Delete "$INSTDIR\README.md"
   Delete "$INSTDIR\LICENSE.txt"

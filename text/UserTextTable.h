@@ -75,6 +75,8 @@ enum class Text : uint16_t {
   UnexpectedError,
   UnexpectedErrorDetail,
   PasswordCannotProtect,
+  // The user guide.
+  DocumentMissing,
   // Pictures brought to the main window.
   ChoosePicturesTitle,
   PictureFilesFilter,
@@ -263,6 +265,8 @@ inline constexpr UserTextForms kUserTexts[] = {
      u"An unexpected error occurred; nothing was changed ({1})"},
     {Text::PasswordCannotProtect, u"这个密码无法保护这张图片，请换一个密码",
      u"This password cannot protect this picture; please choose another password"},
+    // The user guide.
+    {Text::DocumentMissing, u"找不到文件：{1}", u"The file cannot be found: {1}"},
     // Pictures brought to the main window.
     {Text::ChoosePicturesTitle, u"选择图片", u"Choose pictures"},
     {Text::PictureFilesFilter, u"图片", u"Pictures"},

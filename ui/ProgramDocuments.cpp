@@ -4,6 +4,11 @@
 
 #include "platform/runtime/Shell.h"
 #include "platform/runtime/WideText.h"
+#include "text/UserTexts.h"
+
+const char16_t* UserGuideFileName(Language language) {
+  return language == Language::English ? kEnglishUserGuideFileName : kUserGuideFileName;
+}
 
 std::u16string BesideProgram(const std::u16string& fileName) {
   std::vector<wchar_t> buffer(MAX_PATH);
@@ -24,8 +29,7 @@ std::u16string BesideProgram(const std::u16string& fileName) {
 void OpenProgramDocument(const std::u16string& fileName, HWND owner) {
   const std::u16string path = BesideProgram(fileName);
   if (GetFileAttributesW(WideText(path)) == INVALID_FILE_ATTRIBUTES) {
-    const std::u16string text = u"找不到文件：" + path;
-    MessageBoxW(owner, WideText(text), nullptr, MB_OK | MB_ICONERROR);
+    MessageBoxW(owner, WideText(Say<Text::DocumentMissing>(path)), nullptr, MB_OK | MB_ICONERROR);
     return;
   }
   ShellOpen(path);

@@ -3,15 +3,18 @@
 # current user, checked on disk and in Wine's registry against what the main
 # window's "add" writes; a verb started from the installed keys as Explorer
 # starts it; silent uninstalls that leave nothing of ours and keep what is
-# not ours.
-#   installer_test.sh SETUP VERSION VORNIK_EXE DRIVER REGDUMP ARTIFACTS
+# not ours; the pages of both, read through their real windows, in Chinese
+# and in English as the user's language setting or Windows' display
+# language says.
+#   installer_test.sh SETUP VERSION VORNIK_EXE DRIVER REGDUMP WINDOWTEXTS ARTIFACTS
 set -uo pipefail
 setup=$1
 version=$2
 built_exe=$3
 export VORNIK_DRIVER=$4
 regdump=$5
-ARTIFACTS=$6
+windowtexts=$6
+ARTIFACTS=$7
 here=$(cd "$(dirname "$0")" && pwd)
 fixtures="$here/../../fixtures"
 wine_run="$here/../wine-run.sh"
@@ -33,6 +36,8 @@ uninstall_key='Software\Microsoft\Windows\CurrentVersion\Uninstall\Vornik'
 viewer='"C:\Program Files\Viewer\viewer.exe" "%1"'
 drive_c="$WINEPREFIX/drive_c"
 user_profile="$drive_c/users/$(id -un)"
+guides="$here/../../../packaging"
+user_start_menu="$user_profile/AppData/Roaming/Microsoft/Windows/Start Menu/Programs"
 
 remove_ours() {
   local class
@@ -41,7 +46,17 @@ remove_ours() {
   done
   printf '[-HKEY_LOCAL_MACHINE\\%s]\n[-HKEY_CURRENT_USER\\%s]\n' "$uninstall_key" "$uninstall_key"
 }
+# set_language VALUE: the user's language setting the program reads; empty
+# removes it.
+set_language() {
+  if [ -n "$1" ]; then
+    printf '[HKEY_CURRENT_USER\\Software\\Vornik]\n"Language"="%s"\n' "$1"
+  else
+    printf '[HKEY_CURRENT_USER\\Software\\Vornik]\n"Language"=-\n'
+  fi | import_reg
+}
 cleanup() {
+  set_language ''
   remove_ours | import_reg
   rm -rf "$drive_c/Program Files/Vornik精灵" "$user_profile/AppData/Local/Programs/Vornik精灵"
   rm -rf "$WORK"
@@ -126,7 +141,8 @@ check_files() {
   check "vornik.exe installed as built" cmp -s "$folder/vornik.exe" "$built_exe"
   check "vornik-cli.exe, the guide, licence and uninstaller installed" \
     test -s "$folder/vornik-cli.exe" -a -s "$folder/LICENSE.txt" -a -s "$folder/uninstall.exe"
-  check "the user guide installed as written" cmp -s "$folder/UserGuide.txt" "$here/../../../packaging/UserGuide.txt"
+  check "the Chinese user guide installed as written" cmp -s "$folder/UserGuide.txt" "$guides/UserGuide.txt"
+  check "the English user guide installed as written" cmp -s "$folder/UserGuide.en.txt" "$guides/UserGuide.en.txt"
   check "no developers' README installed" test ! -e "$folder/README.md"
   x86_64-w64-mingw32-windres -i "$folder/vornik.exe" -O rc >"$WORK/resource.rc" 2>&1
   check "the program's version resource says $version" \
@@ -219,6 +235,62 @@ KEYS
 }
 missing_classes() { printf '%s (missing)\n' "${classes[@]}" | LC_ALL=C sort; }
 
+# pages NAME PAGES COMMAND...: the texts of the first PAGES pages of the
+# wizard COMMAND starts, one a line, then Cancel, and the box asking whether
+# to quit if one comes (answered Yes), in $WORK/NAME.txt.
+pages() {
+  local name=$1
+  shift
+  check "$name: the pages were read" "$wine_run" "$windowtexts" "$(winpath "$WORK/$name.txt")" "$@"
+  tr -d '\r' <"$WORK/$name.txt" >"$WORK/$name.lines"
+}
+# shows NAME LINE...: each line is one of the texts read.
+shows() {
+  local name=$1 line
+  shift
+  for line in "$@"; do
+    if grep -qxF -- "$line" "$WORK/$name.lines"; then
+      passed=$((passed + 1))
+    else
+      echo "FAILED: $name shows \"$line\"; it shows:"
+      sed 's/^/    /' "$WORK/$name.lines"
+      failures=$((failures + 1))
+    fi
+  done
+}
+
+# links_to SHORTCUT NAME: the shortcut's target ends in NAME (a .lnk holds
+# the path in UTF-16 as well; the NULs taken out leave ASCII readable).
+links_to() { tr -d '\0' <"$1" | grep -qaF "\\$2"; }
+
+# --- The language of the pages -------------------------------------------
+
+# The first page (who to install for), the folder page and the question on
+# Cancel, in the language chosen as the program chooses it: the setting
+# first, else Windows' display language (Wine's comes from the locale; C.UTF-8
+# is an English system's).
+setup_win=$(winpath "$setup")
+chinese_pages=(安装方式 '选择为谁安装 Vornik精灵。' '为使用这台电脑的所有用户安装（需要管理员权限）'
+  '仅为我安装（无需管理员权限）' '下一步(&N) >' 'box' '确定要退出 Vornik精灵 安装程序吗？')
+english_pages=('Installation Type' 'Choose who Vornik精灵 is installed for.'
+  'Install for all users of this computer (requires administrator rights)'
+  'Install just for me (no administrator rights required)' '&Next >' 'box'
+  'Are you sure you want to quit Vornik精灵 Setup?')
+set_language ''
+pages setup-chinese 2 "$setup_win"
+shows setup-chinese "${chinese_pages[@]}" '选择安装位置' 'C:\Program Files\Vornik精灵'
+check "nothing was installed by a cancelled setup" test ! -e "$drive_c/Program Files/Vornik精灵"
+set_language en-US
+pages setup-english 2 "$setup_win"
+shows setup-english "${english_pages[@]}" 'Choose Install Location' 'C:\Program Files\Vornik精灵'
+set_language ''
+LC_ALL=C.UTF-8 pages setup-english-windows 1 "$setup_win"
+shows setup-english-windows "${english_pages[@]}"
+set_language zh-CN
+LC_ALL=C.UTF-8 pages setup-chinese-setting 1 "$setup_win"
+shows setup-chinese-setting "${chinese_pages[@]}"
+set_language ''
+
 # --- For all users ---------------------------------------------------------
 
 remove_ours | import_reg
@@ -235,9 +307,15 @@ check "all users: no entry in the user's uninstall list" test -z "$(uninstall_en
 check "all users: the Start menu shortcuts, the program's and the guide's" \
   test -s "$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Vornik精灵.lnk" \
   -a -s "$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Vornik精灵 使用说明.lnk"
+check "all users: the guide's entry opens the Chinese guide" \
+  links_to "$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Vornik精灵 使用说明.lnk" UserGuide.txt
 mkdir -p "$WORK/假期 照片"
 cp "$fixtures/photo.jpg" "$WORK/假期 照片/海边 日落.jpg"
 explorer_runs 'Jpgfile\shell\Vornik加密\command' "$WORK/假期 照片/海边 日落.jpg" "$fixtures/photo-vornik.jpg"
+# The uninstaller's page, run in place (_?=) and cancelled: it keeps all.
+pages uninstall-chinese 1 "$(winpath "$unix_folder/uninstall.exe")" "_?=$folder"
+shows uninstall-chinese '卸载(&U)' '从本机卸载 Vornik精灵 。'
+check "the cancelled uninstaller left the program" test -s "$unix_folder/vornik.exe"
 
 add_others 'HKEY_CLASSES_ROOT'
 uninstall HKLM
@@ -279,5 +357,54 @@ check "current user: the shortcuts are gone" \
 check "current user: the uninstall entry is gone" test -z "$(uninstall_entry HKCU)"
 dump_classes 'HKCU\Software\Classes\' '-' >"$WORK/keys.txt"
 same_text "current user: only the verbs that were not ours are left" <(left_keys) "$WORK/keys.txt"
+
+# --- In English ----------------------------------------------------------------
+
+# The window's keys with the menu texts its "add" writes in English (the
+# program's English texts for the verbs); in Chinese the keys' names are
+# the texts and none is written.
+english_keys() {
+  {
+    cat "$WORK/window-keys.txt"
+    sed -n 's/^\(.*\\Vornik加密\) : MultiSelectModel = .*/\1 : MUIVerb = Vornik Encrypt/p
+      s/^\(.*\\Vornik解密\) : MultiSelectModel = .*/\1 : MUIVerb = Vornik Decrypt/p
+      s/^\(.*\\Vornik查看\) : MultiSelectModel = .*/\1 : MUIVerb = Vornik View/p' "$WORK/window-keys.txt"
+  } | LC_ALL=C sort
+}
+
+# Installed by someone who reads English, over an install in Chinese: the
+# same files and keys with the verbs' English menu texts, one guide entry
+# in the Start menu, in English, opening the English guide; the uninstaller
+# speaks English. Installed in Chinese again over that, the English menu
+# texts and guide entry go. The uninstaller removes either guide entry.
+remove_ours | import_reg
+set_language ''
+check "in Chinese, first: the silent install succeeds" "$wine_run" "$setup" /S /CURRENTUSER
+set_language en-US
+check "in English: the silent install succeeds" "$wine_run" "$setup" /S /CURRENTUSER
+check_files "$unix_folder"
+dump_classes 'HKCU\Software\Classes\' "$folder\vornik.exe" >"$WORK/keys.txt"
+same_text "in English: the installer's verb keys are the window's, with the English menu texts" \
+  <(english_keys) "$WORK/keys.txt"
+check "in English: the Start menu entries, the program's and the English guide's" \
+  test -s "$user_start_menu/Vornik精灵.lnk" -a -s "$user_start_menu/Vornik精灵 User Guide.lnk" \
+  -a ! -e "$user_start_menu/Vornik精灵 使用说明.lnk"
+check "in English: the guide's entry opens the English guide" \
+  links_to "$user_start_menu/Vornik精灵 User Guide.lnk" UserGuide.en.txt
+pages uninstall-english 1 "$(winpath "$unix_folder/uninstall.exe")" "_?=$folder"
+shows uninstall-english 'Uninstall Vornik精灵' 'Remove Vornik精灵 from your computer.' '&Uninstall'
+set_language ''
+check "in Chinese again: the silent install succeeds" "$wine_run" "$setup" /S /CURRENTUSER
+dump_classes 'HKCU\Software\Classes\' "$folder\vornik.exe" >"$WORK/keys.txt"
+same_text "in Chinese again: the verb keys are the window's, without menu texts" "$WORK/window-keys.txt" "$WORK/keys.txt"
+check "in Chinese again: the one guide entry is the Chinese one" \
+  test -s "$user_start_menu/Vornik精灵 使用说明.lnk" -a ! -e "$user_start_menu/Vornik精灵 User Guide.lnk"
+set_language en-US
+uninstall HKCU
+check "in English: the program folder is gone" test ! -e "$unix_folder"
+check "in English: the shortcuts are gone" \
+  test ! -e "$user_start_menu/Vornik精灵.lnk" -a ! -e "$user_start_menu/Vornik精灵 使用说明.lnk"
+check "in English: the uninstall entry is gone" test -z "$(uninstall_entry HKCU)"
+set_language ''
 
 finish

@@ -221,6 +221,7 @@ record_text_files_to() {
 }
 
 cleanup() {
+  printf '[HKEY_CURRENT_USER\\Software\\Vornik]\n"Language"=-\n' | import_reg
   unlock_all
   [ "${#saved_handlers[@]}" -eq 0 ] || restore_handlers
   remove_classes | import_reg
@@ -530,6 +531,51 @@ box 找不到文件：${GUIDE} | 错误
 click Button1
 exit 0
 SCRIPT
+
+# In English (the user's setting), F1 and the About window's link open the
+# English guide beside the program, with the Chinese one there too; without
+# it, the box says what is missing in English.
+printf '[HKEY_CURRENT_USER\\Software\\Vornik]\n"Language"="en-US"\n' | import_reg
+cp "$here/../../../packaging/UserGuide.txt" "$here/../../../packaging/UserGuide.en.txt" "$WORK/prog/"
+export GUIDE_EN
+GUIDE_EN=$(winpath "$WORK/prog/UserGuide.en.txt")
+save_handlers
+record_text_files_to "$WORK/english-links.txt"
+: >"$WORK/english-links.txt"
+run_script guide-english <<'SCRIPT'
+start "${PROG}"
+window FormMain
+presskey f1
+nobox 500
+click Button4
+window FormAbout
+clickstatic Label2
+nobox 500
+click Button1
+expectgone FormAbout
+window FormMain
+click Button1
+exit 0
+SCRIPT
+for ((tries = 0; tries < 300; tries++)); do
+  [ "$(grep -c '' "$WORK/english-links.txt")" -ge 2 ] && break
+  sleep 0.1
+done
+check "in English, F1 and the About window's link opened the English guide" \
+  test "$(grep -cxF "$GUIDE_EN" "$WORK/english-links.txt")" = 2 -a "$(grep -c '' "$WORK/english-links.txt")" = 2
+[ "$(grep -c '' "$WORK/english-links.txt")" -eq 2 ] || sed 's/^/    recorded: /' "$WORK/english-links.txt"
+restore_handlers
+saved_handlers=()
+rm "$WORK/prog/UserGuide.en.txt"
+run_script guide-english-missing <<'SCRIPT'
+start "${PROG}"
+window FormMain
+presskey f1
+box The file cannot be found: ${GUIDE_EN}
+click Button1
+exit 0
+SCRIPT
+printf '[HKEY_CURRENT_USER\\Software\\Vornik]\n"Language"=-\n' | import_reg
 
 # While the About window is up the main window takes no clicks.
 cat >"$WORK/about-modal.txt" <<'SCRIPT'
