@@ -15,6 +15,8 @@ packages=(
   osslsigncode openssl unzip python3-yaml
   # running the Windows program and its tests
   wine64 xvfb fonts-wqy-microhei locales xxd
+  # pictures of the windows (tests/wine/tools/window-shots.sh)
+  imagemagick
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #include "CaptionFit.h"
 
 #include <algorithm>
+#include <climits>
 #include <memory>
 
 #include "CaptionFitRecords.h"
@@ -91,6 +92,7 @@ CaptionFitResult MeasureCaptions(HWND form, const std::vector<std::wstring>& sho
 
   CaptionFitResult result;
   result.dpi = block->dpi;
+  int leastSpare = INT_MAX;
   for (LONG i = 0; i < std::min<LONG>(block->count, caption_fit::kMaxRecords); ++i) {
     const Record& record = block->records[i];
     const std::wstring name = ComponentNameOf(record.control);
@@ -103,6 +105,12 @@ CaptionFitResult MeasureCaptions(HWND form, const std::vector<std::wstring>& sho
                                L", has " + SizeText(record.roomWidth, record.roomHeight));
     } else {
       ++result.fitted;
+      const int spare = std::min(record.roomWidth - record.neededWidth, record.roomHeight - record.neededHeight);
+      if (spare < leastSpare) {
+        leastSpare = spare;
+        result.tightest = Describe(record) + L" needs " + SizeText(record.neededWidth, record.neededHeight) +
+                          L" of " + SizeText(record.roomWidth, record.roomHeight);
+      }
     }
   }
   return result;

@@ -12,6 +12,7 @@ struct CaptionFitResult {
   int fitted = 0;                         // captions measured that fit
   std::vector<std::wstring> misfits;      // class, name, text, needed vs room
   std::vector<std::wstring> notMeasured;  // name and why
+  std::wstring tightest;                  // the fitting caption with the least room to spare
 };
 
 // `shortened`: component names of controls whose captions are meant to be

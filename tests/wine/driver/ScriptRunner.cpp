@@ -951,6 +951,6 @@ std::wstring ScriptRunner::Fits(const Step& step) {
                       joined(result.misfits, L"\n  "));
   }
   if (result.fitted == 0) throw StepFailure(L"no caption measured" + dpi);
-  return std::to_wstring(result.fitted) + L" captions fit" + dpi +
+  return std::to_wstring(result.fitted) + L" captions fit" + dpi + L", the tightest " + result.tightest +
          (result.notMeasured.empty() ? L"" : L"; not measured: " + joined(result.notMeasured, L"; "));
 }
