@@ -39,7 +39,7 @@ trap 'tour_restore_settings; e2e_remove_work' EXIT
 for language in zh-CN en-US; do
   for dpi in 96 144; do
     tour_settings "$language" "$dpi" | import_reg
-    window_tour "$language" "$language-$dpi"
+    window_tour "$language-$dpi"
     check "the $language windows were measured at $dpi DPI" measured_at "$language-$dpi" "$dpi"
   done
 done

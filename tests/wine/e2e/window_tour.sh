@@ -47,19 +47,23 @@ tour_restore_settings() {
   fi
 } >/dev/null 2>&1
 
-# The batch window's summary of the tour's three pictures, by language
-# (text/UserTextTable.h): what says that the run is over.
+# tour_batch_done: the batch window's summary of the tour's three pictures
+# in the language the program speaks, asked of the password window through
+# another text of the catalogue (text/UserTextTable.h): the catalogue has
+# English before every window takes the user's language.
 tour_batch_done() {
-  case $1 in
-    en-US) echo "Encrypted: 3" ;;
-    *) echo "3 个文件已加密" ;;
-  esac
+  printf 'start "${EXE}" "${W}\\tour\\locked.bmp" 0\ntimeout 5000\nwindow FormPass 30000\nawaittext lblLook 这张图片似乎已经加密过\nkill\n' \
+    >"$WORK/speaks-chinese.txt"
+  if "$here_e2e/../wine-run.sh" "$VORNIK_DRIVER" "$(winpath "$WORK/speaks-chinese.txt")" >/dev/null 2>&1; then
+    echo "3 个文件已加密"
+  else
+    echo "Encrypted: 3"
+  fi
 }
 
-# window_tour LANGUAGE TAG: one run through the windows in that language (as
-# set with tour_settings), its scripts named after TAG.
+# window_tour TAG: one run through the windows, its scripts named after TAG.
 window_tour() {
-  local language=$1 tag=$2
+  local tag=$1
   run_script "main-$tag" <<SCRIPT
 start "\${EXE}"
 window FormMain
@@ -102,7 +106,7 @@ $(at_window batch)
 settext lbePass vornik
 settext lbePass2 vornik
 click Button1
-awaittext lblProgress "$(tour_batch_done "$language")"
+awaittext lblProgress "$(tour_batch_done)"
 $(at_window batch-done)
 kill
 SCRIPT

@@ -37,7 +37,7 @@ for language in zh-CN en-US; do
   for dpi in 96 144; do
     tag=$language-$dpi
     tour_settings "$language" "$dpi" | import_reg
-    window_tour "$language" "$tag"
+    window_tour "$tag"
   done
 done
 # Under Xvfb nothing but the window differs from the black screen around it.
