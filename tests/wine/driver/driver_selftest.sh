@@ -246,6 +246,16 @@ EOF
 check "caption-too-long: names the control, its text, what it needs and has" \
   grep -qF 'Button btnAlert "Alert, with a caption far too long for its button" needs ' "$out"
 
+# Narrower than the 100-pixel check box, but not beside its glyph: Wine
+# shows "Show all of the".
+expect_failure caption-beside-glyph 4 '1 caption(s) do not fit at' <<'EOF'
+start "${TARGET}"
+window FormTarget
+settext cbShow "Show all of them"
+fits
+EOF
+check "caption-beside-glyph: names the check box" grep -qF 'Button cbShow "Show all of them" needs ' "$out"
+
 expect_failure fits-unknown-name 3 'no control named "lblMissing" on the form' <<'EOF'
 start "${TARGET}"
 window FormTarget
