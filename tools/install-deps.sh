@@ -17,6 +17,8 @@ packages=(
   wine64 xvfb fonts-wqy-microhei locales xxd
   # files dropped on the windows under Wine through X
   libx11-dev
+  # pictures of the windows (tests/wine/tools/window-shots.sh)
+  imagemagick
 )
 
 missing=()

@@ -646,9 +646,13 @@ void Viewer::PlaceWindow() {
     width *= reduce;
     height *= reduce;
   }
-  const int clientWidth = std::clamp(static_cast<int>(width), std::min(kLeastClientWidth, mostWidth), mostWidth);
-  const int clientHeight =
-      std::clamp(static_cast<int>(height), std::min(kLeastClientHeight, mostHeight), mostHeight);
+  // The least size is at 96 DPI: it must hold the key list, whose font grows with the DPI.
+  HDC screen = GetDC(window_);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(window_, screen);
+  const int leastWidth = MulDiv(kLeastClientWidth, dpi, 96), leastHeight = MulDiv(kLeastClientHeight, dpi, 96);
+  const int clientWidth = std::clamp(static_cast<int>(width), std::min(leastWidth, mostWidth), mostWidth);
+  const int clientHeight = std::clamp(static_cast<int>(height), std::min(leastHeight, mostHeight), mostHeight);
   const int outerWidth = clientWidth + frameWidth, outerHeight = clientHeight + frameHeight;
   SetWindowPos(window_, nullptr, work.left + (workWidth - outerWidth) / 2, work.top + (workHeight - outerHeight) / 2,
                outerWidth, outerHeight, SWP_NOZORDER | SWP_NOACTIVATE);

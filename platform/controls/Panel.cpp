@@ -124,6 +124,9 @@ LRESULT TPanel::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_ERASEBKGND:
       return 1;
+    case WM_GETFONT:
+      // Our own window class keeps no font; tell the one the caption is painted in.
+      return reinterpret_cast<LRESULT>(FontHandle());
     case WM_SETTEXT: {
       const LRESULT result = DefaultProc(message, wParam, lParam);
       InvalidateRect(Handle(), nullptr, FALSE);

@@ -10,6 +10,7 @@
 #include <thread>
 #include <utility>
 
+#include "CaptionFit.h"
 #include "ClientPixels.h"
 #include "RemoteListView.h"
 #include "Report.h"
@@ -147,6 +148,7 @@ std::wstring ScriptRunner::RunStep(const Step& step) {
     case Command::DoubleClick: return DoubleClick();
     case Command::ExpectFullscreen: return ExpectFullscreen(step);
     case Command::ExpectCentred: return ExpectCentred(step);
+    case Command::Fits: return Fits(step);
     case Command::Folder:
       startFolder_ = step.text;
       return {};
@@ -962,4 +964,23 @@ std::wstring ScriptRunner::ExpectCentred(const Step& step) {
     throw StepFailure(L"the window at " + RectText(window) + L" is not centred in the work area " + RectText(work));
   }
   return {};
+}
+
+std::wstring ScriptRunner::Fits(const Step& step) {
+  // Measured as the user sees the form: after its layout has painted.
+  LetProgramPaint();
+  const CaptionFitResult result = MeasureCaptions(CurrentForm(), step.names, TimeoutOf(step));
+  const auto joined = [](const std::vector<std::wstring>& lines, const wchar_t* separator) {
+    std::wstring text;
+    for (const std::wstring& line : lines) text += (text.empty() ? L"" : separator) + line;
+    return text;
+  };
+  const std::wstring dpi = L" at " + std::to_wstring(result.dpi) + L" DPI";
+  if (!result.misfits.empty()) {
+    throw StepFailure(std::to_wstring(result.misfits.size()) + L" caption(s) do not fit" + dpi + L":\n  " +
+                      joined(result.misfits, L"\n  "));
+  }
+  if (result.fitted == 0) throw StepFailure(L"no caption measured" + dpi);
+  return std::to_wstring(result.fitted) + L" captions fit" + dpi + L", the tightest " + result.tightest +
+         (result.notMeasured.empty() ? L"" : L"; not measured: " + joined(result.notMeasured, L"; "));
 }

@@ -96,6 +96,8 @@ class ScriptRunner {
   std::wstring DoubleClick();
   std::wstring ExpectFullscreen(const Step& step);
   std::wstring ExpectCentred(const Step& step);
+  // Every caption of the current form fits the room its control gives it.
+  std::wstring Fits(const Step& step);
   // The window of the program's that has the keyboard focus; fails if none.
   HWND FocusedWindow() const;
 

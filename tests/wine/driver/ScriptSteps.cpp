@@ -238,6 +238,10 @@ const Grammar kGrammar[] = {
     {L"expectfullscreen", Command::ExpectFullscreen,
      [](ScriptLine& line, Step& step) { step.flag = line.Flag(L"fullscreen state"); }},
     {L"expectcentred", Command::ExpectCentred, [](ScriptLine&, Step&) {}},
+    {L"fits", Command::Fits,
+     [](ScriptLine& line, Step& step) {
+       while (!line.AtEnd()) step.names.push_back(line.Word(L"control name"));
+     }},
     {L"makefile", Command::MakeFile, [](ScriptLine& line, Step& step) { step.text = line.Text(L"file name"); }},
     {L"removefile", Command::RemoveFile, [](ScriptLine& line, Step& step) { step.text = line.Text(L"file name"); }},
     {L"folder", Command::Folder, [](ScriptLine& line, Step& step) { step.text = line.Text(L"folder"); }},

@@ -9,7 +9,7 @@ enum class Command {
   ExpectShown, ExpectBelow, ExpectPasswordChar, Box, BoxShot, Answer, AnswerForTheRest, Choose, NoBox, ListCount, ListChecked, ListCheck, ListText, Exit,
   Kill, Screenshot, Sleep, Timeout, StartMany, Attach, AttachWhere, FormCount, ExitOthers, AwaitText, AwaitProgress, ExpectLine, LineCount,
   TypeText, ExpectFocus, AccessKey, PressKey, Folder, Run, ExpectColour, ExpectTitle, MakeFile, RemoveFile,
-  AwaitTitle, Wheel, DoubleClick, ExpectFullscreen, ExpectCentred
+  AwaitTitle, Wheel, DoubleClick, ExpectFullscreen, ExpectCentred, Fits
 };
 
 struct Step {
@@ -26,6 +26,7 @@ struct Step {
   unsigned long timeoutMs = 0;
   bool flag = false;
   wchar_t character = 0;
+  std::vector<std::wstring> names;  // controls a step leaves out
 };
 
 // A line that is no valid step.

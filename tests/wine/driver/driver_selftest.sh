@@ -153,6 +153,11 @@ listchecked lvItems 0 0
 listchecked lvItems 2 1
 expecttext lblChecked Jpg Png
 
+# Every caption fits its control; the panel, whose class keeps no font, is
+# left out (the step says so), as is a control the script names.
+fits
+fits lblChecked
+
 # Controls are looked up on the current form only.
 click btnSecond
 window FormSecond
@@ -232,6 +237,31 @@ await_exit "$runner" 30 "the killed driver's timeout(1)"
 check "killed driver: the target went with it" target_ended
 
 # --- Steps that do not hold ------------------------------------------------
+expect_failure caption-too-long 4 '1 caption(s) do not fit at' <<'EOF'
+start "${TARGET}"
+window FormTarget
+settext btnAlert "Alert, with a caption far too long for its button"
+fits
+EOF
+check "caption-too-long: names the control, its text, what it needs and has" \
+  grep -qF 'Button btnAlert "Alert, with a caption far too long for its button" needs ' "$out"
+
+# Narrower than the 100-pixel check box, but not beside its glyph: Wine
+# shows "Show all of the".
+expect_failure caption-beside-glyph 4 '1 caption(s) do not fit at' <<'EOF'
+start "${TARGET}"
+window FormTarget
+settext cbShow "Show all of them"
+fits
+EOF
+check "caption-beside-glyph: names the check box" grep -qF 'Button cbShow "Show all of them" needs ' "$out"
+
+expect_failure fits-unknown-name 3 'no control named "lblMissing" on the form' <<'EOF'
+start "${TARGET}"
+window FormTarget
+fits lblMissing
+EOF
+
 expect_failure text-differs 4 'expected "x" got "  x  "' <<'EOF'
 start "${TARGET}"
 window FormTarget
