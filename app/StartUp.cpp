@@ -15,10 +15,12 @@
 #include "platform/controls/Application.h"
 #include "platform/runtime/CommandLine.h"
 #include "platform/runtime/FullPath.h"
+#include "platform/runtime/LanguageChoice.h"
 #include "platform/runtime/SystemFunction.h"
 #include "platform/runtime/WideText.h"
 #include "platform/controls/StandardComponents.h"
 #include "shell/VerbCommandLine.h"
+#include "text/UserTexts.h"
 #include "transform/PictureLook.h"
 #include "transform/PictureTransform.h"
 #include "ui/PictureSelection.h"
@@ -77,7 +79,7 @@ int RunViewMode(const std::u16string& picture) {
     TApplication application;
     try {
       Application->Initialize();
-      Application->SetTitle(u"Vornik精灵");
+      Application->SetTitle(std::u16string(Words(Text::ProductName)));
       Application->OnHelp = OpenUserGuide;
       Application->CreateForm(FormPass, &request);
     } catch (...) {
@@ -96,6 +98,8 @@ int RunViewMode(const std::u16string& picture) {
 }  // namespace
 
 int RunProgram() {
+  // Once, before any window or message says a word.
+  ChooseUserLanguage();
   std::vector<std::u16string> arguments;
   for (int i = 1; i <= ParamCount(); ++i) arguments.push_back(ParamStr(i));
   const std::optional<VerbRequest> request = ReadVerbArguments(arguments);
@@ -113,7 +117,7 @@ int RunProgram() {
   TApplication application;
   try {
     Application->Initialize();
-    Application->SetTitle(u"Vornik精灵");
+    Application->SetTitle(std::u16string(Words(Text::ProductName)));
     Application->OnHelp = OpenUserGuide;
     if (selection != nullptr) {
       Application->CreateForm(FormPass, std::move(*selection));
