@@ -20,12 +20,21 @@ TFormMain* FormMain = nullptr;
 const TComponentClass TFormMain::Class{"TFormMain", &TForm::Class, nullptr};
 
 namespace {
+// What the list shows for one of its lines.
+std::u16string LineText(const std::u16string& line) {
+  return line == kFolderVerbsCaption ? std::u16string(Words(Text::FolderVerbsLine)) : line;
+}
+
 // "BMP、PNG": the ticked types' captions, as users write the types.
 std::u16string TypeNames(const std::vector<VerbChoice>& choices) {
   std::u16string names;
   for (const VerbChoice& choice : choices) {
     if (!choice.ticked) continue;
     if (!names.empty()) names += Words(Text::TypeNameSeparator);
+    if (choice.caption == kFolderVerbsCaption) {
+      names += LineText(choice.caption);
+      continue;
+    }
     for (char16_t c : choice.caption) names += (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 32) : c;
   }
   return names;
@@ -51,11 +60,6 @@ std::u16string AddedVerbs(const std::vector<VerbChoice>& choices) {
 
 std::u16string_view ForWhom(bool currentUser) {
   return Words(currentUser ? Text::VerbsForCurrentUser : Text::VerbsForAllUsers);
-}
-
-// What the list shows for one of its lines.
-std::u16string LineText(const std::u16string& line) {
-  return line == kFolderVerbsCaption ? std::u16string(Words(Text::FolderVerbsLine)) : line;
 }
 
 // The language list's items, in this order; the first follows Windows.
