@@ -146,14 +146,15 @@ check "the verbs added in English carry their English menu text, the key names u
   diff -u "$WORK/menu-expected.txt" "$WORK/menu.txt"
 
 # The main window's choice: written (or removed) at once, and the window
-# speaks it at once. The keyboard reaches the list through its access key.
+# speaks it at once. The keyboard reaches the list through its access key; a
+# key is posted, so the first read after it waits for it.
 run_script choose <<'SCRIPT'
 start "${EXE}"
 window FormMain
 accesskey l
 expectfocus cbLanguage
 presskey up
-expecttext cbLanguage 中文（简体）
+awaittext cbLanguage 中文（简体）
 expecttext Button1 关闭(&C)
 expecttext GroupBox1 在这些图片类型和文件夹的右键菜单中加密、解密和查看
 listtext lvType 3 文件夹
@@ -189,10 +190,10 @@ window FormMain
 accesskey l
 expectfocus cbLanguage
 presskey home
-expecttext cbLanguage 跟随 Windows
+awaittext cbLanguage 跟随 Windows
 expecttext Button1 关闭(&C)
 presskey end
-expecttext cbLanguage English
+awaittext cbLanguage English
 expecttext Button1 &Close
 check cbCurrentUser
 expectchecked cbCurrentUser 1
@@ -214,7 +215,7 @@ window FormMain
 accesskey l
 expectfocus cbLanguage
 presskey home
-expecttext cbLanguage 跟随 Windows
+awaittext cbLanguage 跟随 Windows
 expecttext Button1 关闭(&C)
 click Button1
 exit 0
