@@ -299,7 +299,7 @@ inline constexpr UserTextForms kUserTexts[] = {
     {Text::SummaryNotDone, u"{1}，{2} 个未处理", u"{1}, not processed: {2}"},
 
     // The windows: the captions their descriptions hold, their messages, the verbs' menu texts.
-    {Text::ProductName, u"Vornik精灵", u"Vornik精灵"},
+    {Text::ProductName, u"Vornik精灵", u"Vornik"},
     {Text::MainVerbsGroup, u"在这些图片类型和文件夹的右键菜单中加密、解密和查看",
      u"Encrypt, decrypt and view from the context menu of:"},
     {Text::MainPictureTypeColumn, u"图片类型", u"Picture type"},
@@ -312,8 +312,8 @@ inline constexpr UserTextForms kUserTexts[] = {
     {Text::MainClose, u"关闭(&C)", u"&Close"},
     {Text::MainLanguageLabel, u"语言(&L)：", u"&Language:"},
     {Text::LanguageFollowWindows, u"跟随 Windows", u"Same as Windows"},
-    {Text::LanguageChinese, u"中文（简体）", u"中文（简体）"},
-    {Text::LanguageEnglish, u"English", u"English"},
+    {Text::LanguageChinese, u"中文（简体）", u"Chinese (Simplified)"},
+    {Text::LanguageEnglish, u"英文（English）", u"English"},
     {Text::FolderVerbsLine, u"文件夹", u"Folders"},
     {Text::NeedAdministrator, u"执行该操作，请以管理员身份运行程序", u"To do this, run the program as administrator"},
     {Text::NeedAdministratorOrCurrentUser,
@@ -343,7 +343,7 @@ inline constexpr UserTextForms kUserTexts[] = {
     {Text::VerbEncrypt, u"Vornik加密", u"Vornik Encrypt"},
     {Text::VerbDecrypt, u"Vornik解密", u"Vornik Decrypt"},
     {Text::VerbView, u"Vornik查看", u"Vornik View"},
-    {Text::AboutCaption, u"关于 Vornik精灵", u"About Vornik精灵"},
+    {Text::AboutCaption, u"关于 Vornik精灵", u"About Vornik"},
     {Text::AboutDescription, u"用密码就地加密和解密 BMP、JPEG 与 PNG 图片。",
      u"Encrypts and decrypts BMP, JPEG and PNG pictures in place with a password."},
     {Text::AboutVersion, u"版本 {1}。{2}", u"Version {1}. {2}"},
