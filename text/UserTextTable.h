@@ -345,7 +345,7 @@ inline constexpr UserTextForms kUserTexts[] = {
     {Text::VerbView, u"Vornik查看", u"Vornik View"},
     {Text::AboutCaption, u"关于 Vornik精灵", u"About Vornik"},
     {Text::AboutDescription, u"用密码就地加密和解密 BMP、JPEG 与 PNG 图片。",
-     u"Encrypts and decrypts BMP, JPEG and PNG pictures in place with a password."},
+     u"Encrypts and decrypts BMP, JPEG and PNG pictures with a password."},
     {Text::AboutVersion, u"版本 {1}。{2}", u"Version {1}. {2}"},
     {Text::AboutHelpAndLicence, u"帮助与许可", u"Help and license"},
     {Text::AboutGuideLabel, u"说明：", u"Guide:"},

@@ -95,7 +95,7 @@ box Added to the context menu: BMP, PNG, Folders (current user only). The contex
 click Button4
 window FormAbout
 expecttitle About Vornik
-expecttext Label1 Version ${VERSION}. Encrypts and decrypts BMP, JPEG and PNG pictures in place with a password.
+expecttext Label1 Version ${VERSION}. Encrypts and decrypts BMP, JPEG and PNG pictures with a password.
 expecttext GroupBox1 Help and license
 expecttext Label4 Guide:
 expecttext Label2 User's guide (F1)
