@@ -20,6 +20,7 @@
 #include "platform/runtime/WideText.h"
 #include "platform/controls/StandardComponents.h"
 #include "shell/VerbCommandLine.h"
+#include "text/UserTexts.h"
 #include "transform/PictureLook.h"
 #include "transform/PictureTransform.h"
 #include "ui/PictureSelection.h"
@@ -78,7 +79,7 @@ int RunViewMode(const std::u16string& picture) {
     TApplication application;
     try {
       Application->Initialize();
-      Application->SetTitle(u"Vornik精灵");
+      Application->SetTitle(std::u16string(Words(Text::ProductName)));
       Application->OnHelp = OpenUserGuide;
       Application->CreateForm(FormPass, &request);
     } catch (...) {
@@ -97,6 +98,7 @@ int RunViewMode(const std::u16string& picture) {
 }  // namespace
 
 int RunProgram() {
+  // Once, before any window or message says a word.
   ChooseUserLanguage();
   std::vector<std::u16string> arguments;
   for (int i = 1; i <= ParamCount(); ++i) arguments.push_back(ParamStr(i));
@@ -115,7 +117,7 @@ int RunProgram() {
   TApplication application;
   try {
     Application->Initialize();
-    Application->SetTitle(u"Vornik精灵");
+    Application->SetTitle(std::u16string(Words(Text::ProductName)));
     Application->OnHelp = OpenUserGuide;
     if (selection != nullptr) {
       Application->CreateForm(FormPass, std::move(*selection));

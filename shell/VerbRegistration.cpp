@@ -4,6 +4,7 @@
 
 #include "platform/runtime/Registry.h"
 #include "platform/runtime/SystemFunction.h"
+#include "text/UserTexts.h"
 #include "transform/PictureKinds.h"
 
 namespace {
@@ -16,14 +17,23 @@ constexpr char16_t kOneProcessEach[] = u"Player";
 // offered for a single file only.
 constexpr char16_t kSingleFile[] = u"Single";
 
+// The text Explorer shows for a verb, where it is not the key's name.
+constexpr char16_t kMenuText[] = u"MUIVerb";
+
 struct Verb {
   VerbAction action;
-  const char16_t* key;  // below the class
+  const char16_t* name;  // the key's, below the class's shell key, the same in every language
+  Text menuText;
   const char16_t* multiSelectModel;
 };
-constexpr Verb kEncrypt{VerbAction::Encrypt, u"\\shell\\Vornik加密", kOneProcessEach};
-constexpr Verb kDecrypt{VerbAction::Decrypt, u"\\shell\\Vornik解密", kOneProcessEach};
-constexpr Verb kView{VerbAction::View, u"\\shell\\Vornik查看", kSingleFile};
+constexpr Verb kEncrypt{VerbAction::Encrypt, u"Vornik加密", Text::VerbEncrypt, kOneProcessEach};
+constexpr Verb kDecrypt{VerbAction::Decrypt, u"Vornik解密", Text::VerbDecrypt, kOneProcessEach};
+constexpr Verb kView{VerbAction::View, u"Vornik查看", Text::VerbView, kSingleFile};
+
+// The verb's key below a class.
+std::u16string VerbKey(const std::u16string& classKey, const Verb& verb) {
+  return classKey + u"\\shell\\" + verb.name;
+}
 
 std::vector<const Verb*> VerbsAt(const VerbPlace& place) {
   if (place.withView) return {&kEncrypt, &kDecrypt, &kView};
@@ -33,11 +43,21 @@ std::vector<const Verb*> VerbsAt(const VerbPlace& place) {
 // Opens (creating) the verb's command key and writes the command if it opened.
 bool WriteVerb(TRegistry& registry, const VerbPlace& place, const Verb& verb,
                const std::u16string& programPath) {
-  const std::u16string key = place.classKey + verb.key;
+  const std::u16string key = VerbKey(place.classKey, verb);
   const bool opened = registry.OpenKey(key + kCommand, true);
   if (opened) registry.WriteString(u"", VerbCommand(programPath, verb.action, place.placeholder));
   registry.CloseKey();
-  if (opened && registry.OpenKey(key, false)) registry.WriteString(kMultiSelectModel, verb.multiSelectModel);
+  if (opened && registry.OpenKey(key, false)) {
+    registry.WriteString(kMultiSelectModel, verb.multiSelectModel);
+    // Explorer shows the key's name when the verb has no text of its own:
+    // the menu speaks the language of whoever added the verbs last.
+    const std::u16string_view menuText = Words(verb.menuText);
+    if (menuText == verb.name) {
+      registry.DeleteValue(kMenuText);
+    } else {
+      registry.WriteString(kMenuText, std::u16string(menuText));
+    }
+  }
   registry.CloseKey();
   return opened;
 }
@@ -103,14 +123,14 @@ bool UnregisterShellVerbs(HKEY root, const std::vector<VerbChoice>& choices,
   for (const VerbChoice& choice : choices) {
     if (!choice.ticked) continue;
     const std::vector<VerbPlace> places = VerbPlacesOf(choice.caption);
-    const std::u16string first = places.front().classKey + kEncrypt.key;
+    const std::u16string first = VerbKey(places.front().classKey, kEncrypt);
     if (!registry.KeyExists(first)) continue;
     if (!registry.DeleteKey(first)) {
       succeeded = false;
       break;
     }
     for (const VerbPlace& place : places) {
-      for (const Verb* verb : VerbsAt(place)) registry.DeleteKey(place.classKey + verb->key);
+      for (const Verb* verb : VerbsAt(place)) registry.DeleteKey(VerbKey(place.classKey, *verb));
     }
   }
   notify();
@@ -121,7 +141,7 @@ bool ShellVerbsInstalled(HKEY root, const std::u16string& caption) {
   TRegistry registry;
   registry.SetRootKey(root);
   // Where removing looks: the first place's encrypt verb.
-  return registry.KeyExists(VerbPlacesOf(caption).front().classKey + kEncrypt.key);
+  return registry.KeyExists(VerbKey(VerbPlacesOf(caption).front().classKey, kEncrypt));
 }
 
 InstalledVerbsRoot::InstalledVerbsRoot(bool currentUser) {

@@ -3,7 +3,9 @@
 // picture types, and "Vornik加密" and "Vornik解密" of folders, written below a
 // registry root (HKEY_CLASSES_ROOT for every user, or an open
 // HKEY_CURRENT_USER\Software\Classes for one) and removed again. They show no
-// message: the caller decides what to tell whom.
+// message: the caller decides what to tell whom. The keys' names are the same
+// in every language; Explorer's menu shows the verbs in the language of the
+// user who added them last.
 #include <windows.h>
 
 #include <functional>

@@ -39,6 +39,10 @@ std::optional<Language> LanguageFromSetting(std::u16string_view value) {
   return std::nullopt;
 }
 
+std::u16string_view SettingOfLanguage(Language language) {
+  return language == Language::Chinese ? u"zh-CN" : u"en-US";
+}
+
 Language LanguageFromWindowsLanguageId(uint16_t languageId) {
   return (languageId & kPrimaryLanguageMask) == kChinesePrimaryLanguage ? Language::Chinese : Language::English;
 }

@@ -21,6 +21,8 @@ Language LanguageFromLocaleVariables(const char* lcAll, const char* lcMessages, 
 // The per-user choice, "en-US" or "zh-CN" (letter case aside); anything
 // else, an empty value included, is no choice.
 std::optional<Language> LanguageFromSetting(std::u16string_view value);
+// The choice as it is written: "zh-CN" or "en-US".
+std::u16string_view SettingOfLanguage(Language language);
 
 // A Windows language identifier (LANGID): a primary language of Chinese
 // (any of its sub-languages) gives Chinese, any other English.

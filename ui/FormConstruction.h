@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/components/NameSpaceLock.h"
+#include "ui/FormWords.h"
 
 class TForm;
 
@@ -13,7 +14,9 @@ class TForm;
 // TForm, so it is taken before the bare form is made.
 using ConstructionLock = NameSpaceWriteLock;
 
-// Reads the description into the bare form with fsCreating set, runs the
-// create step at once if the description asks for the old order, and
-// releases the lock, also when reading fails.
-void BuildFormFromDescription(TForm* form, ConstructionLock& lock, const std::string& description);
+// Reads the description into the bare form with fsCreating set, puts its
+// captions in the user's language, runs the create step at once if the
+// description asks for the old order, and releases the lock, also when
+// reading fails. The create step thus always sees the captions the user reads.
+void BuildFormFromDescription(TForm* form, ConstructionLock& lock, const std::string& description,
+                              const FormWords& words);

@@ -4,6 +4,8 @@
 #include "VornikVersion.h"
 #include "platform/runtime/Shell.h"
 #include "platform/runtime/Utf.h"
+#include "text/UserTexts.h"
+#include "ui/FormLanguage.h"
 #include "ui/ProgramDocuments.h"
 #include "ui/UnitMain.h"
 
@@ -12,7 +14,7 @@ TFormAbout* FormAbout = nullptr;
 const TComponentClass TFormAbout::Class{"TFormAbout", &TForm::Class, nullptr};
 
 TFormAbout::TFormAbout(TComponent* owner) : TForm(owner) {
-  BuildFormFromDescription(this, *this, myUnitAbout.Description());
+  BuildFormFromDescription(this, *this, myUnitAbout.Description(), kAboutWindow);
 }
 
 TNotifyEvent TFormAbout::FindMethod(std::string_view name) {
@@ -35,11 +37,18 @@ bool TFormAbout::BindField(std::string_view name, TComponent* component) {
   return BindPublishedField(*this, fields, name, component);
 }
 
-void TFormAbout::FormCreate(TComponent*) {
+void TFormAbout::FormCreate(TComponent*) { ShowNameAndVersion(); }
+
+void TFormAbout::Reword() {
+  PutInUserLanguage(*this, kAboutWindow);
+  ShowNameAndVersion();
+}
+
+void TFormAbout::ShowNameAndVersion() {
   // In password mode there is no main window: the panel stays empty.
   Panel1->SetCaption(FormMain != nullptr ? FormMain->Caption() : std::u16string());
   // The version comes from the build, so the description cannot fall behind it.
-  Label1->SetCaption(u"版本 " + Utf8ToUtf16(VORNIK_VERSION_TEXT) + u"。" + Label1->Caption());
+  Label1->SetCaption(Say<Text::AboutVersion>(Utf8ToUtf16(VORNIK_VERSION_TEXT), Words(Text::AboutDescription)));
 }
 
 void TFormAbout::Button1Click(TComponent*) { Close(); }

@@ -34,6 +34,12 @@ class TFormAbout : private ConstructionLock, public TForm {
 
   TNotifyEvent FindMethod(std::string_view name) override;
   bool BindField(std::string_view name, TComponent* component) override;
+
+  // Puts the window in the language the user just chose.
+  void Reword();
+
+ private:
+  void ShowNameAndVersion();
 };
 
 extern TFormAbout* FormAbout;

@@ -2,8 +2,13 @@
 
 #include <commctrl.h>
 
+#include <optional>
+
 #include "formstore/myUnitMain.h"
 #include "platform/runtime/CommandLine.h"
+#include "platform/runtime/LanguageChoice.h"
+#include "text/UserTexts.h"
+#include "ui/FormLanguage.h"
 #include "transform/PictureKinds.h"
 #include "ui/BroughtPaths.h"
 #include "ui/BroughtPictures.h"
@@ -17,28 +22,28 @@ TFormMain* FormMain = nullptr;
 const TComponentClass TFormMain::Class{"TFormMain", &TForm::Class, nullptr};
 
 namespace {
-constexpr char16_t kNeedAdministrator[] = u"执行该操作，请以管理员身份运行程序";
-// Adding for all users failed: the user's own classes need no rights.
-constexpr char16_t kNeedAdministratorOrCurrentUser[] =
-    u"执行该操作，请以管理员身份运行程序，或勾选“仅为当前用户添加（无需管理员权限）”后再添加";
-
-// What a notice adds after its first words.
-constexpr char16_t kNothingTicked[] = u"：没有勾选任何图片类型，未作改动";
-constexpr char16_t kNoneToRemove[] = u"：勾选的图片类型没有本程序的右键菜单，未作改动";
+// What the list shows for one of its lines.
+std::u16string LineText(const std::u16string& line) {
+  return line == kFolderVerbsCaption ? std::u16string(Words(Text::FolderVerbsLine)) : line;
+}
 
 // "BMP、PNG": the ticked types' captions, as users write the types.
 std::u16string TypeNames(const std::vector<VerbChoice>& choices) {
   std::u16string names;
   for (const VerbChoice& choice : choices) {
     if (!choice.ticked) continue;
-    if (!names.empty()) names += u"、";
+    if (!names.empty()) names += Words(Text::TypeNameSeparator);
+    if (choice.caption == kFolderVerbsCaption) {
+      names += LineText(choice.caption);
+      continue;
+    }
     for (char16_t c : choice.caption) names += (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 32) : c;
   }
   return names;
 }
 
 // Which verbs the added lines bring, and where a user finds them: Windows 11
-// shows the classic verbs under "显示更多选项".
+// shows the classic verbs under "Show more options".
 std::u16string AddedVerbs(const std::vector<VerbChoice>& choices) {
   bool pictures = false;
   bool folders = false;
@@ -46,13 +51,22 @@ std::u16string AddedVerbs(const std::vector<VerbChoice>& choices) {
     if (!choice.ticked) continue;
     (choice.caption == kFolderVerbsCaption ? folders : pictures) = true;
   }
-  std::u16string text;
-  if (pictures) text = u"图片的右键菜单里有“Vornik加密”“Vornik解密”“Vornik查看”";
-  if (folders) text += std::u16string(pictures ? u"；" : u"") + u"文件夹的右键菜单里有“Vornik加密”“Vornik解密”";
-  return text.empty() ? text : u"。" + text + u"（Windows 11 中在“显示更多选项”里）";
+  const std::u16string onPictures =
+      Say<Text::PictureVerbsAdded>(Words(Text::VerbEncrypt), Words(Text::VerbDecrypt), Words(Text::VerbView));
+  const std::u16string onFolders = Say<Text::FolderVerbsAdded>(Words(Text::VerbEncrypt), Words(Text::VerbDecrypt));
+  if (pictures && folders) return Say<Text::VerbsWhere>(Say<Text::VerbsJoin>(onPictures, onFolders));
+  if (pictures) return Say<Text::VerbsWhere>(onPictures);
+  if (folders) return Say<Text::VerbsWhere>(onFolders);
+  return {};
 }
 
-std::u16string ForWhom(bool currentUser) { return currentUser ? u"（仅当前用户）" : u"（所有用户）"; }
+std::u16string_view ForWhom(bool currentUser) {
+  return Words(currentUser ? Text::VerbsForCurrentUser : Text::VerbsForAllUsers);
+}
+
+// The language list's items, in this order; the first follows Windows.
+constexpr Text kLanguageChoices[] = {Text::LanguageFollowWindows, Text::LanguageChinese, Text::LanguageEnglish};
+constexpr Language kChoiceLanguages[] = {Language::Chinese, Language::English};
 
 // The ticked types whose verbs are below the root, ticked; the rest not.
 std::vector<VerbChoice> InstalledAmong(const std::vector<VerbChoice>& choices, HKEY root) {
@@ -64,19 +78,16 @@ std::vector<VerbChoice> InstalledAmong(const std::vector<VerbChoice>& choices, H
 }
 
 // The list's lines as the verb routines take them.
-std::vector<VerbChoice> ChoicesOf(TListView* list) {
+std::vector<VerbChoice> ChoicesOf(TListView* list, const std::vector<std::u16string>& lines) {
   std::vector<VerbChoice> choices;
   const int count = list->ItemCount();
-  for (int i = 0; i < count; ++i) {
-    TListItem* item = list->Item(i);
-    choices.push_back({item->Caption(), item->Checked()});
-  }
+  for (int i = 0; i < count; ++i) choices.push_back({lines[static_cast<size_t>(i)], list->Item(i)->Checked()});
   return choices;
 }
 }  // namespace
 
 TFormMain::TFormMain(TComponent* owner) : TForm(owner) {
-  BuildFormFromDescription(this, *this, myUnitMain.Description());
+  BuildFormFromDescription(this, *this, myUnitMain.Description(), kMainWindow);
 }
 
 TNotifyEvent TFormMain::FindMethod(std::string_view name) {
@@ -85,6 +96,7 @@ TNotifyEvent TFormMain::FindMethod(std::string_view name) {
       {"Button2Click", &TFormMain::Button2Click}, {"Button3Click", &TFormMain::Button3Click},
       {"Button4Click", &TFormMain::Button4Click}, {"btnGuideClick", &TFormMain::btnGuideClick},
       {"btnChoosePicturesClick", &TFormMain::btnChoosePicturesClick},
+      {"cbLanguageChange", &TFormMain::cbLanguageChange},
   };
   return FindPublishedMethod(this, methods, name);
 }
@@ -97,6 +109,8 @@ bool TFormMain::BindField(std::string_view name, TComponent* component) {
       VORNIK_PUBLISHED_FIELD(TFormMain, SkinData1), VORNIK_PUBLISHED_FIELD(TFormMain, cbCurrentUser),
       VORNIK_PUBLISHED_FIELD(TFormMain, btnGuide), VORNIK_PUBLISHED_FIELD(TFormMain, btnChoosePictures),
       VORNIK_PUBLISHED_FIELD(TFormMain, lblDropHint),
+      VORNIK_PUBLISHED_FIELD(TFormMain, lblLanguage),
+      VORNIK_PUBLISHED_FIELD(TFormMain, cbLanguage),
   };
   return BindPublishedField(*this, fields, name, component);
 }
@@ -104,7 +118,8 @@ bool TFormMain::BindField(std::string_view name, TComponent* component) {
 void TFormMain::FormCreate(TComponent*) {
   // The ticks show what is there for the root the tick box chooses; with
   // nothing of ours anywhere, every line, ready to add.
-  std::vector<std::u16string> captions;
+  std::vector<std::u16string>& captions = lines_;
+  captions.clear();
   for (const PictureKind& kind : PictureKinds) captions.emplace_back(kind.caption);
   captions.emplace_back(kFolderVerbsCaption);
   const InstalledVerbsRoot chosen(cbCurrentUser->Checked());
@@ -118,7 +133,7 @@ void TFormMain::FormCreate(TComponent*) {
   }
   for (const std::u16string& caption : captions) {
     TListItem* item = lvType->AddItem();
-    item->SetCaption(caption);
+    item->SetCaption(LineText(caption));
     item->SetChecked(!anywhere || installed(chosen, caption));
   }
   // The keyboard starts on the first type, with its focus shown.
@@ -130,6 +145,38 @@ void TFormMain::FormCreate(TComponent*) {
   }
   SendMessageW(Handle(), WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
   AcceptDroppedFiles(Handle());
+  ShowLanguageChoices();
+}
+
+void TFormMain::ShowLanguageChoices() {
+  std::vector<std::u16string> items;
+  for (Text choice : kLanguageChoices) items.emplace_back(Words(choice));
+  cbLanguage->SetItems(items);
+  const std::optional<Language> stored = StoredLanguageChoice();
+  cbLanguage->SetItemIndex(!stored ? 0 : *stored == Language::Chinese ? 1 : 2);
+}
+
+void TFormMain::cbLanguageChange(TComponent*) {
+  const int index = cbLanguage->ItemIndex();
+  const std::optional<Language> choice =
+      index >= 1 && index <= 2 ? std::optional<Language>(kChoiceLanguages[index - 1]) : std::nullopt;
+  if (!StoreLanguageChoice(choice)) {
+    ShowErrorBox(Say<Text::CannotWriteRegistryValue>(kLanguageSettingValue));
+    ShowLanguageChoices();
+    return;
+  }
+  ChooseUserLanguage();
+  Reword();
+}
+
+// The open windows in the language just chosen; the next start reads it.
+void TFormMain::Reword() {
+  PutInUserLanguage(*this, kMainWindow);
+  for (int i = 0; i < lvType->ItemCount() && i < static_cast<int>(lines_.size()); ++i) {
+    lvType->Item(i)->SetCaption(LineText(lines_[static_cast<size_t>(i)]));
+  }
+  ShowLanguageChoices();
+  if (FormAbout != nullptr) FormAbout->Reword();
 }
 
 void TFormMain::Button1Click(TComponent*) { Close(); }
@@ -137,38 +184,39 @@ void TFormMain::Button1Click(TComponent*) { Close(); }
 void TFormMain::Button2Click(TComponent*) {
   const bool currentUser = cbCurrentUser->Checked();
   const VerbRoot root(currentUser);
-  const std::vector<VerbChoice> choices = ChoicesOf(lvType);
+  const std::vector<VerbChoice> choices = ChoicesOf(lvType, lines_);
   if (root.Key() != nullptr && RegisterShellVerbs(root.Key(), choices, ParamStr(0))) {
     const std::u16string names = TypeNames(choices);
-    ShowNoticeBox(u"已设置文件关联" +
-                  (names.empty() ? kNothingTicked : u"：" + names + ForWhom(currentUser) + AddedVerbs(choices)));
+    ShowNoticeBox(names.empty() ? std::u16string(Words(Text::VerbsAddedNothingTicked))
+                                : Say<Text::VerbsAdded>(names, ForWhom(currentUser), AddedVerbs(choices)));
   } else {
-    ShowErrorBox(currentUser ? kNeedAdministrator : kNeedAdministratorOrCurrentUser);
+    ShowErrorBox(std::u16string(
+        Words(currentUser ? Text::NeedAdministrator : Text::NeedAdministratorOrCurrentUser)));
   }
 }
 
 void TFormMain::Button3Click(TComponent*) {
   const bool currentUser = cbCurrentUser->Checked();
   const VerbRoot root(currentUser);
-  const std::vector<VerbChoice> choices = ChoicesOf(lvType);
+  const std::vector<VerbChoice> choices = ChoicesOf(lvType, lines_);
   // Read before the change: what there is to remove, and what the user's
   // removal leaves to everyone.
   const std::u16string removed = TypeNames(InstalledAmong(choices, InstalledVerbsRoot(currentUser).Key()));
   const std::u16string remaining =
       currentUser ? TypeNames(InstalledAmong(choices, InstalledVerbsRoot(false).Key())) : std::u16string();
   if (root.Key() != nullptr && UnregisterShellVerbs(root.Key(), choices)) {
-    std::u16string notice = u"已删除文件关联";
+    std::u16string notice;
     if (TypeNames(choices).empty()) {
-      notice += kNothingTicked;
+      notice = Words(Text::VerbsRemovedNothingTicked);
     } else if (removed.empty()) {
-      notice += kNoneToRemove;
+      notice = Words(Text::VerbsRemovedNoneThere);
     } else {
-      notice += u"：" + removed + ForWhom(currentUser);
+      notice = Say<Text::VerbsRemoved>(removed, ForWhom(currentUser));
     }
-    if (!remaining.empty()) notice += u"；为所有用户添加的 " + remaining + u" 右键菜单仍然保留";
+    if (!remaining.empty()) notice = Say<Text::VerbsRemainForAll>(notice, remaining);
     ShowNoticeBox(notice);
   } else {
-    ShowErrorBox(kNeedAdministrator);
+    ShowErrorBox(std::u16string(Words(Text::NeedAdministrator)));
   }
 }
 

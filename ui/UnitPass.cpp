@@ -21,11 +21,11 @@ const TComponentClass TFormPass::Class{"TFormPass", &TForm::Class, nullptr};
 
 TFormPass::TFormPass(TComponent* owner, GrowingSelection selection)
     : TForm(owner), selection_(std::make_unique<GrowingSelection>(std::move(selection))) {
-  BuildFormFromDescription(this, *this, myUnitPass.Description());
+  BuildFormFromDescription(this, *this, myUnitPass.Description(), kPasswordWindow);
 }
 
 TFormPass::TFormPass(TComponent* owner, ViewRequest* view) : TForm(owner), view_(view) {
-  BuildFormFromDescription(this, *this, myUnitPass.Description());
+  BuildFormFromDescription(this, *this, myUnitPass.Description(), kPasswordWindow);
 }
 
 TFormPass::~TFormPass() = default;
@@ -62,7 +62,7 @@ void TFormPass::FormCreate(TComponent*) {
     lbePass2->EditLabel()->SetVisible(false);
     lblHint->SetVisible(false);
     lblForget->SetVisible(false);
-    Panel1->SetCaption(u"查看：" + view_->path);
+    Panel1->SetCaption(Say<Text::PassViewPanel>(view_->path));
     Panel1->SetHint(view_->path);
     return;
   }
@@ -156,7 +156,7 @@ void TFormPass::ViewWithPassword() {
   auto key = std::make_unique<ViewKey>(password);
   PictureOnScreen first = LoadPictureOnScreen(view_->path, *key);
   if (first.content == ViewedContent::WrongPassword) {
-    ShowErrorBox(kViewWrongPasswordMessage);
+    ShowErrorBox(std::u16string(Words(Text::ViewWrongPassword)));
     // Typed afresh, not appended to the wrong one the hidden entry keeps.
     lbePass->SetText(u"");
     SetFocus(lbePass->Handle());

@@ -260,6 +260,14 @@ LRESULT TForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
       }
       break;
+    case WM_NEXTDLGCTL: {
+      // As dialog boxes do: the dialog manager moves the focus this way for
+      // a label's access key, to the control after the label.
+      HWND next = lParam != 0 ? reinterpret_cast<HWND>(wParam)
+                              : GetNextDlgTabItem(Handle(), GetFocus(), wParam != 0);
+      if (next != nullptr && IsChild(Handle(), next)) SetFocus(next);
+      return 0;
+    }
     case DM_GETDEFID:
       if (defaultButton_ != nullptr && defaultButton_->HandleAllocated()) {
         return MAKELRESULT(GetDlgCtrlID(defaultButton_->Handle()), DC_HASDEFID);

@@ -95,6 +95,17 @@ void TListView::FillCreateParams(CreateParams& params) {
   params.exStyle = WS_EX_CLIENTEDGE;
 }
 
+void TListView::SetColumnCaption(int index, const std::u16string& caption) {
+  if (index < 0 || static_cast<size_t>(index) >= columns_.size()) return;
+  columns_[static_cast<size_t>(index)].caption = caption;
+  if (!HandleAllocated()) return;
+  std::u16string text = caption;
+  LVCOLUMNW column{};
+  column.mask = LVCF_TEXT;
+  column.pszText = WideBuffer(text);
+  SendMessageW(Handle(), LVM_SETCOLUMNW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&column));
+}
+
 void TListView::AfterCreateHandle() {
   DWORD extended = LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER;
   if (checkboxes_) extended |= LVS_EX_CHECKBOXES;

@@ -29,6 +29,8 @@ class TListView : public TControl {
   TListItem* AddItem();
   int ItemCount() const { return static_cast<int>(items_.size()); }
   TListItem* Item(int index) { return items_[static_cast<size_t>(index)].get(); }
+  // A column the description made; no column is added.
+  void SetColumnCaption(int index, const std::u16string& caption);
 
   void ReadProperty(ComponentReader& reader, const std::string& name,
                     const ComponentValue& value) override;

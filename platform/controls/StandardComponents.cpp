@@ -2,6 +2,7 @@
 
 #include "platform/controls/Button.h"
 #include "platform/controls/CheckBox.h"
+#include "platform/controls/ComboBox.h"
 #include "platform/controls/GroupBox.h"
 #include "platform/controls/Image.h"
 #include "platform/controls/Label.h"
@@ -14,7 +15,7 @@
 
 void RegisterStandardComponents() {
   for (const TComponentClass* cls :
-       {&TButton::Class, &TCheckBox::Class, &TGroupBox::Class, &TImage::Class, &TLabel::Class,
+       {&TButton::Class, &TCheckBox::Class, &TComboBox::Class, &TGroupBox::Class, &TImage::Class, &TLabel::Class,
         &TLabeledEdit::Class, &TListView::Class, &TMemo::Class, &TPanel::Class,
         &TProgressBar::Class, &TSkinData::Class}) {
     RegisterComponentClass(*cls);

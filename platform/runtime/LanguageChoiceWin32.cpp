@@ -18,8 +18,21 @@ std::u16string LanguageSetting() {
 }
 }  // namespace
 
+std::optional<Language> StoredLanguageChoice() { return LanguageFromSetting(LanguageSetting()); }
+
+bool StoreLanguageChoice(std::optional<Language> choice) {
+  if (!choice) {
+    const LSTATUS removed =
+        RegDeleteKeyValueW(HKEY_CURRENT_USER, WideText(kLanguageSettingKey), WideText(kLanguageSettingValue));
+    return removed == ERROR_SUCCESS || removed == ERROR_FILE_NOT_FOUND;
+  }
+  const std::u16string value(SettingOfLanguage(*choice));
+  return RegSetKeyValueW(HKEY_CURRENT_USER, WideText(kLanguageSettingKey), WideText(kLanguageSettingValue), REG_SZ,
+                         WideText(value), static_cast<DWORD>((value.size() + 1) * sizeof(char16_t))) == ERROR_SUCCESS;
+}
+
 void ChooseUserLanguage() {
-  if (const std::optional<Language> chosen = LanguageFromSetting(LanguageSetting())) {
+  if (const std::optional<Language> chosen = StoredLanguageChoice()) {
     SetUserLanguage(*chosen);
     return;
   }

@@ -29,6 +29,8 @@ class TRegistry {
   // Writes a string value of the current key; an empty name is the default
   // value. Throws ERegistryException "Failed to set data for '<name>'".
   void WriteString(const std::u16string& name, const std::u16string& value);
+  // Deletes a value of the current key; true when it was there and is gone.
+  bool DeleteValue(const std::u16string& name);
   void CloseKey();
   // True when the path can be opened for reading.
   bool KeyExists(const std::u16string& path);

@@ -39,6 +39,10 @@ void TRegistry::WriteString(const std::u16string& name, const std::u16string& va
   }
 }
 
+bool TRegistry::DeleteValue(const std::u16string& name) {
+  return current_ != nullptr && RegDeleteValueW(current_, WideText(name)) == ERROR_SUCCESS;
+}
+
 void TRegistry::CloseKey() {
   if (current_ != nullptr) RegCloseKey(current_);
   current_ = nullptr;

@@ -11,6 +11,7 @@
 
 #include "shell/VerbRegistration.h"
 #include "platform/runtime/WideText.h"
+#include "text/Language.h"
 
 namespace {
 constexpr char16_t kProgram[] = u"C:\\Program Files\\精灵\\vornik.exe";
@@ -53,6 +54,7 @@ class VerbRegistrationTest : public ::testing::Test {
               ERROR_SUCCESS);
   }
   void TearDown() override {
+    SetUserLanguage(Language::Chinese);
     for (const std::u16string& path : locked_) SetRules(path, L"D:P(A;OICI;KA;;;WD)");
     RegCloseKey(root_);
     RegDeleteTreeW(HKEY_CURRENT_USER, WideText(base_));
@@ -174,6 +176,35 @@ TEST_F(VerbRegistrationTest, RemovesTheTickedLinesVerbsOnlyAndNotifiesOnce) {
   EXPECT_TRUE(Unregister(Ticks(true, true, true, true))) << "a line without verbs is skipped";
   ExpectVerbsOf({false, false, false, false});
   EXPECT_EQ(notices_, 3);
+}
+
+// Explorer shows a verb's MUIVerb, or else its key's name: the keys keep
+// their names, and the menu speaks the language of the last one to add them.
+TEST_F(VerbRegistrationTest, TheMenuShowsTheVerbsInTheLanguageTheyWereAddedIn) {
+  const struct {
+    const char16_t* key;
+    const char16_t* english;
+  } verbs[] = {{u"Vornik加密", u"Vornik Encrypt"}, {u"Vornik解密", u"Vornik Decrypt"}, {u"Vornik查看", u"Vornik View"}};
+  auto expectMenu = [&](bool english) {
+    for (const LinePlaces& line : kLines) {
+      for (const Place& place : line.places) {
+        for (const auto& verb : verbs) {
+          const std::u16string key = place.classKey + u"\\shell\\" + verb.key;
+          if (!Exists(key)) continue;
+          EXPECT_EQ(Narrow(NamedValue(key, L"MUIVerb")), Narrow(english ? verb.english : u"<missing>"))
+              << Narrow(key);
+        }
+      }
+    }
+  };
+  SetUserLanguage(Language::English);
+  EXPECT_TRUE(Register(Ticks(true, true, true, true)));
+  ExpectVerbsOf({true, true, true, true});
+  expectMenu(true);
+  SetUserLanguage(Language::Chinese);
+  EXPECT_TRUE(Register(Ticks(true, true, true, true)));
+  ExpectVerbsOf({true, true, true, true});
+  expectMenu(false);
 }
 
 // What the main window ticks at start: the types whose verbs are there.
