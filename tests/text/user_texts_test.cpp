@@ -55,8 +55,9 @@ TEST(UserTexts, EveryKeyHasBothFormsWithTheSameArguments) {
     EXPECT_EQ(Placeholders(chinese).size(), ArgumentCount(key));
     // A Chinese character in the English form is a text left untranslated.
     EXPECT_FALSE(HasChinese(english));
-    // A control's caption keeps its access key in either language.
-    EXPECT_EQ(AccessKeys(chinese), AccessKeys(english));
+    // A control's caption keeps its access key in either language; English
+    // OK and Cancel have none, as in Windows' own dialogs (Enter and Esc).
+    if (english != u"OK" && english != u"Cancel") EXPECT_EQ(AccessKeys(chinese), AccessKeys(english));
   }
 }
 
