@@ -1,8 +1,8 @@
 #pragma once
-// The Explorer verbs: "Vornik加密", "Vornik解密" and "Vornik查看" of the
-// picture types, and "Vornik加密" and "Vornik解密" of folders, written below a
-// registry root (HKEY_CLASSES_ROOT for every user, or an open
-// HKEY_CURRENT_USER\Software\Classes for one) and removed again. They show no
+// The Explorer verbs (their key names are in VerbRegistration.cpp): encrypt,
+// decrypt and view for the picture types, encrypt and decrypt for folders,
+// written below a registry root (HKEY_CLASSES_ROOT for every user, or an
+// open HKEY_CURRENT_USER\Software\Classes for one) and removed again. They show no
 // message: the caller decides what to tell whom. The keys' names are the same
 // in every language; Explorer's menu shows the verbs in the language of the
 // user who added them last.

@@ -24,5 +24,5 @@ struct LookCounts {
 LookedAction ActionByLook(const LookCounts& counts);
 
 // Looks at the pictures the paths stand for: a folder for its own pictures,
-// as the folder verbs list them before "包括子文件夹" is ticked.
+// as the folder verbs list them before "include subfolders" is ticked.
 LookCounts CountLooks(const std::vector<std::u16string>& paths);

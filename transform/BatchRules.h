@@ -1,7 +1,7 @@
 #pragma once
 // The rules of a batch, whichever front end runs it (the password window,
 // vornik-cli): which doubts of the payload check are asked about and which
-// are decided unasked, what an answer "对其余文件同样处理" (for the rest)
+// are decided unasked, what an answer "for the rest"
 // holds for, and what a No means. The front ends only show the question and
 // pass the answer back. A batch's files come each once, by file identity
 // (transform/DistinctPictures.h).

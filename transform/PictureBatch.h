@@ -59,10 +59,11 @@ BatchSummary TransformPictures(const std::vector<std::u16string>& files, bool en
                                BatchObserver& observer, const std::atomic<bool>* cancel = nullptr,
                                const BatchRules& rules = {});
 
-// "N 个文件已加密，M 个失败", with the files skipped and, after a cancel,
-// as many 已取消 and 未处理 as the list shows.
+// "N files encrypted, M failed" (Text::SummaryEncrypted and its kin), with
+// the files skipped and, after a cancel, as many cancelled and not done as
+// the list shows.
 std::u16string BatchSummaryText(const BatchSummary& summary, bool encrypt);
 
-// One file's line of a summary's list: 已加密 / 已解密 / 已跳过（原因） /
-// 失败（原因） / 已取消 / 未处理.
+// One file's line of a summary's list: encrypted, decrypted, skipped (why),
+// failed (why), cancelled or not done (Text::OutcomeEncrypted and its kin).
 std::u16string BatchFileOutcomeText(const BatchFileOutcome& outcome, bool encrypt);

@@ -127,7 +127,7 @@ void BatchWindow::LookAtArrivals() {
 }
 
 // Among several pictures the line says which look wrong: the first two in
-// the list's order, then "等"; one of them is counted, not "这张".
+// the list's order, then "and others"; one of them is counted, not "this picture".
 std::u16string BatchWindow::EarlyLookNamingText() const {
   std::u16string text = EarlyLookText(look_);
   const std::vector<std::u16string>& files = Selection().files;
@@ -231,7 +231,7 @@ std::u16string BatchWindow::ActionPrefix() const {
   return std::u16string(Words(Encrypting() ? Text::BatchEncryptPrefix : Text::BatchDecryptPrefix));
 }
 
-// "N 个文件", and the folder they are in when they share one.
+// "N files", and the folder they are in when they share one.
 std::u16string BatchWindow::CountedFiles(size_t count) const {
   const std::u16string files = Say<Text::BatchFileCount>(count);
   return listFolder_.empty() ? files : Say<Text::BatchInFolder>(files, WithoutSeparator(listFolder_));

@@ -37,7 +37,7 @@ struct BatchControls {
   TButton* cancel = nullptr;
   TControl* entries[3] = {};  // disabled while the work runs
   TLabel* look = nullptr;     // what the pictures show before the password
-  TCheckBox* subFolders = nullptr;  // "包括子文件夹", shown for a folder
+  TCheckBox* subFolders = nullptr;  // "include subfolders", shown for a folder
   TControl* link = nullptr;         // beside the buttons, moved with them
 };
 

@@ -7,6 +7,6 @@
 
 // Warning icon, Yes and No, No the default: Yes writes, No is the
 // question's onNo. `shownPath`, when given, begins the question on a line of
-// its own. With more to come the check box "对其余文件同样处理" applies the
+// its own. With more to come the check box "do the same for the rest" applies the
 // answer to the rest of the batch's pictures with the same doubt.
 DoubtAnswer AskToWriteAnyway(const DoubtQuestion& question, const std::u16string& shownPath);
