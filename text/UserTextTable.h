@@ -322,7 +322,7 @@ inline constexpr UserTextForms kUserTexts[] = {
     {Text::DocumentMissing, u"找不到文件：{1}", u"The file cannot be found: {1}"},
     // Pictures brought to the main window.
     {Text::ChoosePicturesButton, u"选择图片(&P)…", u"Choose &pictures…"},
-    {Text::DropPicturesHint, u"或者把图片、文件夹拖到这个窗口上", u"or drop pictures or folders on this window"},
+    {Text::DropPicturesHint, u"或者把图片、文件夹拖到这个窗口上", u"or drop pictures or folders here"},
     {Text::ChoosePicturesTitle, u"选择图片", u"Choose pictures"},
     {Text::PictureFilesFilter, u"图片", u"Pictures"},
     {Text::AllFilesFilter, u"所有文件", u"All files"},
