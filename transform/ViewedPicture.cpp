@@ -11,6 +11,7 @@
 #include "crypto/SecureZero.h"
 #include "platform/runtime/ScopeExit.h"
 #include "platform/runtime/WholeFileRead.h"
+#include "text/UserTexts.h"
 #include "transform/PayloadCheck.h"
 #include "transform/PictureKinds.h"
 #include "transform/PictureTransform.h"
@@ -64,7 +65,7 @@ ViewedPicture Open(const std::u16string& path, const ViewKey& key, int64_t sizeL
   const PayloadRegion region = FindPayloadRegion(image, size, typeKey);
   const int64_t length = size - region.start - region.keptTail;
   if (length < 0) {
-    return Problem(ViewedContent::Unreadable, u"文件“" + path + u"”太短，不是这种类型的图片。");
+    return Problem(ViewedContent::Unreadable, Say<Text::ViewTooShort>(path));
   }
   if (InspectPayload(image, size, typeKey, region) == PayloadLook::Plain) {
     picture.content = ViewedContent::Plain;
@@ -97,7 +98,7 @@ ViewedPicture OpenViewedPicture(const std::u16string& path, const ViewKey& key, 
   } catch (const EFileTooLarge& error) {
     return Problem(ViewedContent::TooLarge, error.Message());
   } catch (const std::bad_alloc&) {
-    return Problem(ViewedContent::TooLarge, kViewTooLargeMessage);
+    return Problem(ViewedContent::TooLarge, std::u16string(Words(Text::ViewTooLarge)));
   } catch (const Exception& error) {
     return Problem(ViewedContent::Unreadable, error.Message());
   }

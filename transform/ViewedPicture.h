@@ -52,8 +52,6 @@ struct ViewedPicture {
 // Files above this are not read into memory.
 inline constexpr int64_t kViewedFileSizeLimit = int64_t{1} << 30;
 
-inline constexpr char16_t kViewTooLargeMessage[] = u"图片太大，内存不足，无法显示。";
-
 // Never throws for a file's sake; the file is never written.
 ViewedPicture OpenViewedPicture(const std::u16string& path, const ViewKey& key,
                                 int64_t sizeLimit = kViewedFileSizeLimit);

@@ -155,7 +155,7 @@ void TFormPass::ViewWithPassword() {
   auto key = std::make_unique<ViewKey>(password);
   PictureOnScreen first = LoadPictureOnScreen(view_->path, *key);
   if (first.content == ViewedContent::WrongPassword) {
-    ShowErrorBox(kViewWrongPasswordMessage);
+    ShowErrorBox(std::u16string(Words(Text::ViewWrongPassword)));
     // Typed afresh, not appended to the wrong one the hidden entry keeps.
     lbePass->SetText(u"");
     SetFocus(lbePass->Handle());

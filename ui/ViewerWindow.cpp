@@ -12,6 +12,7 @@
 #include "crypto/SecureZero.h"
 #include "platform/runtime/ScopeExit.h"
 #include "platform/runtime/WideText.h"
+#include "text/UserTexts.h"
 #include "transform/FolderPictures.h"
 #include "transform/PictureOrientation.h"
 #include "ui/AlbumGrid.h"
@@ -24,13 +25,6 @@
 
 namespace {
 constexpr wchar_t kWindowClass[] = L"VornikViewer";
-constexpr char16_t kLastPictureNotice[] = u"已经是最后一张";
-constexpr char16_t kLockedNotice[] = u"已锁定。输入密码，回到这张图片：";
-constexpr char16_t kLockedTitle[] = u"已锁定 - Vornik精灵";
-constexpr char16_t kAlbumTitlePrefix[] = u"相册 - ";
-constexpr char16_t kAlbumButtonText[] = u"相册 (G)";
-constexpr char16_t kOtherPasswordMark[] = u"密码不同";
-constexpr char16_t kPlainThumbnailMark[] = u"未加密";
 // A thumbnail of another password, or one not yet made, in its place.
 constexpr COLORREF kLockedCellColour = RGB(0x50, 0x50, 0x50);
 constexpr COLORREF kWaitingCellColour = RGB(0x40, 0x40, 0x40);
@@ -42,24 +36,6 @@ constexpr int kAlbumButtonId = 100;
 // photo viewer's controls do, and goes this long after it stops.
 constexpr UINT_PTR kControlsTimer = 3;
 constexpr UINT kControlsShownMs = 3000;
-constexpr char16_t kAskOtherPasswordNotice[] = u"这张图片的密码不同。按 Enter 输入它的密码";
-constexpr char16_t kOtherPasswordPrompt[] = u"这张图片的密码：";
-constexpr char16_t kFirstPictureNotice[] = u"已经是第一张";
-// What the overlay (? or H) lists.
-constexpr char16_t kKeysText[] =
-    u"← →、Page Up / Page Down\t上一张 / 下一张\r\n"
-    u"Home / End\t第一张 / 最后一张\r\n"
-    u"滚轮、+ / -\t放大 / 缩小\r\n"
-    u"0 / 1\t适合窗口 / 实际大小（100%）\r\n"
-    u"双击\t在适合窗口与 100% 之间切换\r\n"
-    u"拖动\t移动放大的图片\r\n"
-    u"R / Shift+R\t向右 / 向左旋转（不修改文件）\r\n"
-    u"G\t相册：所有图片的缩略图，方向键选择，Enter 打开\r\n"
-    u"Enter\t输入“密码不同”的图片的密码\r\n"
-    u"F11\t全屏；Esc 先退出全屏\r\n"
-    u"? / H\t显示或隐藏这份说明\r\n"
-    u"F1\t使用说明\r\n"
-    u"Esc\t关闭";
 // Found by these names from outside, as every form of the program is.
 constexpr wchar_t kNameProperty[] = L"ComponentName";
 constexpr wchar_t kFormName[] = L"FormViewer";
@@ -127,7 +103,7 @@ class Viewer {
   void Layout();
   void OnKey(WPARAM key);
   void OnChar(wchar_t character);
-  void Say(const std::u16string& status);
+  void Say(std::u16string_view status);
   void ToggleKeys();
   void ToggleFullscreen();
   // A quarter turn of what is shown, clockwise or not; nothing is written.
@@ -233,9 +209,9 @@ bool Viewer::Create() {
   entry_ = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"", WS_CHILD | WS_TABSTOP | ES_PASSWORD | ES_AUTOHSCROLL, 0, 0,
                            0, 0, window_, nullptr, instance, nullptr);
   NameWindow(entry_, kEntryName);
-  albumButton_ = CreateWindowExW(0, L"BUTTON", WideText(kAlbumButtonText), WS_CHILD | BS_PUSHBUTTON, 0,
-                                 0, 0, 0, window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kAlbumButtonId)),
-                                 instance, nullptr);
+  albumButton_ = CreateWindowExW(0, L"BUTTON", WideText(std::u16string(Words(Text::ViewAlbumButton))),
+                                 WS_CHILD | BS_PUSHBUTTON, 0, 0, 0, 0, window_,
+                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(kAlbumButtonId)), instance, nullptr);
   NameWindow(albumButton_, kAlbumButtonName);
   if (settings_.hideFromCapture) {
     // Wine 8 refuses both (error 8) and keeps no window out of captures;
@@ -502,7 +478,7 @@ void Viewer::OnKey(WPARAM key) {
       if (folder_.current > 0) {
         Show(folder_.current - 1);
       } else {
-        Say(kFirstPictureNotice);
+        Say(Words(Text::ViewFirstPicture));
       }
       break;
     case VK_RIGHT:
@@ -510,7 +486,7 @@ void Viewer::OnKey(WPARAM key) {
       if (folder_.current < last) {
         Show(folder_.current + 1);
       } else {
-        Say(kLastPictureNotice);
+        Say(Words(Text::ViewLastPicture));
       }
       break;
     case VK_HOME:
@@ -569,8 +545,8 @@ void Viewer::OnChar(wchar_t character) {
   InvalidateRect(window_, nullptr, FALSE);
 }
 
-void Viewer::Say(const std::u16string& status) {
-  SetWindowTextW(status_, WideText(status));
+void Viewer::Say(std::u16string_view status) {
+  SetWindowTextW(status_, WideText(std::u16string(status)));
   ShowWindow(status_, SW_SHOW);
   SetTimer(window_, kStatusTimer, kStatusShownMs, nullptr);
 }
@@ -578,7 +554,7 @@ void Viewer::Say(const std::u16string& status) {
 void Viewer::ToggleKeys() {
   const bool show = !IsWindowVisible(keys_);
   // Empty while hidden, so what is read from outside is what is seen.
-  SetWindowTextW(keys_, show ? WideText(kKeysText) : L"");
+  SetWindowTextW(keys_, show ? WideText(std::u16string(Words(Text::ViewKeys))) : L"");
   ShowWindow(keys_, show ? SW_SHOW : SW_HIDE);
   Layout();
 }
@@ -757,7 +733,8 @@ void Viewer::PaintAlbum(HDC dc) {
       DeleteObject(brush);
       if (other) {
         RECT text{cell.left, cell.bottom - 28, cell.right, cell.bottom};
-        DrawTextW(dc, WideText(kOtherPasswordMark), -1, &text, DT_CENTER | DT_SINGLELINE | DT_NOPREFIX);
+        DrawTextW(dc, WideText(std::u16string(Words(Text::ViewOtherPasswordCell))), -1, &text,
+                  DT_CENTER | DT_SINGLELINE | DT_NOPREFIX);
       }
       continue;
     }
@@ -774,9 +751,14 @@ void Viewer::PaintAlbum(HDC dc) {
                       thumbnail->pixels.Data(), &info, DIB_RGB_COLORS);
     if (thumbnail->content == ViewedContent::Plain) {
       // Plain pictures as they are, marked in a corner.
-      RECT mark{left, top, left + 64, top + 26};
+      const std::u16string word(Words(Text::ViewPlainCell));
+      SIZE extent{64, 26};
+      GetTextExtentPoint32W(dc, WideText(word), static_cast<int>(word.size()), &extent);
+      // As wide as the word in the user's language, within the thumbnail.
+      const int markWidth = std::min<int>(static_cast<int>(thumbnail->width), std::max<int>(64, extent.cx + 12));
+      RECT mark{left, top, left + markWidth, top + 26};
       FillRect(dc, &mark, background_);
-      DrawTextW(dc, WideText(kPlainThumbnailMark), -1, &mark, DT_CENTER | DT_SINGLELINE | DT_NOPREFIX);
+      DrawTextW(dc, WideText(word), -1, &mark, DT_CENTER | DT_SINGLELINE | DT_NOPREFIX);
     }
   }
   SelectObject(dc, oldFont);
@@ -830,7 +812,7 @@ void Viewer::Lock() {
   askingOther_ = false;
   if (IsWindowVisible(keys_)) ToggleKeys();
   Refresh();
-  SetWindowTextW(notice_, WideText(kLockedNotice));
+  SetWindowTextW(notice_, WideText(std::u16string(Words(Text::ViewLockedNotice))));
   ShowWindow(notice_, SW_SHOW);
   ShowWindow(entry_, SW_SHOW);
   SetFocus(entry_);
@@ -861,7 +843,7 @@ void Viewer::ForgetKeys() {
 
 void Viewer::AskOtherPassword() {
   askingOther_ = true;
-  SetWindowTextW(notice_, WideText(kOtherPasswordPrompt));
+  SetWindowTextW(notice_, WideText(std::u16string(Words(Text::ViewOtherPasswordPrompt))));
   ShowWindow(notice_, SW_SHOW);
   ShowWindow(entry_, SW_SHOW);
   SetFocus(entry_);
@@ -882,7 +864,7 @@ void Viewer::TryUnlock() {
   if (password.empty()) return;
   auto key = std::make_shared<ViewKey>(password);
   if (!key->SamePasswordAs(*key_)) {
-    Say(kViewWrongPasswordMessage);
+    Say(Words(Text::ViewWrongPassword));
     return;
   }
   key_ = std::move(key);
@@ -937,7 +919,7 @@ void Viewer::Loaded(std::unique_ptr<LoadedPicture> loaded) {
   if (loaded->ownKey) {
     if (loaded->picture.content == ViewedContent::WrongPassword) {
       // The entry stays for another try.
-      Say(kViewWrongPasswordMessage);
+      Say(Words(Text::ViewWrongPassword));
       SetFocus(entry_);
       return;
     }
@@ -951,7 +933,7 @@ void Viewer::Loaded(std::unique_ptr<LoadedPicture> loaded) {
 
 void Viewer::UpdateTitle() {
   if (locked_) {
-    SetWindowTextW(window_, WideText(kLockedTitle));
+    SetWindowTextW(window_, WideText(std::u16string(Words(Text::ViewLockedTitle))));
     return;
   }
   ViewTitleParts parts;
@@ -963,7 +945,8 @@ void Viewer::UpdateTitle() {
     parts.plain = shown_.content == ViewedContent::Plain;
     if (!shown_.decoded.pixels.Empty()) parts.scale = geometry_.Scale();
   }
-  const std::wstring title = WideText((album_ ? kAlbumTitlePrefix : u"") + ViewTitle(parts));
+  const std::u16string shownTitle = ViewTitle(parts);
+  const std::wstring title = WideText(album_ ? ::Say<Text::ViewAlbumTitle>(shownTitle) : shownTitle);
   // Set only when it changes: a resize asks for it often.
   wchar_t now[512] = L"";
   GetWindowTextW(window_, now, 512);
@@ -974,7 +957,8 @@ void Viewer::Refresh() {
   const bool showing = !shown_.decoded.pixels.Empty();
   geometry_.SetPicture(shown_.decoded.width, shown_.decoded.height);
   const std::u16string problem =
-      shown_.content == ViewedContent::WrongPassword ? std::u16string(kAskOtherPasswordNotice) : shown_.problem;
+      shown_.content == ViewedContent::WrongPassword ? std::u16string(Words(Text::ViewAskOtherPassword))
+                                                     : shown_.problem;
   SetWindowTextW(notice_, WideText(showing ? std::u16string() : problem));
   ShowWindow(notice_, showing || awaited_ != 0 ? SW_HIDE : SW_SHOW);
   // The arrow cursor comes back with the picture.
