@@ -91,7 +91,7 @@ Thumbnail MakeThumbnail(const std::u16string& path, const std::vector<std::share
   }
   PictureOnScreen picture;
   for (const auto& key : keys) {
-    picture = LoadPictureOnScreenHere(path, *key);
+    picture = LoadPictureOnScreenHere(path, *key, boxWidth, boxHeight);
     if (picture.content != ViewedContent::WrongPassword) break;
   }
   return Reduce(picture.decoded, picture.content, boxWidth, boxHeight);
@@ -106,6 +106,7 @@ struct AlbumThumbnails::State {
   std::vector<std::u16string> paths;
   std::vector<std::shared_ptr<ViewKey>> keys;
   uint32_t boxWidth = 0, boxHeight = 0;
+  size_t first = 0;
   size_t next = 0;
   int running = 0;
   bool stopped = false;
@@ -121,7 +122,7 @@ void MakeWhileLeft(std::shared_ptr<AlbumThumbnails::State> state) {
     {
       std::lock_guard<std::mutex> lock(state->mutex);
       if (state->stopped || state->next >= state->paths.size()) break;
-      index = state->next++;
+      index = (state->first + state->next++) % state->paths.size();
     }
     auto ready = std::make_unique<ThumbnailReady>();
     ready->generation = state->generation;
@@ -139,8 +140,10 @@ void MakeWhileLeft(std::shared_ptr<AlbumThumbnails::State> state) {
 }  // namespace
 
 AlbumThumbnails::AlbumThumbnails(HWND window, UINT message, uint64_t generation, std::vector<std::u16string> paths,
-                                 std::vector<std::shared_ptr<ViewKey>> keys, uint32_t boxWidth, uint32_t boxHeight)
+                                 std::vector<std::shared_ptr<ViewKey>> keys, uint32_t boxWidth, uint32_t boxHeight,
+                                 size_t first)
     : state_(std::make_shared<State>()) {
+  state_->first = first;
   state_->window = window;
   state_->message = message;
   state_->generation = generation;

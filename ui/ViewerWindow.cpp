@@ -647,6 +647,7 @@ void Viewer::ShowAlbum() {
   if (askingOther_) HideEntry();
   ShowWindow(notice_, SW_HIDE);
   grid_.SetCount(folder_.paths.size());
+  grid_.Reveal(folder_.current);
   if (maker_ == nullptr) {
     // Made once a session (until the lock), with every key given so far.
     thumbnails_.clear();
@@ -654,7 +655,7 @@ void Viewer::ShowAlbum() {
     std::vector<std::shared_ptr<ViewKey>> keys{key_};
     keys.insert(keys.end(), otherKeys_.begin(), otherKeys_.end());
     maker_ = std::make_unique<AlbumThumbnails>(window_, kThumbnailMade, albumGeneration_, folder_.paths, keys,
-                                               AlbumGrid::kThumbWidth, AlbumGrid::kThumbHeight);
+                                               AlbumGrid::kThumbWidth, AlbumGrid::kThumbHeight, grid_.FirstVisible());
   }
   Choose(folder_.current);
 }
