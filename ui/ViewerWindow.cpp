@@ -1014,22 +1014,13 @@ void Viewer::Paint(HDC target) {
   if (album_) {
     PaintAlbum(dc);
   } else if (!picture.pixels.Empty()) {
-    const PicturePlacement place = geometry_.Place();
     const double scale = geometry_.Scale();
-    // Only the part of the picture that is in the window is scaled.
-    const double visibleLeft = std::max(0.0, -place.left / scale);
-    const double visibleTop = std::max(0.0, -place.top / scale);
-    const double visibleRight = std::min<double>(picture.width, (width - place.left) / scale);
-    const double visibleBottom = std::min<double>(picture.height, (height - place.top) / scale);
-    const int sourceLeft = static_cast<int>(std::floor(visibleLeft));
-    const int sourceTop = static_cast<int>(std::floor(visibleTop));
-    const int sourceRight = static_cast<int>(std::ceil(visibleRight));
-    const int sourceBottom = static_cast<int>(std::ceil(visibleBottom));
-    if (sourceRight > sourceLeft && sourceBottom > sourceTop) {
-      const int destLeft = static_cast<int>(std::lround(place.left + sourceLeft * scale));
-      const int destTop = static_cast<int>(std::lround(place.top + sourceTop * scale));
-      const int destRight = static_cast<int>(std::lround(place.left + sourceRight * scale));
-      const int destBottom = static_cast<int>(std::lround(place.top + sourceBottom * scale));
+    const VisiblePart part = geometry_.Visible();
+    if (!part.Empty()) {
+      const int sourceLeft = part.sourceLeft, sourceTop = part.sourceTop;
+      const int sourceRight = part.sourceRight, sourceBottom = part.sourceBottom;
+      const int destLeft = part.destLeft, destTop = part.destTop;
+      const int destRight = part.destRight, destBottom = part.destBottom;
       // The rows shown are passed as a bitmap of their own, starting at its
       // first row: the source rectangle then needs no row offset, whose
       // direction in a top-down bitmap the documentation leaves unsaid.

@@ -134,9 +134,18 @@ int RunStages(const std::u16string& path, const std::u16string& password) {
   // The reduction the first paint makes, into a bitmap of the window's size.
   const double fit = std::min({1.0, kFitWidth / double(width), kFitHeight / double(height)});
   const int fitWidth = std::max(1, int(width * fit)), fitHeight = std::max(1, int(height * fit));
+  // Into a bitmap of the program's own, as the viewer draws off screen.
   const HDC screen = GetDC(nullptr);
   const HDC dc = CreateCompatibleDC(screen);
-  const HBITMAP canvas = CreateCompatibleBitmap(screen, fitWidth, fitHeight);
+  BITMAPINFO canvasInfo{};
+  canvasInfo.bmiHeader.biSize = sizeof canvasInfo.bmiHeader;
+  canvasInfo.bmiHeader.biWidth = fitWidth;
+  canvasInfo.bmiHeader.biHeight = -fitHeight;
+  canvasInfo.bmiHeader.biPlanes = 1;
+  canvasInfo.bmiHeader.biBitCount = 32;
+  canvasInfo.bmiHeader.biCompression = BI_RGB;
+  void* canvasBits = nullptr;
+  const HBITMAP canvas = CreateDIBSection(screen, &canvasInfo, DIB_RGB_COLORS, &canvasBits, nullptr, 0);
   const HGDIOBJ old = SelectObject(dc, canvas);
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof info.bmiHeader;

@@ -32,12 +32,14 @@ small = io.BytesIO()
 album.resize((160, 120), Image.Resampling.BILINEAR).save(small, "JPEG", quality=80)
 small = small.getvalue()
 # Little-endian TIFF: an empty IFD0 leading to IFD1 (JPEG compression, the
-# thumbnail's offset and length), then the thumbnail.
+# thumbnail's offset and length), 4 KiB in place of a camera's other EXIF
+# fields, then the thumbnail.
+filler = 4096
 ifd0 = struct.pack("<HI", 0, 14)
 ifd1 = (struct.pack("<H", 3) + struct.pack("<HHIHH", 0x0103, 3, 1, 6, 0) +
-        struct.pack("<HHII", 0x0201, 4, 1, 14 + 42) + struct.pack("<HHII", 0x0202, 4, 1, len(small)) +
+        struct.pack("<HHII", 0x0201, 4, 1, 14 + 42 + filler) + struct.pack("<HHII", 0x0202, 4, 1, len(small)) +
         struct.pack("<I", 0))
-tiff = b"II*\0" + struct.pack("<I", 8) + ifd0 + ifd1 + small
+tiff = b"II*\0" + struct.pack("<I", 8) + ifd0 + ifd1 + bytes(filler) + small
 app1 = b"\xff\xe1" + struct.pack(">H", 8 + len(tiff)) + b"Exif\0\0" + tiff
 plain = (folder / "bare" / "photo.jpg").read_bytes()
 (folder / "camera" / "photo.jpg").write_bytes(plain[:2] + app1 + plain[2:])
