@@ -15,6 +15,7 @@
 #include "platform/controls/Application.h"
 #include "platform/runtime/CommandLine.h"
 #include "platform/runtime/FullPath.h"
+#include "platform/runtime/LanguageChoice.h"
 #include "platform/runtime/SystemFunction.h"
 #include "platform/runtime/WideText.h"
 #include "platform/controls/StandardComponents.h"
@@ -96,6 +97,7 @@ int RunViewMode(const std::u16string& picture) {
 }  // namespace
 
 int RunProgram() {
+  ChooseUserLanguage();
   std::vector<std::u16string> arguments;
   for (int i = 1; i <= ParamCount(); ++i) arguments.push_back(ParamStr(i));
   const std::optional<VerbRequest> request = ReadVerbArguments(arguments);
