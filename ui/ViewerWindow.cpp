@@ -18,6 +18,7 @@
 #include "ui/AlbumGrid.h"
 #include "ui/AlbumThumbnails.h"
 #include "ui/ProgramDocuments.h"
+#include "ui/PictureReduction.h"
 #include "ui/ViewGeometry.h"
 #include "ui/ViewRequest.h"
 #include "ui/ViewTitle.h"
@@ -129,6 +130,10 @@ class Viewer {
   void StopThumbnails();
   void PaintAlbum(HDC dc);
   void StopLoading();
+  // The picture reduced to the scale shown, or nullptr where the system
+  // stretches the part in view itself (enlarged, 100 %, or a reduction far
+  // larger than the window).
+  const DecodedPicture* Reduced();
   // The notice's text at the window's DPI.
   void SetNoticeFont(int dpi);
 
@@ -157,6 +162,9 @@ class Viewer {
   uint64_t awaited_ = 0;
   uint64_t lastTicket_ = 0;
   ViewGeometry geometry_;
+  // The picture reduced to the scale shown, made at the first paint at that
+  // scale and kept for the next ones; wiped with the picture.
+  DecodedPicture reduced_;
   HWND window_ = nullptr;
   HWND notice_ = nullptr;
   HWND status_ = nullptr;
@@ -418,6 +426,7 @@ LRESULT Viewer::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       StopLoading();
       StopThumbnails();
       shown_ = PictureOnScreen();
+      reduced_ = DecodedPicture();
       ForgetKeys();
       UnnameWindow(notice_);
       UnnameWindow(window_);
@@ -601,6 +610,7 @@ void Viewer::Turn(bool clockwise) {
   picture.pixels = std::move(turned);
   picture.stride = turnedStride;
   std::swap(picture.width, picture.height);
+  reduced_ = DecodedPicture();
   geometry_.SetPicture(picture.width, picture.height);
   UpdateTitle();
   InvalidateRect(window_, nullptr, FALSE);
@@ -763,6 +773,38 @@ void Viewer::PaintAlbum(HDC dc) {
     }
   }
   SelectObject(dc, oldFont);
+}
+
+const DecodedPicture* Viewer::Reduced() {
+  const DecodedPicture& picture = shown_.decoded;
+  const double scale = geometry_.Scale();
+  if (scale >= 1) return nullptr;
+  const PicturePlacement place = geometry_.Place();
+  const uint32_t width = std::max<uint32_t>(1, static_cast<uint32_t>(std::lround(place.width)));
+  const uint32_t height = std::max<uint32_t>(1, static_cast<uint32_t>(std::lround(place.height)));
+  if (width > picture.width || height > picture.height) return nullptr;
+  if (!reduced_.pixels.Empty() && reduced_.width == width && reduced_.height == height) return &reduced_;
+  reduced_ = DecodedPicture();
+  // Zoomed in far beyond the window, the part in view is small: the system
+  // stretches it, and no copy as large as the picture is made.
+  RECT client;
+  GetClientRect(window_, &client);
+  if (uint64_t{width} * height > 4 * uint64_t(std::max<LONG>(client.right, 1)) * std::max<LONG>(client.bottom, 1)) {
+    return nullptr;
+  }
+  const size_t stride = (size_t{width} * picture.bitsPerPixel / 8 + 3) / 4 * 4;
+  try {
+    reduced_.pixels = LockedBuffer(stride * height);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+  ReduceByArea(picture.pixels.Data(), picture.width, picture.height, picture.bitsPerPixel / 8u, picture.stride,
+               reduced_.pixels.Data(), width, height, stride);
+  reduced_.width = width;
+  reduced_.height = height;
+  reduced_.bitsPerPixel = picture.bitsPerPixel;
+  reduced_.stride = stride;
+  return &reduced_;
 }
 
 void Viewer::StopLoading() {
@@ -955,6 +997,7 @@ void Viewer::UpdateTitle() {
 }
 
 void Viewer::Refresh() {
+  reduced_ = DecodedPicture();
   const bool showing = !shown_.decoded.pixels.Empty();
   geometry_.SetPicture(shown_.decoded.width, shown_.decoded.height);
   const std::u16string problem =
@@ -1013,18 +1056,26 @@ void Viewer::Paint(HDC target) {
   const DecodedPicture& picture = shown_.decoded;
   if (album_) {
     PaintAlbum(dc);
+  } else if (const DecodedPicture* reduced = picture.pixels.Empty() ? nullptr : Reduced()) {
+    const PicturePlacement place = geometry_.Place();
+    BITMAPINFO source{};
+    source.bmiHeader.biSize = sizeof source.bmiHeader;
+    source.bmiHeader.biWidth = static_cast<LONG>(reduced->width);
+    source.bmiHeader.biHeight = -static_cast<LONG>(reduced->height);
+    source.bmiHeader.biPlanes = 1;
+    source.bmiHeader.biBitCount = reduced->bitsPerPixel;
+    source.bmiHeader.biCompression = BI_RGB;
+    SetDIBitsToDevice(dc, static_cast<int>(std::lround(place.left)), static_cast<int>(std::lround(place.top)),
+                      reduced->width, reduced->height, 0, 0, 0, reduced->height, reduced->pixels.Data(), &source,
+                      DIB_RGB_COLORS);
   } else if (!picture.pixels.Empty()) {
     const double scale = geometry_.Scale();
     const VisiblePart part = geometry_.Visible();
     if (!part.Empty()) {
-      const int sourceLeft = part.sourceLeft, sourceTop = part.sourceTop;
-      const int sourceRight = part.sourceRight, sourceBottom = part.sourceBottom;
-      const int destLeft = part.destLeft, destTop = part.destTop;
-      const int destRight = part.destRight, destBottom = part.destBottom;
       // The rows shown are passed as a bitmap of their own, starting at its
       // first row: the source rectangle then needs no row offset, whose
       // direction in a top-down bitmap the documentation leaves unsaid.
-      const int rows = sourceBottom - sourceTop;
+      const int rows = part.sourceBottom - part.sourceTop;
       BITMAPINFO source{};
       source.bmiHeader.biSize = sizeof source.bmiHeader;
       source.bmiHeader.biWidth = static_cast<LONG>(picture.width);
@@ -1036,9 +1087,9 @@ void Viewer::Paint(HDC target) {
       // shows them as squares.
       SetStretchBltMode(dc, scale < 1 ? HALFTONE : COLORONCOLOR);
       SetBrushOrgEx(dc, 0, 0, nullptr);
-      StretchDIBits(dc, destLeft, destTop, destRight - destLeft, destBottom - destTop, sourceLeft, 0,
-                    sourceRight - sourceLeft, rows, picture.pixels.Data() + size_t(sourceTop) * picture.stride,
-                    &source, DIB_RGB_COLORS, SRCCOPY);
+      StretchDIBits(dc, part.destLeft, part.destTop, part.destRight - part.destLeft, part.destBottom - part.destTop,
+                    part.sourceLeft, 0, part.sourceRight - part.sourceLeft, rows,
+                    picture.pixels.Data() + size_t(part.sourceTop) * picture.stride, &source, DIB_RGB_COLORS, SRCCOPY);
     }
   }
   BitBlt(target, 0, 0, width, height, dc, 0, 0, SRCCOPY);

@@ -30,6 +30,7 @@
 #include "transform/FolderPictures.h"
 #include "ui/AlbumGrid.h"
 #include "ui/AlbumThumbnails.h"
+#include "ui/PictureReduction.h"
 #include "ui/ViewerWindow.h"
 
 namespace {
@@ -162,6 +163,12 @@ int RunStages(const std::u16string& path, const std::u16string& password) {
     GdiFlush();
     reduce[mode == HALFTONE ? 0 : 1] = lap();
   }
+  // The viewer's own reduction by area, made once a scale.
+  const size_t fitStride = (size_t{static_cast<uint32_t>(fitWidth)} * 3 + 3) / 4 * 4;
+  std::vector<uint8_t> fitted(fitStride * fitHeight);
+  lap();
+  ReduceByArea(pixels.data(), width, height, 3, stride, fitted.data(), fitWidth, fitHeight, fitStride);
+  const double ours = lap();
   SelectObject(dc, old);
   DeleteObject(canvas);
   DeleteDC(dc);
@@ -171,9 +178,9 @@ int RunStages(const std::u16string& path, const std::u16string& password) {
   const DecodedPicture decoded = DecodePicture(plain.bytes);
   const double viewerDecode = lap();
   std::printf("%ux%u, %zu bytes: read %.0f ms; read, decipher, judge %.0f ms; decoder opens %.0f ms; "
-              "convert and copy %.0f ms; reduce to %dx%d halftone %.0f ms, colour on colour %.0f ms; "
+              "convert and copy %.0f ms; reduce to %dx%d: halftone %.0f ms, colour on colour %.0f ms, by area (ours) %.0f ms; "
               "viewer's decode %.0f ms\n",
-              width, height, raw.Size(), read, openMs, opened, copied, fitWidth, fitHeight, reduce[0], reduce[1],
+              width, height, raw.Size(), read, openMs, opened, copied, fitWidth, fitHeight, reduce[0], reduce[1], ours,
               viewerDecode);
   return decoded.pixels.Empty() ? 3 : 0;
 }
