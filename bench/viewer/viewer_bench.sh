@@ -7,14 +7,14 @@
 # Pictures are made with Debian's python3-pil and encrypted with vornik-cli.
 # With a second build, each measurement runs for both in turn, A then B, so
 # a slow moment of the machine falls on both.
-#   bench/viewer/viewer_bench.sh [build dir [other build dir]] [album]
-#   (default build/win64; "album" measures the album alone)
+#   bench/viewer/viewer_bench.sh [build dir [other build dir]] [single|album]
+#   (default build/win64; "single" or "album" measures that part alone)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(realpath "${1:-$root/build/win64}")
 builds=("$build")
-if [ -n "${2:-}" ] && [ "$2" != album ]; then builds+=("$(realpath "$2")"); fi
-case " $* " in *" album "*) parts=album ;; *) parts="single album" ;; esac
+if [ -n "${2:-}" ] && [ "$2" != album ] && [ "$2" != single ]; then builds+=("$(realpath "$2")"); fi
+case " $* " in *" album "*) parts=album ;; *" single "*) parts=single ;; *) parts="single album" ;; esac
 /usr/bin/python3 -c 'import PIL' 2>/dev/null || { echo "python3-pil is needed: apt-get install python3-pil" >&2; exit 2; }
 cd "$root"
 source tests/wine/wine-session.sh
