@@ -305,10 +305,12 @@ typetext 0
 typetext ?
 awaittext lblKeys F11
 typetext ?
+expectshown lblKeys 0
 expecttext lblKeys ""
 typetext h
 awaittext lblKeys 双击
 presskey escape
+expectshown lblKeys 0
 expecttext lblKeys ""
 presskey f11
 expectfullscreen 1
@@ -472,6 +474,7 @@ awaittitle "d.png (not encrypted) - 4/4 - "
 typetext ?
 awaittext lblKeys Double-click
 presskey escape
+expectshown lblKeys 0
 expecttext lblKeys ""
 presskey right
 awaittext lblStatus This is the last picture
