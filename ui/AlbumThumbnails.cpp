@@ -91,7 +91,7 @@ Thumbnail MakeThumbnail(const std::u16string& path, const std::vector<std::share
   }
   PictureOnScreen picture;
   for (const auto& key : keys) {
-    picture = LoadPictureOnScreenHere(path, *key, boxWidth, boxHeight);
+    picture = LoadPictureOnScreenHere(path, *key);
     if (picture.content != ViewedContent::WrongPassword) break;
   }
   return Reduce(picture.decoded, picture.content, boxWidth, boxHeight);

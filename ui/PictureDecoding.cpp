@@ -52,13 +52,7 @@ void OverBackground(uint8_t* pixels, size_t count) {
   }
 }
 
-// Fitted into a box (0 x 0: the whole picture), the orientation's turn
-// taken into account.
-struct Box {
-  uint32_t width = 0, height = 0;
-};
-
-DecodedPicture Decode(const LockedBuffer& bytes, Box box) {
+DecodedPicture Decode(const LockedBuffer& bytes) {
   // Wine's JPEG decoder decodes the whole frame inside
   // CreateDecoderFromStream and overflows on a header claiming 60000 x
   // 60000; Windows' decodes later. Either way the size is judged first.
@@ -94,32 +88,10 @@ DecodedPicture Decode(const LockedBuffer& bytes, Box box) {
   // be transparent and are laid over the background.
   const bool opaque = container == GUID_ContainerFormatJpeg;
   const uint16_t bits = opaque ? 24 : 32;
-  const int orientation = OrientationOf(frame.get(), bytes, container);
-  IWICBitmapSource* source = frame.get();
-  ComRef<IWICBitmapScaler> scaler;
-  if (box.width != 0 && box.height != 0) {
-    // Reduced by the decoder's side, so the whole picture's pixels are never
-    // copied into ours: the box as the stored pixels lie, before the turn.
-    const bool swaps = OrientationSwapsSides(orientation);
-    const double boxWidth = swaps ? box.height : box.width, boxHeight = swaps ? box.width : box.height;
-    const double scale = std::min({1.0, boxWidth / width, boxHeight / height});
-    if (scale < 1) {
-      const UINT reducedWidth = std::max<UINT>(1, static_cast<UINT>(width * scale));
-      const UINT reducedHeight = std::max<UINT>(1, static_cast<UINT>(height * scale));
-      if (FAILED(factory->CreateBitmapScaler(scaler.out())) ||
-          FAILED(scaler->Initialize(frame.get(), reducedWidth, reducedHeight,
-                                    WICBitmapInterpolationModeNearestNeighbor))) {
-        return Problem(Text::ViewUndecodable);
-      }
-      source = scaler.get();
-      width = reducedWidth;
-      height = reducedHeight;
-    }
-  }
   ComRef<IWICBitmapSource> converted;
   static const auto convert =
       SystemFunction<decltype(WICConvertBitmapSource)>(L"windowscodecs.dll", "WICConvertBitmapSource");
-  if (FAILED(convert(opaque ? GUID_WICPixelFormat24bppBGR : GUID_WICPixelFormat32bppPBGRA, source,
+  if (FAILED(convert(opaque ? GUID_WICPixelFormat24bppBGR : GUID_WICPixelFormat32bppPBGRA, frame.get(),
                      converted.out()))) {
     return Problem(Text::ViewUndecodable);
   }
@@ -133,6 +105,7 @@ DecodedPicture Decode(const LockedBuffer& bytes, Box box) {
     return Problem(Text::ViewUndecodable);
   }
   if (!opaque) OverBackground(picture.pixels.Data(), size_t{width} * height);
+  const int orientation = OrientationOf(frame.get(), bytes, container);
   picture.width = width;
   picture.height = height;
   picture.bitsPerPixel = bits;
@@ -159,12 +132,10 @@ uint64_t AvailableMemory() {
   return std::min<uint64_t>(status.ullAvailPhys, status.ullAvailVirtual);
 }
 
-DecodedPicture DecodePicture(const LockedBuffer& bytes) { return DecodePictureWithin(bytes, 0, 0); }
-
-DecodedPicture DecodePictureWithin(const LockedBuffer& bytes, uint32_t boxWidth, uint32_t boxHeight) {
+DecodedPicture DecodePicture(const LockedBuffer& bytes) {
   if (bytes.Size() > MAXDWORD) return Problem(Text::ViewTooLarge);
   try {
-    return Decode(bytes, {boxWidth, boxHeight});
+    return Decode(bytes);
   } catch (const std::bad_alloc&) {
     return Problem(Text::ViewTooLarge);
   }

@@ -31,10 +31,5 @@ struct DecodedPicture {
 // cannot be read is not handed to one.
 DecodedPicture DecodePicture(const LockedBuffer& bytes);
 
-// The same reduced, its proportions kept, to fit a box of that size once
-// turned (never enlarged): only the reduced pixels are copied out of the
-// decoder, each the stored pixel nearest its place.
-DecodedPicture DecodePictureWithin(const LockedBuffer& bytes, uint32_t boxWidth, uint32_t boxHeight);
-
 // Physical memory free now, or what is left of the address space if less.
 uint64_t AvailableMemory();

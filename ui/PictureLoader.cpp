@@ -14,15 +14,14 @@
 #include "platform/runtime/SystemFunction.h"
 #include "text/UserTexts.h"
 
-PictureOnScreen LoadPictureOnScreenHere(const std::u16string& path, const ViewKey& key, uint32_t boxWidth,
-                                        uint32_t boxHeight) {
+PictureOnScreen LoadPictureOnScreenHere(const std::u16string& path, const ViewKey& key) {
   PictureOnScreen shown;
   ViewedPicture picture = OpenViewedPicture(path, key);
   shown.content = picture.content;
   switch (picture.content) {
     case ViewedContent::Decrypted:
     case ViewedContent::Plain:
-      shown.decoded = DecodePictureWithin(picture.bytes, boxWidth, boxHeight);
+      shown.decoded = DecodePicture(picture.bytes);
       picture.bytes.Release();
       shown.problem = shown.decoded.problem;
       break;

@@ -20,9 +20,7 @@ struct PictureOnScreen {
 
 // Reads, decrypts and decodes on the calling thread, which must have COM
 // initialised; the decrypted bytes are wiped as soon as the pixels are there.
-// With a box, the picture is reduced to fit it (ui/PictureDecoding.h).
-PictureOnScreen LoadPictureOnScreenHere(const std::u16string& path, const ViewKey& key, uint32_t boxWidth = 0,
-                                        uint32_t boxHeight = 0);
+PictureOnScreen LoadPictureOnScreenHere(const std::u16string& path, const ViewKey& key);
 
 // The same on a thread of its own, while the calling thread's windows keep
 // painting and answering; they take no input meanwhile, as under a modal box.
