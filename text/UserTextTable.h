@@ -216,6 +216,24 @@ enum class Text : uint16_t {
   CliRightPasswordForSuspicion,
   CliForcedEncrypt,
   CliForcedDecrypt,
+  // The viewer and its album.
+  ViewTooShort,
+  ViewTooLarge,
+  ViewUndecodable,
+  ViewWrongPassword,
+  ViewOtherPassword,
+  ViewAskOtherPassword,
+  ViewOtherPasswordPrompt,
+  ViewFirstPicture,
+  ViewLastPicture,
+  ViewLockedNotice,
+  ViewLockedTitle,
+  ViewPlainMark,
+  ViewAlbumTitle,
+  ViewAlbumButton,
+  ViewOtherPasswordCell,
+  ViewPlainCell,
+  ViewKeys,
   Count
 };
 
@@ -561,6 +579,52 @@ inline constexpr UserTextForms kUserTexts[] = {
     {Text::CliRightPasswordForSuspicion, u"{1}；请用正确的密码再试", u"{1}; try again with the right password"},
     {Text::CliForcedEncrypt, u"{1}；因 --force，仍会加密", u"{1}; because of --force, it will be encrypted anyway"},
     {Text::CliForcedDecrypt, u"{1}；因 --force，仍会解密", u"{1}; because of --force, it will be decrypted anyway"},
+    // The viewer and its album.
+    {Text::ViewTooShort, u"文件“{1}”太短，不是这种类型的图片。", u"The file \"{1}\" is too short to be a picture of this type."},
+    {Text::ViewTooLarge, u"图片太大，内存不足，无法显示。", u"The picture is too large to show in the memory available."},
+    {Text::ViewUndecodable, u"无法显示这张图片：图片已损坏，或者不是 BMP、JPEG、PNG 图片。",
+     u"Cannot show this picture: it is damaged, or it is not a BMP, JPEG or PNG picture."},
+    {Text::ViewWrongPassword, u"密码似乎不对", u"The password seems to be wrong"},
+    {Text::ViewOtherPassword, u"这张图片的密码不同", u"This picture has another password"},
+    {Text::ViewAskOtherPassword, u"这张图片的密码不同。按 Enter 输入它的密码",
+     u"This picture has another password. Press Enter to type its password"},
+    {Text::ViewOtherPasswordPrompt, u"这张图片的密码：", u"This picture's password:"},
+    {Text::ViewFirstPicture, u"已经是第一张", u"This is the first picture"},
+    {Text::ViewLastPicture, u"已经是最后一张", u"This is the last picture"},
+    {Text::ViewLockedNotice, u"已锁定。输入密码，回到这张图片：", u"Locked. Enter the password to return to this picture:"},
+    {Text::ViewLockedTitle, u"已锁定 - Vornik精灵", u"Locked - Vornik精灵"},
+    {Text::ViewPlainMark, u"（未加密）", u" (not encrypted)"},
+    {Text::ViewAlbumTitle, u"相册 - {1}", u"Album - {1}"},
+    {Text::ViewAlbumButton, u"相册 (G)", u"Album (G)"},
+    {Text::ViewOtherPasswordCell, u"密码不同", u"Other password"},
+    {Text::ViewPlainCell, u"未加密", u"Not encrypted"},
+    {Text::ViewKeys,
+     u"← →、Page Up / Page Down\t上一张 / 下一张\r\n"
+     u"Home / End\t第一张 / 最后一张\r\n"
+     u"滚轮、+ / -\t放大 / 缩小\r\n"
+     u"0 / 1\t适合窗口 / 实际大小（100%）\r\n"
+     u"双击\t在适合窗口与 100% 之间切换\r\n"
+     u"拖动\t移动放大的图片\r\n"
+     u"R / Shift+R\t向右 / 向左旋转（不修改文件）\r\n"
+     u"G\t相册：所有图片的缩略图，方向键选择，Enter 打开\r\n"
+     u"Enter\t输入“密码不同”的图片的密码\r\n"
+     u"F11\t全屏；Esc 先退出全屏\r\n"
+     u"? / H\t显示或隐藏这份说明\r\n"
+     u"F1\t使用说明\r\n"
+     u"Esc\t关闭",
+     u"← →, Page Up / Page Down\tPrevious / next picture\r\n"
+     u"Home / End\tFirst / last picture\r\n"
+     u"Wheel, + / -\tZoom in / out\r\n"
+     u"0 / 1\tFit to window / actual size (100%)\r\n"
+     u"Double-click\tSwitch between fit to window and 100%\r\n"
+     u"Drag\tMove the enlarged picture\r\n"
+     u"R / Shift+R\tRotate right / left (the file is not changed)\r\n"
+     u"G\tAlbum: thumbnails of all pictures; the arrow keys choose, Enter opens\r\n"
+     u"Enter\tType the password of a picture marked \"Other password\"\r\n"
+     u"F11\tFull screen; Esc leaves full screen first\r\n"
+     u"? / H\tShow or hide this list\r\n"
+     u"F1\tUser guide\r\n"
+     u"Esc\tClose"},
 };
 
 // The checks. A form's placeholders: a bit per argument number, or -1 when

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <optional>
+#include <vector>
 
 #include "platform/runtime/LockedMemory.h"
 
@@ -52,8 +54,25 @@ struct ViewedPicture {
 // Files above this are not read into memory.
 inline constexpr int64_t kViewedFileSizeLimit = int64_t{1} << 30;
 
-inline constexpr char16_t kViewTooLargeMessage[] = u"图片太大，内存不足，无法显示。";
-
 // Never throws for a file's sake; the file is never written.
 ViewedPicture OpenViewedPicture(const std::u16string& path, const ViewKey& key,
                                 int64_t sizeLimit = kViewedFileSizeLimit);
+
+// A JPEG photo's EXIF thumbnail (transform/ExifThumbnail.h), from the start
+// of its file alone: no more is read than the EXIF segment can reach, and no
+// more deciphered, with each key in turn. Plain when the file's own bytes
+// hold it, Decrypted by keys[key] when that key's do. No payload check can
+// judge a part: a thumbnail that parses is the judgement, as the bytes of
+// another password never do. Nothing when there is none, or when the file
+// keeps a plain header (what that holds says nothing of the payload); the
+// whole picture is then opened.
+struct ViewedThumbnail {
+  ViewedContent content = ViewedContent::Plain;
+  size_t key = 0;
+  // The thumbnail's own JPEG, in locked memory.
+  LockedBuffer jpeg;
+  // The photo's EXIF orientation, which the thumbnail's pixels follow.
+  int orientation = 1;
+};
+std::optional<ViewedThumbnail> OpenViewedThumbnail(const std::u16string& path,
+                                                   const std::vector<const ViewKey*>& keys);

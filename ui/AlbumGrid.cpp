@@ -23,6 +23,10 @@ int AlbumGrid::Left() const {
   return std::max(0, (clientWidth_ - used) / 2);
 }
 
+size_t AlbumGrid::FirstVisible() const {
+  return std::min(count_, static_cast<size_t>(std::max(0, scroll_) / kCellHeight) * Columns());
+}
+
 CellBox AlbumGrid::Box(size_t index) const {
   const int column = static_cast<int>(index % Columns()), row = static_cast<int>(index / Columns());
   return {Left() + column * kCellWidth + kGap / 2, row * kCellHeight + kGap / 2 - scroll_, kThumbWidth, kThumbHeight};

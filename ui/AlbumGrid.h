@@ -23,6 +23,8 @@ class AlbumGrid {
   size_t At(int x, int y) const;
   // The cell a key moves to from index: dx, dy in cells, kept inside.
   size_t Move(size_t index, int dx, int dy) const;
+  // The first cell of the first row in view, whole or not.
+  size_t FirstVisible() const;
   // Scrolls as little as shows the whole cell.
   void Reveal(size_t index);
   void ScrollBy(int dy);

@@ -6,10 +6,12 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 
 #include "platform/runtime/SystemFunction.h"
+#include "transform/PictureOrientation.h"
 #include "ui/PictureLoader.h"
 
 namespace {
@@ -18,16 +20,12 @@ namespace {
 constexpr int kThumbnailThreads = 2;
 }  // namespace
 
-Thumbnail MakeThumbnail(const std::u16string& path, const std::vector<std::shared_ptr<ViewKey>>& keys,
-                        uint32_t boxWidth, uint32_t boxHeight) {
+namespace {
+// Fitted into the box, each pixel of the thumbnail taking the one at its
+// centre in the picture.
+Thumbnail Reduce(const DecodedPicture& decoded, ViewedContent content, uint32_t boxWidth, uint32_t boxHeight) {
   Thumbnail thumbnail;
-  PictureOnScreen picture;
-  for (const auto& key : keys) {
-    picture = LoadPictureOnScreenHere(path, *key);
-    if (picture.content != ViewedContent::WrongPassword) break;
-  }
-  thumbnail.content = picture.content;
-  const DecodedPicture& decoded = picture.decoded;
+  thumbnail.content = content;
   if (decoded.pixels.Empty()) return thumbnail;
   const double scale = std::min({1.0, boxWidth / static_cast<double>(decoded.width),
                                  boxHeight / static_cast<double>(decoded.height)});
@@ -39,7 +37,6 @@ Thumbnail MakeThumbnail(const std::u16string& path, const std::vector<std::share
     thumbnail.width = thumbnail.height = 0;
     return thumbnail;
   }
-  // Each pixel of the thumbnail takes the one at its centre in the picture.
   const size_t bytesPerPixel = decoded.bitsPerPixel / 8u;
   for (uint32_t y = 0; y < thumbnail.height; ++y) {
     const uint32_t fromY = std::min(decoded.height - 1, static_cast<uint32_t>((y + 0.5) / scale));
@@ -57,6 +54,49 @@ Thumbnail MakeThumbnail(const std::u16string& path, const std::vector<std::share
   return thumbnail;
 }
 
+// The photo's EXIF thumbnail, turned as the photo is; nothing when it has
+// none or it cannot be decoded.
+std::optional<Thumbnail> FromExifThumbnail(const std::u16string& path,
+                                           const std::vector<std::shared_ptr<ViewKey>>& keys, uint32_t boxWidth,
+                                           uint32_t boxHeight) {
+  std::vector<const ViewKey*> tried;
+  for (const auto& key : keys) tried.push_back(key.get());
+  std::optional<ViewedThumbnail> found = OpenViewedThumbnail(path, tried);
+  if (!found) return std::nullopt;
+  DecodedPicture decoded = DecodePicture(found->jpeg);
+  found->jpeg.Release();
+  if (decoded.pixels.Empty()) return std::nullopt;
+  if (found->orientation != 1) {
+    const bool swaps = OrientationSwapsSides(found->orientation);
+    const uint32_t bytesPerPixel = decoded.bitsPerPixel / 8u;
+    const size_t turnedStride = (size_t{swaps ? decoded.height : decoded.width} * bytesPerPixel + 3) / 4 * 4;
+    LockedBuffer turned(turnedStride * (swaps ? decoded.width : decoded.height));
+    OrientPixels(decoded.pixels.Data(), decoded.width, decoded.height, bytesPerPixel, decoded.stride,
+                 found->orientation, turned.Data(), turnedStride);
+    decoded.pixels = std::move(turned);
+    decoded.stride = turnedStride;
+    if (swaps) std::swap(decoded.width, decoded.height);
+  }
+  return Reduce(decoded, found->content, boxWidth, boxHeight);
+}
+}  // namespace
+
+Thumbnail MakeThumbnail(const std::u16string& path, const std::vector<std::shared_ptr<ViewKey>>& keys,
+                        uint32_t boxWidth, uint32_t boxHeight) {
+  // A camera's own thumbnail spares reading, deciphering and decoding the
+  // whole photo.
+  try {
+    if (std::optional<Thumbnail> small = FromExifThumbnail(path, keys, boxWidth, boxHeight)) return std::move(*small);
+  } catch (const std::bad_alloc&) {
+  }
+  PictureOnScreen picture;
+  for (const auto& key : keys) {
+    picture = LoadPictureOnScreenHere(path, *key);
+    if (picture.content != ViewedContent::WrongPassword) break;
+  }
+  return Reduce(picture.decoded, picture.content, boxWidth, boxHeight);
+}
+
 struct AlbumThumbnails::State {
   std::mutex mutex;
   std::condition_variable idle;
@@ -66,6 +106,7 @@ struct AlbumThumbnails::State {
   std::vector<std::u16string> paths;
   std::vector<std::shared_ptr<ViewKey>> keys;
   uint32_t boxWidth = 0, boxHeight = 0;
+  size_t first = 0;
   size_t next = 0;
   int running = 0;
   bool stopped = false;
@@ -81,7 +122,7 @@ void MakeWhileLeft(std::shared_ptr<AlbumThumbnails::State> state) {
     {
       std::lock_guard<std::mutex> lock(state->mutex);
       if (state->stopped || state->next >= state->paths.size()) break;
-      index = state->next++;
+      index = (state->first + state->next++) % state->paths.size();
     }
     auto ready = std::make_unique<ThumbnailReady>();
     ready->generation = state->generation;
@@ -99,8 +140,10 @@ void MakeWhileLeft(std::shared_ptr<AlbumThumbnails::State> state) {
 }  // namespace
 
 AlbumThumbnails::AlbumThumbnails(HWND window, UINT message, uint64_t generation, std::vector<std::u16string> paths,
-                                 std::vector<std::shared_ptr<ViewKey>> keys, uint32_t boxWidth, uint32_t boxHeight)
+                                 std::vector<std::shared_ptr<ViewKey>> keys, uint32_t boxWidth, uint32_t boxHeight,
+                                 size_t first)
     : state_(std::make_shared<State>()) {
+  state_->first = first;
   state_->window = window;
   state_->message = message;
   state_->generation = generation;

@@ -33,10 +33,12 @@ Thumbnail MakeThumbnail(const std::u16string& path, const std::vector<std::share
 
 class AlbumThumbnails {
  public:
-  // Starts making thumbnails of the paths in their order, with the keys in
+  // Starts making thumbnails of the paths in their order from first on (the
+  // cells in view come first), then those before it, with the keys in
   // theirs, on a few threads.
   AlbumThumbnails(HWND window, UINT message, uint64_t generation, std::vector<std::u16string> paths,
-                  std::vector<std::shared_ptr<ViewKey>> keys, uint32_t boxWidth, uint32_t boxHeight);
+                  std::vector<std::shared_ptr<ViewKey>> keys, uint32_t boxWidth, uint32_t boxHeight,
+                  size_t first = 0);
   ~AlbumThumbnails();
   AlbumThumbnails(const AlbumThumbnails&) = delete;
   AlbumThumbnails& operator=(const AlbumThumbnails&) = delete;

@@ -12,13 +12,12 @@
 #include "transform/PictureOrientation.h"
 #include "transform/ViewedPicture.h"
 #include "transform/ViewedPictureSize.h"
+#include "text/UserTexts.h"
 
 namespace {
-constexpr char16_t kUndecodableMessage[] = u"无法显示这张图片：图片已损坏，或者不是 BMP、JPEG、PNG 图片。";
-
-DecodedPicture Problem(const std::u16string& text) {
+DecodedPicture Problem(Text text) {
   DecodedPicture picture;
-  picture.problem = text;
+  picture.problem = Words(text);
   return picture;
 }
 
@@ -58,18 +57,18 @@ DecodedPicture Decode(const LockedBuffer& bytes) {
   // CreateDecoderFromStream and overflows on a header claiming 60000 x
   // 60000; Windows' decodes later. Either way the size is judged first.
   const std::optional<PictureDimensions> claimed = ReadPictureDimensions(bytes.Data(), bytes.Size());
-  if (!claimed) return Problem(kUndecodableMessage);
-  if (!DecodingFits(*claimed, AvailableMemory())) return Problem(kViewTooLargeMessage);
+  if (!claimed) return Problem(Text::ViewUndecodable);
+  if (!DecodingFits(*claimed, AvailableMemory())) return Problem(Text::ViewTooLarge);
   ComRef<IWICImagingFactory> factory;
   static const auto createInstance = SystemFunction<decltype(CoCreateInstance)>(L"ole32.dll", "CoCreateInstance");
   if (FAILED(createInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
                             reinterpret_cast<void**>(factory.out())))) {
-    return Problem(kUndecodableMessage);
+    return Problem(Text::ViewUndecodable);
   }
   ComRef<IWICStream> stream;
   if (FAILED(factory->CreateStream(stream.out())) ||
       FAILED(stream->InitializeFromMemory(bytes.Data(), static_cast<DWORD>(bytes.Size())))) {
-    return Problem(kUndecodableMessage);
+    return Problem(Text::ViewUndecodable);
   }
   ComRef<IWICBitmapDecoder> decoder;
   ComRef<IWICBitmapFrameDecode> frame;
@@ -77,13 +76,13 @@ DecodedPicture Decode(const LockedBuffer& bytes) {
   if (FAILED(factory->CreateDecoderFromStream(stream.get(), nullptr, WICDecodeMetadataCacheOnDemand,
                                               decoder.out())) ||
       FAILED(decoder->GetContainerFormat(&container)) || FAILED(decoder->GetFrame(0, frame.out()))) {
-    return Problem(kUndecodableMessage);
+    return Problem(Text::ViewUndecodable);
   }
   UINT width = 0, height = 0;
-  if (FAILED(frame->GetSize(&width, &height)) || width == 0 || height == 0) return Problem(kUndecodableMessage);
+  if (FAILED(frame->GetSize(&width, &height)) || width == 0 || height == 0) return Problem(Text::ViewUndecodable);
   // The decoder's own frame may already take its share of memory here, so
   // only the cap is checked again, for a size other than the header's.
-  if (!DecodingFits({width, height}, UINT64_MAX)) return Problem(kViewTooLargeMessage);
+  if (!DecodingFits({width, height}, UINT64_MAX)) return Problem(Text::ViewTooLarge);
   // A JPEG has no transparency: its decoder's own 24 bits a pixel are kept,
   // a quarter less memory than 32 and no conversion. The other kinds may
   // be transparent and are laid over the background.
@@ -94,16 +93,16 @@ DecodedPicture Decode(const LockedBuffer& bytes) {
       SystemFunction<decltype(WICConvertBitmapSource)>(L"windowscodecs.dll", "WICConvertBitmapSource");
   if (FAILED(convert(opaque ? GUID_WICPixelFormat24bppBGR : GUID_WICPixelFormat32bppPBGRA, frame.get(),
                      converted.out()))) {
-    return Problem(kUndecodableMessage);
+    return Problem(Text::ViewUndecodable);
   }
   const size_t stride = StrideOf(width, bits);
   const size_t pixelBytes = stride * height;
-  if (pixelBytes > MAXUINT) return Problem(kViewTooLargeMessage);
+  if (pixelBytes > MAXUINT) return Problem(Text::ViewTooLarge);
   DecodedPicture picture;
   picture.pixels = LockedBuffer(pixelBytes);
   if (FAILED(converted->CopyPixels(nullptr, static_cast<UINT>(stride), static_cast<UINT>(pixelBytes),
                                    picture.pixels.Data()))) {
-    return Problem(kUndecodableMessage);
+    return Problem(Text::ViewUndecodable);
   }
   if (!opaque) OverBackground(picture.pixels.Data(), size_t{width} * height);
   const int orientation = OrientationOf(frame.get(), bytes, container);
@@ -134,10 +133,10 @@ uint64_t AvailableMemory() {
 }
 
 DecodedPicture DecodePicture(const LockedBuffer& bytes) {
-  if (bytes.Size() > MAXDWORD) return Problem(kViewTooLargeMessage);
+  if (bytes.Size() > MAXDWORD) return Problem(Text::ViewTooLarge);
   try {
     return Decode(bytes);
   } catch (const std::bad_alloc&) {
-    return Problem(kViewTooLargeMessage);
+    return Problem(Text::ViewTooLarge);
   }
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/runtime/SystemFunction.h"
+#include "text/UserTexts.h"
 
 PictureOnScreen LoadPictureOnScreenHere(const std::u16string& path, const ViewKey& key) {
   PictureOnScreen shown;
@@ -25,7 +26,7 @@ PictureOnScreen LoadPictureOnScreenHere(const std::u16string& path, const ViewKe
       shown.problem = shown.decoded.problem;
       break;
     case ViewedContent::WrongPassword:
-      shown.problem = kOtherPasswordNotice;
+      shown.problem = Words(Text::ViewOtherPassword);
       break;
     case ViewedContent::Unreadable:
     case ViewedContent::TooLarge:

@@ -18,8 +18,6 @@ struct PictureOnScreen {
   std::u16string problem;
 };
 
-inline constexpr char16_t kOtherPasswordNotice[] = u"这张图片的密码不同";
-
 // Reads, decrypts and decodes on the calling thread, which must have COM
 // initialised; the decrypted bytes are wiped as soon as the pixels are there.
 PictureOnScreen LoadPictureOnScreenHere(const std::u16string& path, const ViewKey& key);

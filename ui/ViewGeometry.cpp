@@ -1,6 +1,7 @@
 #include "ui/ViewGeometry.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 constexpr double kLeastScale = 1.0 / 64;
@@ -70,6 +71,23 @@ void ViewGeometry::Clamp() {
   };
   clampSide(centreX_, pictureWidth_, clientWidth_, scale_);
   clampSide(centreY_, pictureHeight_, clientHeight_, scale_);
+}
+
+VisiblePart ViewGeometry::Visible() const {
+  const PicturePlacement place = Place();
+  const double scale = Scale();
+  VisiblePart part;
+  if (scale <= 0) return part;
+  part.sourceLeft = static_cast<int>(std::floor(std::max(0.0, -place.left / scale)));
+  part.sourceTop = static_cast<int>(std::floor(std::max(0.0, -place.top / scale)));
+  part.sourceRight = static_cast<int>(std::ceil(std::min<double>(pictureWidth_, (clientWidth_ - place.left) / scale)));
+  part.sourceBottom =
+      static_cast<int>(std::ceil(std::min<double>(pictureHeight_, (clientHeight_ - place.top) / scale)));
+  part.destLeft = static_cast<int>(std::lround(place.left + part.sourceLeft * scale));
+  part.destTop = static_cast<int>(std::lround(place.top + part.sourceTop * scale));
+  part.destRight = static_cast<int>(std::lround(place.left + part.sourceRight * scale));
+  part.destBottom = static_cast<int>(std::lround(place.top + part.sourceBottom * scale));
+  return part;
 }
 
 PicturePlacement ViewGeometry::Place() const {

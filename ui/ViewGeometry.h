@@ -9,6 +9,14 @@ struct PicturePlacement {
   double width = 0, height = 0; // its size on the screen
 };
 
+// The part of the picture in the window: the source rectangle in whole
+// pixels of the picture (right and bottom excluded), and where it lands.
+struct VisiblePart {
+  int sourceLeft = 0, sourceTop = 0, sourceRight = 0, sourceBottom = 0;
+  int destLeft = 0, destTop = 0, destRight = 0, destBottom = 0;
+  bool Empty() const { return sourceRight <= sourceLeft || sourceBottom <= sourceTop; }
+};
+
 class ViewGeometry {
  public:
   // A new picture is fitted.
@@ -25,6 +33,9 @@ class ViewGeometry {
   bool Fitting() const { return fit_; }
   double Scale() const;
   PicturePlacement Place() const;
+  // Only this part is scaled onto the screen; its edges are widened to
+  // whole pixels, and land where those pixels do.
+  VisiblePart Visible() const;
 
  private:
   double FitScale() const;

@@ -8,8 +8,6 @@
 #include "transform/ViewedPicture.h"
 #include "ui/ViewerWindow.h"
 
-inline constexpr char16_t kViewWrongPasswordMessage[] = u"密码似乎不对";
-
 // Handed from start-up to the password window and back.
 struct ViewRequest {
   std::u16string path;  // full

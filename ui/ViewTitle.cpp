@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "text/UserTexts.h"
+
 namespace {
 std::u16string Number(unsigned long long value) {
   const std::string digits = std::to_string(value);
@@ -12,7 +14,7 @@ std::u16string Number(unsigned long long value) {
 
 std::u16string ViewTitle(const ViewTitleParts& parts) {
   std::u16string title = parts.name;
-  if (parts.plain) title += kViewPlainMark;
+  if (parts.plain) title += Words(Text::ViewPlainMark);
   if (parts.count > 1) title += u" - " + Number(parts.place) + u"/" + Number(parts.count);
   if (parts.scale) {
     // A picture reduced below half a per cent still shows as 1 %.

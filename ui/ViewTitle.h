@@ -1,6 +1,6 @@
 #pragma once
 // The viewer's title: where the user is and how large the picture is shown,
-// "3.bmp - 3/10 - 75% - Vornik精灵"; the zoom is left out while there is no
+// "3.bmp - 3/10 - 75% - Vornik精灵", in the user's language; the zoom is left out while there is no
 // picture to show.
 #include <cstddef>
 #include <optional>
@@ -13,7 +13,5 @@ struct ViewTitleParts {
   size_t count = 0;     // pictures in the folder
   std::optional<double> scale;
 };
-
-inline constexpr char16_t kViewPlainMark[] = u"（未加密）";
 
 std::u16string ViewTitle(const ViewTitleParts& parts);

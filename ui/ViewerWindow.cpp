@@ -12,11 +12,13 @@
 #include "crypto/SecureZero.h"
 #include "platform/runtime/ScopeExit.h"
 #include "platform/runtime/WideText.h"
+#include "text/UserTexts.h"
 #include "transform/FolderPictures.h"
 #include "transform/PictureOrientation.h"
 #include "ui/AlbumGrid.h"
 #include "ui/AlbumThumbnails.h"
 #include "ui/ProgramDocuments.h"
+#include "ui/PictureReduction.h"
 #include "ui/ViewGeometry.h"
 #include "ui/ViewRequest.h"
 #include "ui/ViewTitle.h"
@@ -24,13 +26,6 @@
 
 namespace {
 constexpr wchar_t kWindowClass[] = L"VornikViewer";
-constexpr char16_t kLastPictureNotice[] = u"已经是最后一张";
-constexpr char16_t kLockedNotice[] = u"已锁定。输入密码，回到这张图片：";
-constexpr char16_t kLockedTitle[] = u"已锁定 - Vornik精灵";
-constexpr char16_t kAlbumTitlePrefix[] = u"相册 - ";
-constexpr char16_t kAlbumButtonText[] = u"相册 (G)";
-constexpr char16_t kOtherPasswordMark[] = u"密码不同";
-constexpr char16_t kPlainThumbnailMark[] = u"未加密";
 // A thumbnail of another password, or one not yet made, in its place.
 constexpr COLORREF kLockedCellColour = RGB(0x50, 0x50, 0x50);
 constexpr COLORREF kWaitingCellColour = RGB(0x40, 0x40, 0x40);
@@ -42,24 +37,6 @@ constexpr int kAlbumButtonId = 100;
 // photo viewer's controls do, and goes this long after it stops.
 constexpr UINT_PTR kControlsTimer = 3;
 constexpr UINT kControlsShownMs = 3000;
-constexpr char16_t kAskOtherPasswordNotice[] = u"这张图片的密码不同。按 Enter 输入它的密码";
-constexpr char16_t kOtherPasswordPrompt[] = u"这张图片的密码：";
-constexpr char16_t kFirstPictureNotice[] = u"已经是第一张";
-// What the overlay (? or H) lists.
-constexpr char16_t kKeysText[] =
-    u"← →、Page Up / Page Down\t上一张 / 下一张\r\n"
-    u"Home / End\t第一张 / 最后一张\r\n"
-    u"滚轮、+ / -\t放大 / 缩小\r\n"
-    u"0 / 1\t适合窗口 / 实际大小（100%）\r\n"
-    u"双击\t在适合窗口与 100% 之间切换\r\n"
-    u"拖动\t移动放大的图片\r\n"
-    u"R / Shift+R\t向右 / 向左旋转（不修改文件）\r\n"
-    u"G\t相册：所有图片的缩略图，方向键选择，Enter 打开\r\n"
-    u"Enter\t输入“密码不同”的图片的密码\r\n"
-    u"F11\t全屏；Esc 先退出全屏\r\n"
-    u"? / H\t显示或隐藏这份说明\r\n"
-    u"F1\t使用说明\r\n"
-    u"Esc\t关闭";
 // Found by these names from outside, as every form of the program is.
 constexpr wchar_t kNameProperty[] = L"ComponentName";
 constexpr wchar_t kFormName[] = L"FormViewer";
@@ -127,7 +104,7 @@ class Viewer {
   void Layout();
   void OnKey(WPARAM key);
   void OnChar(wchar_t character);
-  void Say(const std::u16string& status);
+  void Say(std::u16string_view status);
   void ToggleKeys();
   void ToggleFullscreen();
   // A quarter turn of what is shown, clockwise or not; nothing is written.
@@ -153,6 +130,10 @@ class Viewer {
   void StopThumbnails();
   void PaintAlbum(HDC dc);
   void StopLoading();
+  // The picture reduced to the scale shown, or nullptr where the system
+  // stretches the part in view itself (enlarged, 100 %, or a reduction far
+  // larger than the window).
+  const DecodedPicture* Reduced();
   // The notice's text at the window's DPI.
   void SetNoticeFont(int dpi);
 
@@ -181,6 +162,9 @@ class Viewer {
   uint64_t awaited_ = 0;
   uint64_t lastTicket_ = 0;
   ViewGeometry geometry_;
+  // The picture reduced to the scale shown, made at the first paint at that
+  // scale and kept for the next ones; wiped with the picture.
+  DecodedPicture reduced_;
   HWND window_ = nullptr;
   HWND notice_ = nullptr;
   HWND status_ = nullptr;
@@ -233,9 +217,9 @@ bool Viewer::Create() {
   entry_ = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"", WS_CHILD | WS_TABSTOP | ES_PASSWORD | ES_AUTOHSCROLL, 0, 0,
                            0, 0, window_, nullptr, instance, nullptr);
   NameWindow(entry_, kEntryName);
-  albumButton_ = CreateWindowExW(0, L"BUTTON", WideText(kAlbumButtonText), WS_CHILD | BS_PUSHBUTTON, 0,
-                                 0, 0, 0, window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kAlbumButtonId)),
-                                 instance, nullptr);
+  albumButton_ = CreateWindowExW(0, L"BUTTON", WideText(std::u16string(Words(Text::ViewAlbumButton))),
+                                 WS_CHILD | BS_PUSHBUTTON, 0, 0, 0, 0, window_,
+                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(kAlbumButtonId)), instance, nullptr);
   NameWindow(albumButton_, kAlbumButtonName);
   if (settings_.hideFromCapture) {
     // Wine 8 refuses both (error 8) and keeps no window out of captures;
@@ -442,6 +426,7 @@ LRESULT Viewer::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       StopLoading();
       StopThumbnails();
       shown_ = PictureOnScreen();
+      reduced_ = DecodedPicture();
       ForgetKeys();
       UnnameWindow(notice_);
       UnnameWindow(window_);
@@ -502,7 +487,7 @@ void Viewer::OnKey(WPARAM key) {
       if (folder_.current > 0) {
         Show(folder_.current - 1);
       } else {
-        Say(kFirstPictureNotice);
+        Say(Words(Text::ViewFirstPicture));
       }
       break;
     case VK_RIGHT:
@@ -510,7 +495,7 @@ void Viewer::OnKey(WPARAM key) {
       if (folder_.current < last) {
         Show(folder_.current + 1);
       } else {
-        Say(kLastPictureNotice);
+        Say(Words(Text::ViewLastPicture));
       }
       break;
     case VK_HOME:
@@ -569,8 +554,8 @@ void Viewer::OnChar(wchar_t character) {
   InvalidateRect(window_, nullptr, FALSE);
 }
 
-void Viewer::Say(const std::u16string& status) {
-  SetWindowTextW(status_, WideText(status));
+void Viewer::Say(std::u16string_view status) {
+  SetWindowTextW(status_, WideText(std::u16string(status)));
   ShowWindow(status_, SW_SHOW);
   SetTimer(window_, kStatusTimer, kStatusShownMs, nullptr);
 }
@@ -578,7 +563,7 @@ void Viewer::Say(const std::u16string& status) {
 void Viewer::ToggleKeys() {
   const bool show = !IsWindowVisible(keys_);
   // Empty while hidden, so what is read from outside is what is seen.
-  SetWindowTextW(keys_, show ? WideText(kKeysText) : L"");
+  SetWindowTextW(keys_, show ? WideText(std::u16string(Words(Text::ViewKeys))) : L"");
   ShowWindow(keys_, show ? SW_SHOW : SW_HIDE);
   Layout();
 }
@@ -625,6 +610,7 @@ void Viewer::Turn(bool clockwise) {
   picture.pixels = std::move(turned);
   picture.stride = turnedStride;
   std::swap(picture.width, picture.height);
+  reduced_ = DecodedPicture();
   geometry_.SetPicture(picture.width, picture.height);
   UpdateTitle();
   InvalidateRect(window_, nullptr, FALSE);
@@ -675,6 +661,7 @@ void Viewer::ShowAlbum() {
   if (askingOther_) HideEntry();
   ShowWindow(notice_, SW_HIDE);
   grid_.SetCount(folder_.paths.size());
+  grid_.Reveal(folder_.current);
   if (maker_ == nullptr) {
     // Made once a session (until the lock), with every key given so far.
     thumbnails_.clear();
@@ -682,7 +669,7 @@ void Viewer::ShowAlbum() {
     std::vector<std::shared_ptr<ViewKey>> keys{key_};
     keys.insert(keys.end(), otherKeys_.begin(), otherKeys_.end());
     maker_ = std::make_unique<AlbumThumbnails>(window_, kThumbnailMade, albumGeneration_, folder_.paths, keys,
-                                               AlbumGrid::kThumbWidth, AlbumGrid::kThumbHeight);
+                                               AlbumGrid::kThumbWidth, AlbumGrid::kThumbHeight, grid_.FirstVisible());
   }
   Choose(folder_.current);
 }
@@ -761,7 +748,8 @@ void Viewer::PaintAlbum(HDC dc) {
       DeleteObject(brush);
       if (other) {
         RECT text{cell.left, cell.bottom - 28, cell.right, cell.bottom};
-        DrawTextW(dc, WideText(kOtherPasswordMark), -1, &text, DT_CENTER | DT_SINGLELINE | DT_NOPREFIX);
+        DrawTextW(dc, WideText(std::u16string(Words(Text::ViewOtherPasswordCell))), -1, &text,
+                  DT_CENTER | DT_SINGLELINE | DT_NOPREFIX);
       }
       continue;
     }
@@ -778,12 +766,49 @@ void Viewer::PaintAlbum(HDC dc) {
                       thumbnail->pixels.Data(), &info, DIB_RGB_COLORS);
     if (thumbnail->content == ViewedContent::Plain) {
       // Plain pictures as they are, marked in a corner.
-      RECT mark{left, top, left + 64, top + 26};
+      const std::u16string word(Words(Text::ViewPlainCell));
+      SIZE extent{64, 26};
+      GetTextExtentPoint32W(dc, WideText(word), static_cast<int>(word.size()), &extent);
+      // As wide as the word in the user's language, within the thumbnail.
+      const int markWidth = std::min<int>(static_cast<int>(thumbnail->width), std::max<int>(64, extent.cx + 12));
+      RECT mark{left, top, left + markWidth, top + 26};
       FillRect(dc, &mark, background_);
-      DrawTextW(dc, WideText(kPlainThumbnailMark), -1, &mark, DT_CENTER | DT_SINGLELINE | DT_NOPREFIX);
+      DrawTextW(dc, WideText(word), -1, &mark, DT_CENTER | DT_SINGLELINE | DT_NOPREFIX);
     }
   }
   SelectObject(dc, oldFont);
+}
+
+const DecodedPicture* Viewer::Reduced() {
+  const DecodedPicture& picture = shown_.decoded;
+  const double scale = geometry_.Scale();
+  if (scale >= 1) return nullptr;
+  const PicturePlacement place = geometry_.Place();
+  const uint32_t width = std::max<uint32_t>(1, static_cast<uint32_t>(std::lround(place.width)));
+  const uint32_t height = std::max<uint32_t>(1, static_cast<uint32_t>(std::lround(place.height)));
+  if (width > picture.width || height > picture.height) return nullptr;
+  if (!reduced_.pixels.Empty() && reduced_.width == width && reduced_.height == height) return &reduced_;
+  reduced_ = DecodedPicture();
+  // Zoomed in far beyond the window, the part in view is small: the system
+  // stretches it, and no copy as large as the picture is made.
+  RECT client;
+  GetClientRect(window_, &client);
+  if (uint64_t{width} * height > 4 * uint64_t(std::max<LONG>(client.right, 1)) * std::max<LONG>(client.bottom, 1)) {
+    return nullptr;
+  }
+  const size_t stride = (size_t{width} * picture.bitsPerPixel / 8 + 3) / 4 * 4;
+  try {
+    reduced_.pixels = LockedBuffer(stride * height);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+  ReduceByArea(picture.pixels.Data(), picture.width, picture.height, picture.bitsPerPixel / 8u, picture.stride,
+               reduced_.pixels.Data(), width, height, stride);
+  reduced_.width = width;
+  reduced_.height = height;
+  reduced_.bitsPerPixel = picture.bitsPerPixel;
+  reduced_.stride = stride;
+  return &reduced_;
 }
 
 void Viewer::StopLoading() {
@@ -834,7 +859,7 @@ void Viewer::Lock() {
   askingOther_ = false;
   if (IsWindowVisible(keys_)) ToggleKeys();
   Refresh();
-  SetWindowTextW(notice_, WideText(kLockedNotice));
+  SetWindowTextW(notice_, WideText(std::u16string(Words(Text::ViewLockedNotice))));
   ShowWindow(notice_, SW_SHOW);
   ShowWindow(entry_, SW_SHOW);
   SetFocus(entry_);
@@ -865,7 +890,7 @@ void Viewer::ForgetKeys() {
 
 void Viewer::AskOtherPassword() {
   askingOther_ = true;
-  SetWindowTextW(notice_, WideText(kOtherPasswordPrompt));
+  SetWindowTextW(notice_, WideText(std::u16string(Words(Text::ViewOtherPasswordPrompt))));
   ShowWindow(notice_, SW_SHOW);
   ShowWindow(entry_, SW_SHOW);
   SetFocus(entry_);
@@ -886,7 +911,7 @@ void Viewer::TryUnlock() {
   if (password.empty()) return;
   auto key = std::make_shared<ViewKey>(password);
   if (!key->SamePasswordAs(*key_)) {
-    Say(kViewWrongPasswordMessage);
+    Say(Words(Text::ViewWrongPassword));
     return;
   }
   key_ = std::move(key);
@@ -941,7 +966,7 @@ void Viewer::Loaded(std::unique_ptr<LoadedPicture> loaded) {
   if (loaded->ownKey) {
     if (loaded->picture.content == ViewedContent::WrongPassword) {
       // The entry stays for another try.
-      Say(kViewWrongPasswordMessage);
+      Say(Words(Text::ViewWrongPassword));
       SetFocus(entry_);
       return;
     }
@@ -955,7 +980,7 @@ void Viewer::Loaded(std::unique_ptr<LoadedPicture> loaded) {
 
 void Viewer::UpdateTitle() {
   if (locked_) {
-    SetWindowTextW(window_, WideText(kLockedTitle));
+    SetWindowTextW(window_, WideText(std::u16string(Words(Text::ViewLockedTitle))));
     return;
   }
   ViewTitleParts parts;
@@ -967,7 +992,8 @@ void Viewer::UpdateTitle() {
     parts.plain = shown_.content == ViewedContent::Plain;
     if (!shown_.decoded.pixels.Empty()) parts.scale = geometry_.Scale();
   }
-  const std::wstring title = WideText((album_ ? kAlbumTitlePrefix : u"") + ViewTitle(parts));
+  const std::u16string shownTitle = ViewTitle(parts);
+  const std::wstring title = WideText(album_ ? ::Say<Text::ViewAlbumTitle>(shownTitle) : shownTitle);
   // Set only when it changes: a resize asks for it often.
   wchar_t now[512] = L"";
   GetWindowTextW(window_, now, 512);
@@ -975,10 +1001,12 @@ void Viewer::UpdateTitle() {
 }
 
 void Viewer::Refresh() {
+  reduced_ = DecodedPicture();
   const bool showing = !shown_.decoded.pixels.Empty();
   geometry_.SetPicture(shown_.decoded.width, shown_.decoded.height);
   const std::u16string problem =
-      shown_.content == ViewedContent::WrongPassword ? std::u16string(kAskOtherPasswordNotice) : shown_.problem;
+      shown_.content == ViewedContent::WrongPassword ? std::u16string(Words(Text::ViewAskOtherPassword))
+                                                     : shown_.problem;
   SetWindowTextW(notice_, WideText(showing ? std::u16string() : problem));
   ShowWindow(notice_, showing || awaited_ != 0 ? SW_HIDE : SW_SHOW);
   // The arrow cursor comes back with the picture.
@@ -1032,27 +1060,26 @@ void Viewer::Paint(HDC target) {
   const DecodedPicture& picture = shown_.decoded;
   if (album_) {
     PaintAlbum(dc);
-  } else if (!picture.pixels.Empty()) {
+  } else if (const DecodedPicture* reduced = picture.pixels.Empty() ? nullptr : Reduced()) {
     const PicturePlacement place = geometry_.Place();
+    BITMAPINFO source{};
+    source.bmiHeader.biSize = sizeof source.bmiHeader;
+    source.bmiHeader.biWidth = static_cast<LONG>(reduced->width);
+    source.bmiHeader.biHeight = -static_cast<LONG>(reduced->height);
+    source.bmiHeader.biPlanes = 1;
+    source.bmiHeader.biBitCount = reduced->bitsPerPixel;
+    source.bmiHeader.biCompression = BI_RGB;
+    SetDIBitsToDevice(dc, static_cast<int>(std::lround(place.left)), static_cast<int>(std::lround(place.top)),
+                      reduced->width, reduced->height, 0, 0, 0, reduced->height, reduced->pixels.Data(), &source,
+                      DIB_RGB_COLORS);
+  } else if (!picture.pixels.Empty()) {
     const double scale = geometry_.Scale();
-    // Only the part of the picture that is in the window is scaled.
-    const double visibleLeft = std::max(0.0, -place.left / scale);
-    const double visibleTop = std::max(0.0, -place.top / scale);
-    const double visibleRight = std::min<double>(picture.width, (width - place.left) / scale);
-    const double visibleBottom = std::min<double>(picture.height, (height - place.top) / scale);
-    const int sourceLeft = static_cast<int>(std::floor(visibleLeft));
-    const int sourceTop = static_cast<int>(std::floor(visibleTop));
-    const int sourceRight = static_cast<int>(std::ceil(visibleRight));
-    const int sourceBottom = static_cast<int>(std::ceil(visibleBottom));
-    if (sourceRight > sourceLeft && sourceBottom > sourceTop) {
-      const int destLeft = static_cast<int>(std::lround(place.left + sourceLeft * scale));
-      const int destTop = static_cast<int>(std::lround(place.top + sourceTop * scale));
-      const int destRight = static_cast<int>(std::lround(place.left + sourceRight * scale));
-      const int destBottom = static_cast<int>(std::lround(place.top + sourceBottom * scale));
+    const VisiblePart part = geometry_.Visible();
+    if (!part.Empty()) {
       // The rows shown are passed as a bitmap of their own, starting at its
       // first row: the source rectangle then needs no row offset, whose
       // direction in a top-down bitmap the documentation leaves unsaid.
-      const int rows = sourceBottom - sourceTop;
+      const int rows = part.sourceBottom - part.sourceTop;
       BITMAPINFO source{};
       source.bmiHeader.biSize = sizeof source.bmiHeader;
       source.bmiHeader.biWidth = static_cast<LONG>(picture.width);
@@ -1064,9 +1091,9 @@ void Viewer::Paint(HDC target) {
       // shows them as squares.
       SetStretchBltMode(dc, scale < 1 ? HALFTONE : COLORONCOLOR);
       SetBrushOrgEx(dc, 0, 0, nullptr);
-      StretchDIBits(dc, destLeft, destTop, destRight - destLeft, destBottom - destTop, sourceLeft, 0,
-                    sourceRight - sourceLeft, rows, picture.pixels.Data() + size_t(sourceTop) * picture.stride,
-                    &source, DIB_RGB_COLORS, SRCCOPY);
+      StretchDIBits(dc, part.destLeft, part.destTop, part.destRight - part.destLeft, part.destBottom - part.destTop,
+                    part.sourceLeft, 0, part.sourceRight - part.sourceLeft, rows,
+                    picture.pixels.Data() + size_t(part.sourceTop) * picture.stride, &source, DIB_RGB_COLORS, SRCCOPY);
     }
   }
   BitBlt(target, 0, 0, width, height, dc, 0, 0, SRCCOPY);

@@ -1,12 +1,20 @@
 #!/bin/bash
-# The viewer under Wine on encrypted photo-like JPEGs of 10, 12 and 100
+# The viewer under Wine on encrypted photo-like JPEGs of 10 and 100
 # megapixels: the time from the program's start until the picture is on the
-# screen, and the process's peak memory (viewer-bench.exe). Pictures are made
-# with Debian's python3-pil and encrypted with vornik-cli.
-#   bench/viewer/viewer_bench.sh [build dir]   (default build/win64)
+# screen, where one picture's time goes (--stages), and the process's peak
+# memory; then the album of 100 photos of 12 megapixels (about 3 MB each),
+# with and without the EXIF thumbnail cameras write (viewer-bench.exe).
+# Pictures are made with Debian's python3-pil and encrypted with vornik-cli.
+# With a second build, each measurement runs for both in turn, A then B, so
+# a slow moment of the machine falls on both.
+#   bench/viewer/viewer_bench.sh [build dir [other build dir]] [single|album]
+#   (default build/win64; "single" or "album" measures that part alone)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(realpath "${1:-$root/build/win64}")
+builds=("$build")
+if [ -n "${2:-}" ] && [ "$2" != album ] && [ "$2" != single ]; then builds+=("$(realpath "$2")"); fi
+case " $* " in *" album "*) parts=album ;; *" single "*) parts=single ;; *) parts="single album" ;; esac
 /usr/bin/python3 -c 'import PIL' 2>/dev/null || { echo "python3-pil is needed: apt-get install python3-pil" >&2; exit 2; }
 cd "$root"
 source tests/wine/wine-session.sh
@@ -14,43 +22,40 @@ trap 'wine_session_stop; rm -rf "$work"' EXIT
 work=$(mktemp -d)
 wine_session_start "$build"
 winpath() { printf 'Z:%s' "$1" | tr / '\\'; }
+# each ARGS...: viewer-bench.exe of every build with the arguments.
+each() {
+  local one
+  for one in "${builds[@]}"; do
+    printf '%s: ' "$(basename "$one")"
+    tests/wine/wine-run.sh "$one/bench/viewer/viewer-bench.exe" "$@" || echo "(exit $?)"
+  done
+}
 
-# Smooth colour with fine grain, so the entropy-coded data is photo-sized.
-/usr/bin/python3 - "$work" <<'PY'
-import sys
-from PIL import Image
-work = sys.argv[1]
-for name, size in [("10mp.jpg", (3872, 2592)), ("100mp.jpg", (12240, 8160))]:
-    smooth = Image.effect_noise((64, 48), 80).resize(size, Image.Resampling.BICUBIC)
-    grain = Image.effect_noise(size, 24)
-    gradient = Image.linear_gradient("L").resize(size)
-    Image.merge("RGB", (smooth, grain, gradient)).save(f"{work}/{name}", "JPEG", quality=90)
-PY
+/usr/bin/python3 bench/viewer/make_bench_pictures.py "$work"
 for name in 10mp.jpg 100mp.jpg; do
   printf 'bench\n' | tests/wine/wine-run.sh "$build/app/vornik-cli.exe" encrypt "$(winpath "$work/$name")" >/dev/null
 done
+for album in bare camera; do
+  for i in $(seq -w 1 100); do cp "$work/$album/photo.jpg" "$work/$album/$i.jpg"; done
+  rm "$work/$album/photo.jpg"
+  printf 'bench\n' | tests/wine/wine-run.sh "$build/app/vornik-cli.exe" encrypt "$(winpath "$work/$album")" >/dev/null
+done
 ls -l "$work"/*.jpg
-for name in 10mp.jpg 10mp.jpg 10mp.jpg 100mp.jpg; do
-  tests/wine/wine-run.sh "$build/bench/viewer/viewer-bench.exe" "$(winpath "$work/$name")" bench
-done
+du -sh "$work/bare" "$work/camera"
 
-# The album: 100 photos of about 3 MB (12 megapixels), thumbnails made as the
-# viewer makes them.
-mkdir "$work/album"
-/usr/bin/python3 - "$work/album/photo.jpg" <<'PY'
-import sys
-from PIL import Image
-size = (4000, 3000)
-smooth = Image.effect_noise((64, 48), 80).resize(size, Image.Resampling.BICUBIC)
-grain = Image.effect_noise(size, 12)
-gradient = Image.linear_gradient("L").resize(size)
-Image.merge("RGB", (smooth, grain, gradient)).save(sys.argv[1], "JPEG", quality=85)
-PY
-for i in $(seq -w 1 100); do cp "$work/album/photo.jpg" "$work/album/$i.jpg"; done
-rm "$work/album/photo.jpg"
-printf 'bench\n' | tests/wine/wine-run.sh "$build/app/vornik-cli.exe" encrypt "$(winpath "$work/album")" >/dev/null
-du -sh "$work/album"
-tests/wine/wine-run.sh "$build/bench/viewer/viewer-bench.exe" "$(winpath "$work/album/001.jpg")" bench
-for run in 1 2; do
-  tests/wine/wine-run.sh "$build/bench/viewer/viewer-bench.exe" --album "$(winpath "$work/album/001.jpg")" bench
-done
+if [[ " $parts " == *" single "* ]]; then
+  for name in 10mp.jpg 10mp.jpg 10mp.jpg 100mp.jpg bare/001.jpg camera/001.jpg; do
+    echo "$name"
+    each "$(winpath "$work/$name")" bench
+  done
+  for name in 10mp.jpg bare/001.jpg; do
+    echo "$name, stages"
+    each --stages "$(winpath "$work/$name")" bench
+  done
+fi
+if [[ " $parts " == *" album "* ]]; then
+  for album in camera bare; do
+    echo "album, $album"
+    each --album "$(winpath "$work/$album/001.jpg")" bench
+  done
+fi

@@ -18,3 +18,8 @@ class EFileTooLarge : public Exception {
 // Other writers are kept out while it is read on Windows (the share mode);
 // natively the size read is the size found at the start.
 LockedBuffer ReadWholeFile(const std::u16string& path, int64_t sizeLimit);
+
+// The first `most` bytes of the file (all of it when shorter), read the same
+// way, with the file's whole size at the start in fileSize: for a part that
+// says what it is by itself, without reading the rest.
+LockedBuffer ReadFileStart(const std::u16string& path, size_t most, int64_t& fileSize);

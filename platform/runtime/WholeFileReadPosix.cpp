@@ -8,7 +8,8 @@
 #include "platform/runtime/Utf.h"
 #include "platform/runtime/WholeFileRead.h"
 
-LockedBuffer ReadWholeFile(const std::u16string& path, int64_t sizeLimit) {
+namespace {
+LockedBuffer ReadFilePart(const std::u16string& path, int64_t sizeLimit, size_t most, int64_t& fileSize) {
   // O_NONBLOCK: a FIFO is refused below instead of waiting for a writer.
   OwnedDescriptor file(open(Utf16ToUtf8(path).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (file.get() < 0) RaiseOpenError(path, errno);
@@ -16,7 +17,8 @@ LockedBuffer ReadWholeFile(const std::u16string& path, int64_t sizeLimit) {
   if (fstat(file.get(), &info) != 0) RaiseOpenError(path, errno);
   if (!S_ISREG(info.st_mode)) RaiseOpenRefused(path, Text::NotRegularFile);
   if (info.st_size > sizeLimit) throw EFileTooLarge(Say<Text::TooLargeForMemory>(path));
-  LockedBuffer bytes(static_cast<size_t>(info.st_size));
+  fileSize = info.st_size;
+  LockedBuffer bytes(static_cast<size_t>(info.st_size) < most ? static_cast<size_t>(info.st_size) : most);
   size_t done = 0;
   while (done < bytes.Size()) {
     const ssize_t got = read(file.get(), bytes.Data() + done, bytes.Size() - done);
@@ -27,4 +29,14 @@ LockedBuffer ReadWholeFile(const std::u16string& path, int64_t sizeLimit) {
   }
   bytes.Shrink(done);
   return bytes;
+}
+}  // namespace
+
+LockedBuffer ReadWholeFile(const std::u16string& path, int64_t sizeLimit) {
+  int64_t size = 0;
+  return ReadFilePart(path, sizeLimit, SIZE_MAX, size);
+}
+
+LockedBuffer ReadFileStart(const std::u16string& path, size_t most, int64_t& fileSize) {
+  return ReadFilePart(path, INT64_MAX, most, fileSize);
 }

@@ -13,7 +13,8 @@ constexpr DWORD kReadSize = DWORD{1} << 24;
 int LastError() { return static_cast<int>(GetLastError()); }
 }  // namespace
 
-LockedBuffer ReadWholeFile(const std::u16string& path, int64_t sizeLimit) {
+namespace {
+LockedBuffer ReadFilePart(const std::u16string& path, int64_t sizeLimit, size_t most, int64_t& fileSize) {
   // Readers are welcome, writers kept out while the picture is read, so it
   // is read whole as one version of it.
   OwnedHandle file(CreateFileW(WideText(ExtendedPath(path)), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
@@ -23,7 +24,8 @@ LockedBuffer ReadWholeFile(const std::u16string& path, int64_t sizeLimit) {
   LARGE_INTEGER size{};
   if (!GetFileSizeEx(file.get(), &size)) RaiseOpenError(path, LastError());
   if (size.QuadPart > sizeLimit) throw EFileTooLarge(Say<Text::TooLargeForMemory>(path));
-  LockedBuffer bytes(static_cast<size_t>(size.QuadPart));
+  fileSize = size.QuadPart;
+  LockedBuffer bytes(static_cast<size_t>(size.QuadPart) < most ? static_cast<size_t>(size.QuadPart) : most);
   size_t done = 0;
   while (done < bytes.Size()) {
     const size_t left = bytes.Size() - done;
@@ -37,4 +39,14 @@ LockedBuffer ReadWholeFile(const std::u16string& path, int64_t sizeLimit) {
   }
   bytes.Shrink(done);
   return bytes;
+}
+}  // namespace
+
+LockedBuffer ReadWholeFile(const std::u16string& path, int64_t sizeLimit) {
+  int64_t size = 0;
+  return ReadFilePart(path, sizeLimit, SIZE_MAX, size);
+}
+
+LockedBuffer ReadFileStart(const std::u16string& path, size_t most, int64_t& fileSize) {
+  return ReadFilePart(path, INT64_MAX, most, fileSize);
 }

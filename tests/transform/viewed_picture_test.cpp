@@ -139,6 +139,11 @@ TEST(ViewedPicture, WhatCannotBeShownSaysWhy) {
     EXPECT_NE(picture.problem.find(c.said), std::u16string::npos);
     EXPECT_TRUE(picture.bytes.Empty());
   }
+  // In English too.
+  SetUserLanguage(Language::English);
+  const ViewedPicture cut = OpenViewedPicture(U16(dir / u"cut.jpg"), key);
+  SetUserLanguage(Language::Chinese);
+  EXPECT_EQ(cut.problem, u"The file \"" + U16(dir / u"cut.jpg") + u"\" is too short to be a picture of this type.");
   // At the limit it is read.
   EXPECT_EQ(static_cast<int>(OpenViewedPicture(U16(dir / u"large.jpg"), key,
                                                static_cast<int64_t>(encrypted.size())).content),

@@ -22,7 +22,10 @@ TEST(AlbumGrid, LaysOutMovesAndKeepsTheChosenCellInView) {
   } moves[] = {{0, 1, 0, 1}, {1, 1, 0, 2}, {0, 0, 1, 2}, {5, 0, 1, 6}, {6, 0, 1, 6}, {0, -1, 0, 0}, {3, 0, -5, 0}};
   for (const Move& m : moves) EXPECT_EQ(grid.Move(m.from, m.dx, m.dy), m.to) << m.from << " " << m.dx << " " << m.dy;
   // The last row comes into view, and the first again.
+  EXPECT_EQ(grid.FirstVisible(), 0u);
   grid.Reveal(6);
+  // Scrolled by 260 px: the second row's last pixels are in view.
+  EXPECT_EQ(grid.FirstVisible(), 2u);
   EXPECT_GE(grid.Box(6).top, 0);
   EXPECT_LE(grid.Box(6).top + AlbumGrid::kThumbHeight, 300);
   grid.Reveal(0);

@@ -54,3 +54,44 @@ TEST(ViewGeometry, DraggingStopsAtTheEdgesAndCentresWhatFits) {
   ExpectPlaced(view, 0, 225, 800, 150);
 }
 }  // namespace
+
+namespace {
+// Only the part in the window is scaled: whole source pixels, landing where
+// those pixels do.
+TEST(ViewGeometry, VisiblePartIsWholePixelsOfWhatIsInTheWindow) {
+  struct Case {
+    const char* label;
+    uint32_t pictureWidth, pictureHeight;
+    int clientWidth, clientHeight;
+    double zoom;  // after fitting, at the window's centre; 0 for 100 %
+    VisiblePart part;
+  } cases[] = {
+      {"fitted, whole", 1600, 1200, 800, 600, 1, {0, 0, 1600, 1200, 0, 0, 800, 600}},
+      {"smaller, centred", 400, 300, 800, 600, 1, {0, 0, 400, 300, 200, 150, 600, 450}},
+      {"100 %, the middle", 2000, 1600, 800, 600, 0, {600, 500, 1400, 1100, 0, 0, 800, 600}},
+      // 1.5 px a pixel: 533.3 to 1066.7 across, widened to whole pixels
+      // whose halves run past the window's edges.
+      {"zoomed, cut pixels", 1600, 1200, 800, 600, 3, {533, 400, 1067, 800, -1, 0, 801, 600}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    ViewGeometry view;
+    view.SetClient(c.clientWidth, c.clientHeight);
+    view.SetPicture(c.pictureWidth, c.pictureHeight);
+    if (c.zoom == 0) {
+      view.ActualSize();
+    } else if (c.zoom != 1) {
+      view.ZoomBy(c.zoom, c.clientWidth / 2.0, c.clientHeight / 2.0);
+    }
+    const VisiblePart part = view.Visible();
+    EXPECT_EQ(part.sourceLeft, c.part.sourceLeft);
+    EXPECT_EQ(part.sourceTop, c.part.sourceTop);
+    EXPECT_EQ(part.sourceRight, c.part.sourceRight);
+    EXPECT_EQ(part.sourceBottom, c.part.sourceBottom);
+    EXPECT_EQ(part.destLeft, c.part.destLeft);
+    EXPECT_EQ(part.destTop, c.part.destTop);
+    EXPECT_EQ(part.destRight, c.part.destRight);
+    EXPECT_EQ(part.destBottom, c.part.destBottom);
+  }
+}
+}  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "text/Language.h"
 #include "ui/ViewTitle.h"
 
 namespace {
@@ -21,5 +22,12 @@ TEST(ViewTitle, SaysNamePlaceAndZoom) {
   for (const Case& c : cases) {
     EXPECT_EQ(ViewTitle(c.parts), c.title);
   }
+}
+
+TEST(ViewTitle, SpeaksTheUsersLanguage) {
+  SetUserLanguage(Language::English);
+  const std::u16string english = ViewTitle({u"photo.jpg", true, 1, 2, 0.5});
+  SetUserLanguage(Language::Chinese);
+  EXPECT_EQ(english, u"photo.jpg (not encrypted) - 1/2 - 50% - Vornik精灵");
 }
 }  // namespace

@@ -305,10 +305,12 @@ typetext 0
 typetext ?
 awaittext lblKeys F11
 typetext ?
+expectshown lblKeys 0
 expecttext lblKeys ""
 typetext h
 awaittext lblKeys 双击
 presskey escape
+expectshown lblKeys 0
 expecttext lblKeys ""
 presskey f11
 expectfullscreen 1
@@ -457,6 +459,38 @@ presskey escape
 exit 0
 SCRIPT
 )
+
+# In English, the user's choice in Wine's registry: the title, the keys'
+# overlay, the notices and the album speak it.
+import_reg <<'REG'
+[HKEY_CURRENT_USER\Software\Vornik]
+"Language"="en-US"
+REG
+run_script english < <(
+  cat <<'SCRIPT'
+start "${EXE}" --view "${W}\album\d.png"
+window FormViewer
+awaittitle "d.png (not encrypted) - 4/4 - "
+typetext ?
+awaittext lblKeys Double-click
+presskey escape
+expectshown lblKeys 0
+expecttext lblKeys ""
+presskey right
+awaittext lblStatus This is the last picture
+presskey left
+awaittext lblNotice This picture has another password. Press Enter
+typetext g
+awaittitle "Album - c.bmp - 3/4 - Vornik精灵"
+presskey escape
+presskey escape
+exit 0
+SCRIPT
+)
+import_reg <<'REG'
+[HKEY_CURRENT_USER\Software\Vornik]
+"Language"=-
+REG
 
 check "the pictures are unchanged" diff -r "$WORK/before/shown" "$WORK/shown"
 check "the walked pictures are unchanged" diff -r "$WORK/before/walk" "$WORK/walk"
