@@ -429,7 +429,7 @@ inline constexpr UserTextForms kUserTexts[] = {
     {Text::SummaryNotDone, u"{1}，{2} 个未处理", u"{1}, not processed: {2}"},
 
     // The windows: the captions their descriptions hold, their messages, the verbs' menu texts.
-    {Text::ProductName, u"Vornik精灵", u"Vornik"},
+    {Text::ProductName, u"Vornik精灵", u"Vornik精灵"},
     {Text::MainVerbsGroup, u"在这些图片类型和文件夹的右键菜单中加密、解密和查看",
      u"Encrypt, decrypt and view from the context menu of:"},
     {Text::MainPictureTypeColumn, u"图片类型", u"Picture type"},
@@ -473,7 +473,7 @@ inline constexpr UserTextForms kUserTexts[] = {
     {Text::VerbEncrypt, u"Vornik加密", u"Vornik Encrypt"},
     {Text::VerbDecrypt, u"Vornik解密", u"Vornik Decrypt"},
     {Text::VerbView, u"Vornik查看", u"Vornik View"},
-    {Text::AboutCaption, u"关于 Vornik精灵", u"About Vornik"},
+    {Text::AboutCaption, u"关于 Vornik精灵", u"About Vornik精灵"},
     {Text::AboutDescription, u"用密码就地加密和解密 BMP、JPEG 与 PNG 图片。",
      u"Encrypts and decrypts BMP, JPEG and PNG pictures with a password."},
     {Text::AboutVersion, u"版本 {1}。{2}", u"Version {1}. {2}"},

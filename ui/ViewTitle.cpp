@@ -21,5 +21,5 @@ std::u16string ViewTitle(const ViewTitleParts& parts) {
     const long long percent = std::max<long long>(1, std::llround(*parts.scale * 100));
     title += u" - " + Number(static_cast<unsigned long long>(percent)) + u"%";
   }
-  return title + u" - Vornik精灵";
+  return title + u" - " + std::u16string(Words(Text::ProductName));
 }

@@ -26,7 +26,7 @@ english_row() {
 # A control's caption as the user reads it: without its access key.
 captions() { sed -n "s/^ *Caption = '\\(.*\\)'\$/\\1/p" "$1" | sed 's/(&[A-Z])$//; s/&//g'; }
 
-mapfile -t verbs < <(grep -o 'shell\\\\Vornik[^"]*' "$root/shell/VerbRegistration.cpp" | sed 's/.*\\//' | sort -u)
+mapfile -t verbs < <(grep -o 'u"Vornik[^"]*"' "$root/shell/VerbRegistration.cpp" | sed 's/^u"//; s/"$//' | sort -u)
 check "the verbs were found" test "${#verbs[@]}" -ge 3
 for verb in "${verbs[@]}"; do check "the guide names the verb $verb" mentions "$verb"; done
 
@@ -35,10 +35,10 @@ for caption in '添加右键菜单' '删除右键菜单' '仅为当前用户添�
   check "the window has the caption $caption" bash -c "cat '$root/ui/UnitMain.form' '$root/ui/UnitPass.form' | grep -qF -- '$caption'"
   check "the guide names $caption" mentions "$caption"
 done
-check "the question's tick box is in the program" grep -qF '对其余文件同样处理' "$root/ui/SuspicionQuestion.cpp"
+check "the question's tick box is in the program" grep -qF '对其余文件同样处理' "$table"
 check "the guide names 对其余文件同样处理" mentions '对其余文件同样处理'
 check "the guide says where Windows 11 puts the verbs" mentions '显示更多选项'
-check "the program says it too" grep -qF '显示更多选项' "$root/ui/UnitMain.cpp"
+check "the program says it too" grep -qF '显示更多选项' "$table"
 
 # Every option vornik-cli's help lists.
 "$cli" --help >"${TMPDIR:-/tmp}/vornik-help.$$" 2>&1

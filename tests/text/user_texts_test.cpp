@@ -53,8 +53,12 @@ TEST(UserTexts, EveryKeyHasBothFormsWithTheSameArguments) {
     EXPECT_FALSE(english.empty());
     EXPECT_EQ(Placeholders(chinese), Placeholders(english));
     EXPECT_EQ(Placeholders(chinese).size(), ArgumentCount(key));
-    // A Chinese character in the English form is a text left untranslated.
-    EXPECT_FALSE(HasChinese(english));
+    // A Chinese character in the English form is a text left untranslated;
+    // the product's name is the same in every language.
+    std::u16string translated(english);
+    const std::u16string_view product = Words(Text::ProductName, Language::English);
+    for (size_t at; (at = translated.find(product)) != std::u16string::npos;) translated.erase(at, product.size());
+    EXPECT_FALSE(HasChinese(translated));
     // A control's caption keeps its access key in either language; English
     // OK and Cancel have none, as in Windows' own dialogs (Enter and Esc).
     if (english != u"OK" && english != u"Cancel") EXPECT_EQ(AccessKeys(chinese), AccessKeys(english));

@@ -784,8 +784,10 @@ HWND ScriptRunner::FocusedWindow() const {
     GUITHREADINFO info{};
     info.cbSize = sizeof info;
     if (!GetGUIThreadInfo(thread, &info)) throw StepFailure(L"cannot read the program's focus");
-    if (info.hwndFocus != nullptr) return info.hwndFocus;
-    if (GetTickCount64() >= deadline) throw StepFailure(L"no window of the program has the keyboard focus");
+    // A closed box hands the focus back through X under Wine, a moment
+    // later; meanwhile it may rest on a hidden window, where keys are lost.
+    if (info.hwndFocus != nullptr && IsWindowVisible(GetAncestor(info.hwndFocus, GA_ROOT))) return info.hwndFocus;
+    if (GetTickCount64() >= deadline) throw StepFailure(L"no shown window of the program has the keyboard focus");
     Sleep(50);
   }
 }

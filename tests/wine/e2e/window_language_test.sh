@@ -72,7 +72,7 @@ set_language en-US
 run_script english <<'SCRIPT'
 start "${EXE}"
 window FormMain
-expecttitle Vornik
+expecttitle Vornik精灵
 expecttext GroupBox1 Encrypt, decrypt and view from the context menu of:
 expecttext Button2 &Add to menu
 expecttext Button3 &Remove from menu
@@ -94,7 +94,7 @@ click Button2
 box Added to the context menu: BMP, PNG, Folders (current user only). The context menu of pictures has "Vornik Encrypt", "Vornik Decrypt" and "Vornik View". The context menu of folders has "Vornik Encrypt" and "Vornik Decrypt" (in Windows 11, under "Show more options")
 click Button4
 window FormAbout
-expecttitle About Vornik
+expecttitle About Vornik精灵
 expecttext Label1 Version ${VERSION}. Encrypts and decrypts BMP, JPEG and PNG pictures with a password.
 expecttext GroupBox1 Help and license
 expecttext Label4 Guide:
