@@ -96,6 +96,21 @@ class Viewer {
  private:
   static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+  // True when a locked viewer took the message.
+  bool TakeLockedInput(UINT message, WPARAM wParam);
+  void OnPaint();
+  // The labels' colours; the brush for their background.
+  LRESULT ColourLabel(HDC dc);
+  void OnDpiChanged(int dpi, const RECT& suggested);
+  void OnWheel(WPARAM wParam, LPARAM lParam);
+  void OnDoubleClick(LPARAM lParam);
+  void OnButtonDown(LPARAM lParam);
+  void OnMouseMove(LPARAM lParam);
+  // True when the command was the album button's.
+  bool OnCommand(WPARAM wParam);
+  void OnTimer(WPARAM timer);
+  void ThumbnailMade(std::unique_ptr<ThumbnailReady> ready);
+  void OnDestroy();
 
   void Show(size_t index);
   void Loaded(std::unique_ptr<LoadedPicture> loaded);
@@ -254,40 +269,21 @@ LRESULT CALLBACK Viewer::Procedure(HWND window, UINT message, WPARAM wParam, LPA
 
 LRESULT Viewer::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   NoteInput(message, lParam);
-  if (locked_) {
-    // Nothing but the entry, and Escape to close.
-    switch (message) {
-      case WM_KEYDOWN:
-        if (wParam == VK_ESCAPE) DestroyWindow(window_);
-        return 0;
-      case WM_CHAR:
-      case WM_MOUSEWHEEL:
-      case WM_LBUTTONDBLCLK:
-      case WM_LBUTTONDOWN:
-        SetFocus(entry_);
-        return 0;
-      default:
-        break;
-    }
-  }
+  if (locked_ && TakeLockedInput(message, wParam)) return 0;
   switch (message) {
     case WM_SIZE:
       Layout();
       return 0;
     case WM_ERASEBKGND:
       return 1;
-    case WM_PAINT: {
-      PAINTSTRUCT paint;
-      const HDC dc = BeginPaint(window_, &paint);
-      Paint(dc);
-      EndPaint(window_, &paint);
+    case WM_PAINT:
+      OnPaint();
       return 0;
-    }
     case WM_CTLCOLORSTATIC:
-      SetTextColor(reinterpret_cast<HDC>(wParam), RGB(240, 240, 240));
-      SetBkColor(reinterpret_cast<HDC>(wParam), RGB((kViewBackground >> 16) & 0xFF,
-                                                    (kViewBackground >> 8) & 0xFF, kViewBackground & 0xFF));
-      return reinterpret_cast<LRESULT>(background_);
+      return ColourLabel(reinterpret_cast<HDC>(wParam));
+    case WM_DPICHANGED:
+      OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+      return 0;
     case WM_KEYDOWN:
       OnKey(wParam);
       return 0;
@@ -298,148 +294,204 @@ LRESULT Viewer::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CHAR:
       OnChar(static_cast<wchar_t>(wParam));
       return 0;
-    case WM_MOUSEWHEEL: {
-      if (album_) {
-        grid_.ScrollBy(-GET_WHEEL_DELTA_WPARAM(wParam) * AlbumGrid::kCellHeight / WHEEL_DELTA);
-        InvalidateRect(window_, nullptr, FALSE);
-        return 0;
-      }
-      // As the system's photo viewer: the wheel zooms at the pointer, with
-      // or without Ctrl.
-      POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-      ScreenToClient(window_, &at);
-      const double notches = GET_WHEEL_DELTA_WPARAM(wParam) / static_cast<double>(WHEEL_DELTA);
-      geometry_.ZoomBy(std::pow(kWheelZoomStep, notches), at.x, at.y);
-      UpdateTitle();
-      InvalidateRect(window_, nullptr, FALSE);
+    case WM_MOUSEWHEEL:
+      OnWheel(wParam, lParam);
       return 0;
-    }
     case WM_LBUTTONDBLCLK:
-      if (album_) {
-        const size_t at = grid_.At(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
-        if (at < folder_.paths.size()) LeaveAlbum(at);
-        return 0;
-      }
-      // Fit and 100 % in turn, the point clicked kept under the pointer.
-      if (geometry_.Fitting()) {
-        geometry_.ZoomBy(1 / geometry_.Scale(), GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
-      } else {
-        geometry_.Fit();
-      }
-      UpdateTitle();
-      InvalidateRect(window_, nullptr, FALSE);
-      return 0;
-    case WM_TIMER:
-      if (wParam == kIdleTimer && !locked_) {
-        // Waiting for a picture is not being away: the time counts from
-        // when it is on the screen.
-        if (awaited_ != 0) lastInput_ = GetTickCount64();
-        if (GetTickCount64() - lastInput_ >= settings_.lockSeconds * 1000ull) Lock();
-      }
-      if (wParam == kControlsTimer) {
-        POINT at{};
-        GetCursorPos(&at);
-        if (WindowFromPoint(at) != albumButton_) {
-          KillTimer(window_, kControlsTimer);
-          ShowWindow(albumButton_, SW_HIDE);
-        }
-      }
-      if (wParam == kStatusTimer) {
-        KillTimer(window_, kStatusTimer);
-        SetWindowTextW(status_, L"");
-        ShowWindow(status_, SW_HIDE);
-      }
+      OnDoubleClick(lParam);
       return 0;
     case WM_LBUTTONDOWN:
-      if (album_) {
-        const size_t at = grid_.At(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
-        if (at < folder_.paths.size()) Choose(at);
-        return 0;
-      }
-      if (shown_.content == ViewedContent::WrongPassword && awaited_ == 0) {
-        AskOtherPassword();
-        return 0;
-      }
-      dragging_ = true;
-      dragFrom_ = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-      SetCapture(window_);
+      OnButtonDown(lParam);
       return 0;
     case WM_MOUSEMOVE:
-      if (pointerMoved_) {
-        if (!locked_) {
-          ShowWindow(albumButton_, SW_SHOW);
-          SetTimer(window_, kControlsTimer, kControlsShownMs, nullptr);
-        }
-      }
-      if (dragging_) {
-        const POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-        geometry_.PanBy(at.x - dragFrom_.x, at.y - dragFrom_.y);
-        dragFrom_ = at;
-        InvalidateRect(window_, nullptr, FALSE);
-      }
+      OnMouseMove(lParam);
       return 0;
     case WM_LBUTTONUP:
     case WM_CAPTURECHANGED:
       dragging_ = false;
       if (message == WM_LBUTTONUP) ReleaseCapture();
       return 0;
-    case WM_DPICHANGED: {
-      SetNoticeFont(HIWORD(wParam));
-      const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
-      SetWindowPos(window_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
-                   suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
-      return 0;
-    }
     case WM_COMMAND:
-      if (LOWORD(wParam) == kAlbumButtonId && HIWORD(wParam) == BN_CLICKED) {
-        // The keys stay with the window, not the button.
-        SetFocus(window_);
-        if (album_) {
-          LeaveAlbum(chosen_);
-        } else {
-          ShowAlbum();
-        }
-        return 0;
-      }
+      if (OnCommand(wParam)) return 0;
       break;
-    case kThumbnailMade: {
-      std::unique_ptr<ThumbnailReady> ready(reinterpret_cast<ThumbnailReady*>(lParam));
-      if (ready->generation == albumGeneration_ && ready->index < thumbnails_.size()) {
-        thumbnails_[ready->index] = std::make_unique<Thumbnail>(std::move(ready->thumbnail));
-        if (album_) InvalidateRect(window_, nullptr, FALSE);
-      }
+    case WM_TIMER:
+      OnTimer(wParam);
       return 0;
-    }
+    case kThumbnailMade:
+      ThumbnailMade(std::unique_ptr<ThumbnailReady>(reinterpret_cast<ThumbnailReady*>(lParam)));
+      return 0;
     case kPictureLoaded:
       Loaded(std::unique_ptr<LoadedPicture>(reinterpret_cast<LoadedPicture*>(lParam)));
       return 0;
-    case WM_DESTROY: {
-      KillTimer(window_, kStatusTimer);
-      KillTimer(window_, kIdleTimer);
-      KillTimer(window_, kControlsTimer);
-      UnnameWindow(albumButton_);
-      UnnameWindow(entry_);
-      UnnameWindow(status_);
-      UnnameWindow(keys_);
-      // The picture and the key go with the window, and so does any picture
-      // posted but not yet taken.
-      StopLoading();
-      StopThumbnails();
-      shown_ = PictureOnScreen();
-      reduced_ = DecodedPicture();
-      ForgetKeys();
-      UnnameWindow(notice_);
-      UnnameWindow(window_);
-      DeleteObject(font_);
-      DeleteObject(smallFont_);
-      DeleteObject(background_);
-      PostQuitMessage(0);
+    case WM_DESTROY:
+      OnDestroy();
       return 0;
-    }
     default:
       break;
   }
   return DefWindowProcW(window_, message, wParam, lParam);
+}
+
+bool Viewer::TakeLockedInput(UINT message, WPARAM wParam) {
+  // Nothing but the entry, and Escape to close.
+  switch (message) {
+    case WM_KEYDOWN:
+      if (wParam == VK_ESCAPE) DestroyWindow(window_);
+      return true;
+    case WM_CHAR:
+    case WM_MOUSEWHEEL:
+    case WM_LBUTTONDBLCLK:
+    case WM_LBUTTONDOWN:
+      SetFocus(entry_);
+      return true;
+    default:
+      return false;
+  }
+}
+
+void Viewer::OnPaint() {
+  PAINTSTRUCT paint;
+  const HDC dc = BeginPaint(window_, &paint);
+  Paint(dc);
+  EndPaint(window_, &paint);
+}
+
+LRESULT Viewer::ColourLabel(HDC dc) {
+  SetTextColor(dc, RGB(240, 240, 240));
+  SetBkColor(dc, RGB((kViewBackground >> 16) & 0xFF, (kViewBackground >> 8) & 0xFF, kViewBackground & 0xFF));
+  return reinterpret_cast<LRESULT>(background_);
+}
+
+void Viewer::OnDpiChanged(int dpi, const RECT& suggested) {
+  SetNoticeFont(dpi);
+  SetWindowPos(window_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+               suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Viewer::OnWheel(WPARAM wParam, LPARAM lParam) {
+  if (album_) {
+    grid_.ScrollBy(-GET_WHEEL_DELTA_WPARAM(wParam) * AlbumGrid::kCellHeight / WHEEL_DELTA);
+    InvalidateRect(window_, nullptr, FALSE);
+    return;
+  }
+  // As the system's photo viewer: the wheel zooms at the pointer, with
+  // or without Ctrl.
+  POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+  ScreenToClient(window_, &at);
+  const double notches = GET_WHEEL_DELTA_WPARAM(wParam) / static_cast<double>(WHEEL_DELTA);
+  geometry_.ZoomBy(std::pow(kWheelZoomStep, notches), at.x, at.y);
+  UpdateTitle();
+  InvalidateRect(window_, nullptr, FALSE);
+}
+
+void Viewer::OnDoubleClick(LPARAM lParam) {
+  if (album_) {
+    const size_t at = grid_.At(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+    if (at < folder_.paths.size()) LeaveAlbum(at);
+    return;
+  }
+  // Fit and 100 % in turn, the point clicked kept under the pointer.
+  if (geometry_.Fitting()) {
+    geometry_.ZoomBy(1 / geometry_.Scale(), GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+  } else {
+    geometry_.Fit();
+  }
+  UpdateTitle();
+  InvalidateRect(window_, nullptr, FALSE);
+}
+
+void Viewer::OnButtonDown(LPARAM lParam) {
+  if (album_) {
+    const size_t at = grid_.At(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+    if (at < folder_.paths.size()) Choose(at);
+    return;
+  }
+  if (shown_.content == ViewedContent::WrongPassword && awaited_ == 0) {
+    AskOtherPassword();
+    return;
+  }
+  dragging_ = true;
+  dragFrom_ = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+  SetCapture(window_);
+}
+
+void Viewer::OnMouseMove(LPARAM lParam) {
+  if (pointerMoved_) {
+    if (!locked_) {
+      ShowWindow(albumButton_, SW_SHOW);
+      SetTimer(window_, kControlsTimer, kControlsShownMs, nullptr);
+    }
+  }
+  if (dragging_) {
+    const POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    geometry_.PanBy(at.x - dragFrom_.x, at.y - dragFrom_.y);
+    dragFrom_ = at;
+    InvalidateRect(window_, nullptr, FALSE);
+  }
+}
+
+bool Viewer::OnCommand(WPARAM wParam) {
+  if (LOWORD(wParam) != kAlbumButtonId || HIWORD(wParam) != BN_CLICKED) return false;
+  // The keys stay with the window, not the button.
+  SetFocus(window_);
+  if (album_) {
+    LeaveAlbum(chosen_);
+  } else {
+    ShowAlbum();
+  }
+  return true;
+}
+
+void Viewer::OnTimer(WPARAM timer) {
+  if (timer == kIdleTimer && !locked_) {
+    // Waiting for a picture is not being away: the time counts from
+    // when it is on the screen.
+    if (awaited_ != 0) lastInput_ = GetTickCount64();
+    if (GetTickCount64() - lastInput_ >= settings_.lockSeconds * 1000ull) Lock();
+  }
+  if (timer == kControlsTimer) {
+    POINT at{};
+    GetCursorPos(&at);
+    if (WindowFromPoint(at) != albumButton_) {
+      KillTimer(window_, kControlsTimer);
+      ShowWindow(albumButton_, SW_HIDE);
+    }
+  }
+  if (timer == kStatusTimer) {
+    KillTimer(window_, kStatusTimer);
+    SetWindowTextW(status_, L"");
+    ShowWindow(status_, SW_HIDE);
+  }
+}
+
+void Viewer::ThumbnailMade(std::unique_ptr<ThumbnailReady> ready) {
+  if (ready->generation == albumGeneration_ && ready->index < thumbnails_.size()) {
+    thumbnails_[ready->index] = std::make_unique<Thumbnail>(std::move(ready->thumbnail));
+    if (album_) InvalidateRect(window_, nullptr, FALSE);
+  }
+}
+
+void Viewer::OnDestroy() {
+  KillTimer(window_, kStatusTimer);
+  KillTimer(window_, kIdleTimer);
+  KillTimer(window_, kControlsTimer);
+  UnnameWindow(albumButton_);
+  UnnameWindow(entry_);
+  UnnameWindow(status_);
+  UnnameWindow(keys_);
+  // The picture and the key go with the window, and so does any picture
+  // posted but not yet taken.
+  StopLoading();
+  StopThumbnails();
+  shown_ = PictureOnScreen();
+  reduced_ = DecodedPicture();
+  ForgetKeys();
+  UnnameWindow(notice_);
+  UnnameWindow(window_);
+  DeleteObject(font_);
+  DeleteObject(smallFont_);
+  DeleteObject(background_);
+  PostQuitMessage(0);
 }
 
 void Viewer::SetNoticeFont(int dpi) {
