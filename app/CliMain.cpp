@@ -8,7 +8,7 @@
 #include "VornikVersion.h"
 #include "app/CliBatch.h"
 #include "app/CliOptions.h"
-#include "crypto/SecureZero.h"
+#include "platform/runtime/SecureZero.h"
 #include "platform/runtime/AnsiText.h"
 #include "platform/runtime/Console.h"
 #include "platform/runtime/Exceptions.h"

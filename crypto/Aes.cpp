@@ -5,7 +5,7 @@
 #include "crypto/AesDispatch.h"
 #include "crypto/AesHardware.h"
 #include "crypto/AesTables.h"
-#include "crypto/SecureZero.h"
+#include "platform/runtime/SecureZero.h"
 
 AesContextData AesContext;
 

@@ -4,7 +4,7 @@
 #include <cstddef>
 
 #include "crypto/Md5.h"
-#include "crypto/SecureZero.h"
+#include "platform/runtime/SecureZero.h"
 
 namespace {
 void Md5HexDigits(std::string_view bytes, char digits[32]) {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "crypto/SecureZero.h"
+#include "platform/runtime/SecureZero.h"
 
 Md5ContextData Md5Context;
 

@@ -1,6 +1,6 @@
 #include "crypto/TextEntryPoints.h"
 
-#include "crypto/SecureZero.h"
+#include "platform/runtime/SecureZero.h"
 #include "platform/runtime/AnsiText.h"
 #include "platform/runtime/ScopeExit.h"
 

@@ -5,13 +5,17 @@
 #include <utility>
 
 #include "crypto/CipherContextLock.h"
-#include "crypto/SecureZero.h"
+#include "crypto/TextEntryPoints.h"
 #include "platform/runtime/ScopeExit.h"
-#include "transform/PictureTransform.h"
+#include "platform/runtime/SecureZero.h"
 
 namespace {
 std::atomic<size_t> derived{0};
 }  // namespace
+
+void DerivePictureKeyText(const std::u16string& password, std::string& keyText) {
+  DeriveKeyText(password, 3, true, keyText);
+}
 
 PictureKey PictureKey::TakeFrom(std::u16string& password) {
   PictureKey key;

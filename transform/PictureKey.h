@@ -6,6 +6,10 @@
 #include <string>
 #include <string_view>
 
+// The key text a picture's payload is ciphered with (its previous content is
+// wiped). The caller holds CipherContextLock (crypto/CipherContextLock.h).
+void DerivePictureKeyText(const std::u16string& password, std::string& keyText);
+
 class PictureKey {
  public:
   // Derives the key (holding CipherContextLock, crypto/CipherContextLock.h,

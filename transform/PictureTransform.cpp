@@ -14,10 +14,6 @@
 #include "transform/PiecePipeline.h"
 #include "transform/TransformGuard.h"
 
-void DerivePictureKeyText(const std::u16string& password, std::string& keyText) {
-  DeriveKeyText(password, 3, true, keyText);
-}
-
 namespace {
 // The first failing check's message, or the picture's kind.
 struct FileCheck {

@@ -22,10 +22,6 @@
 // program speaks of encrypt as a bool.
 bool IsEncryptMode(const std::u16string& modeDigit);
 
-// The key text a picture's payload is ciphered with (its previous content is
-// wiped). The caller holds CipherContextLock (crypto/CipherContextLock.h).
-void DerivePictureKeyText(const std::u16string& password, std::string& keyText);
-
 // The message of the first failing check (a folder, existence, then type),
 // or empty.
 std::u16string CheckPictureFile(const std::u16string& path);

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "crypto/CipherBuffer.h"
-#include "crypto/SecureZero.h"
+#include "platform/runtime/SecureZero.h"
 #include "text/UserTexts.h"
 
 namespace {

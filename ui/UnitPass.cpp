@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "crypto/SecureZero.h"
+#include "platform/runtime/SecureZero.h"
 #include "formstore/myUnitPass.h"
 #include "platform/runtime/AnsiText.h"
 #include "platform/runtime/ScopeExit.h"

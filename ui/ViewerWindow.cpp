@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "crypto/SecureZero.h"
+#include "platform/runtime/SecureZero.h"
 #include "platform/runtime/ScopeExit.h"
 #include "platform/runtime/WideText.h"
 #include "text/UserTexts.h"

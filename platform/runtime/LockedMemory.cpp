@@ -4,7 +4,7 @@
 #include <new>
 #include <utility>
 
-#include "crypto/SecureZero.h"
+#include "platform/runtime/SecureZero.h"
 #include "platform/runtime/LockedPages.h"
 
 namespace {

@@ -770,8 +770,13 @@ std::wstring ScriptRunner::ExpectLine(const Step& step) {
 }
 
 std::wstring ScriptRunner::LineCount(const Step& step) {
-  const size_t got = LinesOf(WindowText(Control(step.name), timeoutMs_)).size();
-  if (got != step.number) throw StepFailure(Expected(std::to_wstring(step.number), std::to_wstring(got)));
+  // Awaited: pictures handed over by other instances arrive a moment after
+  // those instances have gone.
+  const HWND control = Control(step.name);
+  size_t got = 0;
+  if (!PollUntil(timeoutMs_, [&] { return (got = LinesOf(WindowText(control, timeoutMs_)).size()) == step.number; })) {
+    throw StepFailure(Expected(std::to_wstring(step.number), std::to_wstring(got)));
+  }
   return {};
 }
 

@@ -1,4 +1,4 @@
-#include "tests/controls/GuardedHeap.h"
+#include "tests/platform/controls/GuardedHeap.h"
 
 #include <windows.h>
 

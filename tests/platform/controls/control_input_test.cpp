@@ -9,8 +9,8 @@
 #include "platform/controls/LabeledEdit.h"
 #include "platform/controls/Panel.h"
 #include "platform/runtime/Exceptions.h"
-#include "tests/controls/ControlsFixture.h"
-#include "tests/controls/GuardedHeap.h"
+#include "tests/platform/controls/ControlsFixture.h"
+#include "tests/platform/controls/GuardedHeap.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include "platform/controls/GroupBox.h"
 #include "platform/controls/Label.h"
 #include "platform/controls/LabeledEdit.h"
-#include "tests/controls/ControlsFixture.h"
-#include "tests/controls/GuardedHeap.h"
+#include "tests/platform/controls/ControlsFixture.h"
+#include "tests/platform/controls/GuardedHeap.h"
 
 namespace {
 
