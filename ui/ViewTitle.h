@@ -1,6 +1,6 @@
 #pragma once
 // The viewer's title: where the user is and how large the picture is shown,
-// "3.bmp - 3/10 - 75% - Vornik精灵", in the user's language; the zoom is left out while there is no
+// "3.bmp - 3/10 - 75% - <product>", in the user's language; the zoom is left out while there is no
 // picture to show.
 #include <cstddef>
 #include <optional>

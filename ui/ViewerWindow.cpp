@@ -50,7 +50,7 @@ constexpr UINT kIdleCheckMs = 500;
 // Windows 10 2004 and later keep a window with this affinity out of every
 // capture; earlier ones know only WDA_MONITOR, which shows it black there.
 constexpr DWORD kExcludeFromCapture = 0x11;
-// The status line ("已经是最后一张") goes after this long.
+// The status line (at the last picture, say) goes after this long.
 constexpr UINT_PTR kStatusTimer = 1;
 constexpr UINT kStatusShownMs = 2500;
 // The window's client area for a picture: its own size within this share
