@@ -57,6 +57,49 @@ constexpr UINT kStatusShownMs = 2500;
 // of the work area, and no smaller than the least size.
 constexpr int kWorkAreaPercent = 90;
 constexpr int kLeastClientWidth = 480, kLeastClientHeight = 360;
+
+// The key list ("keys\tmeaning" lines) with as many tabs after each key as
+// bring every meaning to one column: a static control expands a tab to the
+// next multiple of eight average character widths, so a key wider than one
+// stop would push its meaning out of line with the rest.
+std::wstring AlignedKeyList(HWND label, std::u16string_view list) {
+  std::vector<std::pair<std::wstring, std::wstring>> rows;
+  for (size_t start = 0; start <= list.size();) {
+    size_t end = list.find(u"\r\n", start);
+    if (end == std::u16string_view::npos) end = list.size();
+    const std::u16string_view line = list.substr(start, end - start);
+    const size_t tab = line.find(u'\t');
+    rows.emplace_back(WideText(std::u16string(line.substr(0, tab))),
+                      tab == std::u16string_view::npos ? L"" : WideText(std::u16string(line.substr(tab + 1))));
+    start = end + 2;
+  }
+  HDC dc = GetDC(label);
+  const HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(label, WM_GETFONT, 0, 0)));
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  const int stop = std::max<int>(1, 8 * metrics.tmAveCharWidth);
+  std::vector<int> widths;
+  int widest = 0;
+  for (const auto& row : rows) {
+    SIZE size{};
+    GetTextExtentPoint32W(dc, row.first.c_str(), static_cast<int>(row.first.size()), &size);
+    widths.push_back(size.cx);
+    widest = std::max<int>(widest, size.cx);
+  }
+  SelectObject(dc, previous);
+  ReleaseDC(label, dc);
+  // The column: the first stop past the widest key with a space's room.
+  const int column = (widest + metrics.tmAveCharWidth) / stop + 1;
+  std::wstring text;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (i > 0) text += L"\r\n";
+    text += rows[i].first;
+    if (rows[i].second.empty()) continue;
+    text.append(static_cast<size_t>(std::max(1, column - widths[i] / stop)), L'\t');
+    text += rows[i].second;
+  }
+  return text;
+}
 // A picture loaded for the window (lParam: LoadedPicture*).
 constexpr UINT kPictureLoaded = WM_APP + 1;
 // How long the window's end waits for a picture still loading; one held by
@@ -615,7 +658,7 @@ void Viewer::Say(std::u16string_view status) {
 void Viewer::ToggleKeys() {
   const bool show = !IsWindowVisible(keys_);
   // Empty while hidden, so what is read from outside is what is seen.
-  SetWindowTextW(keys_, show ? WideText(std::u16string(Words(Text::ViewKeys))) : L"");
+  SetWindowTextW(keys_, show ? AlignedKeyList(keys_, Words(Text::ViewKeys)).c_str() : L"");
   ShowWindow(keys_, show ? SW_SHOW : SW_HIDE);
   Layout();
 }
