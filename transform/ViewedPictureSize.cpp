@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "transform/JpegSegments.h"
+
 namespace {
 uint32_t Big16(const uint8_t* p) { return uint32_t{p[0]} << 8 | p[1]; }
 uint32_t Big32(const uint8_t* p) { return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3]; }
@@ -22,27 +24,11 @@ bool IsStartOfFrame(uint8_t marker) {
 }
 
 std::optional<PictureDimensions> JpegDimensions(const uint8_t* bytes, size_t size) {
-  size_t at = 2;  // past SOI
-  for (;;) {
-    if (at >= size || bytes[at] != 0xFF) return std::nullopt;
-    // Any number of fill bytes may come before a marker.
-    while (at < size && bytes[at] == 0xFF) ++at;
-    if (at >= size) return std::nullopt;
-    const uint8_t marker = bytes[at++];
-    // Markers without a segment.
-    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) continue;
-    // The end of the picture or its scan before any frame: no size.
-    if (marker == 0xD9 || marker == 0xDA || marker == 0x00) return std::nullopt;
-    if (size - at < 2) return std::nullopt;
-    const size_t length = Big16(bytes + at);
-    if (length < 2 || size - at < length) return std::nullopt;
-    if (IsStartOfFrame(marker)) {
-      // Length, precision, height, width.
-      if (length < 8) return std::nullopt;
-      return Sized(Big16(bytes + at + 5), Big16(bytes + at + 3));
-    }
-    at += length;
-  }
+  const std::optional<JpegSegment> frame =
+      FindJpegSegment(bytes, size, [](const JpegSegment& segment) { return IsStartOfFrame(segment.marker); });
+  // Precision, height, width.
+  if (!frame || frame->size < 6) return std::nullopt;
+  return Sized(Big16(frame->body + 3), Big16(frame->body + 1));
 }
 
 std::optional<PictureDimensions> PngDimensions(const uint8_t* bytes, size_t size) {
