@@ -30,6 +30,7 @@
 #include "ui/ProgramDocuments.h"
 #include "shell/VerbRegistration.h"
 #include "ui/ViewRequest.h"
+#include "ui/ViewerWindow.h"
 
 namespace {
 // The units' initialisations in their fixed order; the finalisations in the
@@ -59,41 +60,46 @@ void ShowStartUpError(std::exception_ptr error) {
               MB_OK | MB_ICONERROR | MB_TASKMODAL);
 }
 
-// vornik.exe --view <picture>: the password window once, then the viewer.
+// Serves the thread's windows until one asks to end.
+void ServeWindows() {
+  MSG message;
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+}
+
+// vornik.exe --view <picture>: the password window once, which hands the
+// password's key to the viewer.
 int RunViewMode(const std::u16string& picture) {
   // The decoder (WIC) is a COM component.
   SystemFunction<decltype(CoInitializeEx)>(L"ole32.dll", "CoInitializeEx")(nullptr, COINIT_APARTMENTTHREADED);
-  ViewRequest request{FullPath(picture), nullptr, {}};
+  ViewRequest request{FullPath(picture)};
   // A plain picture is shown at once: there is nothing a password would
   // open. Its key is the empty password's, so an encrypted neighbour in the
-  // folder says it has another password.
+  // folder says it has another password. One the viewer cannot show is left
+  // to the password window, which says why.
   if (LookBeforePassword(request.path, false) == Suspicion::LooksPlain) {
-    auto key = std::make_unique<ViewKey>(std::u16string());
-    PictureOnScreen first = LoadPictureOnScreen(request.path, *key);
-    if (first.content == ViewedContent::Plain && !first.decoded.pixels.Empty()) {
-      return RunViewer(request.path, std::move(key), std::move(first));
+    bool declined = false;
+    if (OpenViewer(request.path, std::make_shared<ViewKey>(std::u16string()), FirstPicture::PlainOnly,
+                   [&declined](const std::u16string&) { declined = true; })) {
+      ServeWindows();
+      if (!declined) return 0;
     }
   }
-  {
-    Units units;
-    TApplication application;
-    try {
-      Application->Initialize();
-      Application->SetTitle(std::u16string(Words(Text::ProductName)));
-      Application->OnHelp = OpenUserGuide;
-      Application->CreateForm(FormPass, &request);
-    } catch (...) {
-      ShowStartUpError(std::current_exception());
-      return 1;
-    }
-    Application->Run();
+  Units units;
+  TApplication application;
+  try {
+    Application->Initialize();
+    Application->SetTitle(std::u16string(Words(Text::ProductName)));
+    Application->OnHelp = OpenUserGuide;
+    Application->CreateForm(FormPass, &request);
+  } catch (...) {
+    ShowStartUpError(std::current_exception());
+    return 1;
   }
-  if (request.key == nullptr) return 0;
-  // The application's loop ends on the flag and leaves its quit request
-  // behind, which would end the viewer's loop at once.
-  MSG quit;
-  PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
-  return RunViewer(request.path, std::move(request.key), std::move(request.first));
+  Application->Run();
+  return 0;
 }
 }  // namespace
 

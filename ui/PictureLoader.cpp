@@ -37,6 +37,15 @@ PictureOnScreen LoadPictureOnScreenHere(const std::u16string& path, const ViewKe
 }
 
 namespace {
+PictureOnScreen CheckPictureOpensHere(const std::u16string& path, const ViewKey& key) {
+  PictureOnScreen checked;
+  const ViewedPicture picture = OpenViewedPicture(path, key);
+  checked.content = picture.content;
+  checked.problem = picture.content == ViewedContent::WrongPassword ? std::u16string(Words(Text::ViewOtherPassword))
+                                                                    : picture.problem;
+  return checked;
+}
+
 // COM for the decoder on a loading thread, in the multithreaded apartment
 // (the imaging factory lives in both).
 class ThreadCom {
@@ -62,18 +71,17 @@ BOOL CALLBACK CollectEnabled(HWND window, LPARAM list) {
 }
 }  // namespace
 
-PictureOnScreen LoadPictureOnScreen(const std::u16string& path, const ViewKey& key) {
+PictureOnScreen CheckPictureOpens(const std::u16string& path, const ViewKey& key) {
   struct Shared {
     std::mutex mutex;
     PictureOnScreen result;
   };
   const HANDLE done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  if (done == nullptr) return LoadPictureOnScreenHere(path, key);
+  if (done == nullptr) return CheckPictureOpensHere(path, key);
   Shared shared;
   std::thread loader([&] {
     {
-      ThreadCom com;
-      PictureOnScreen result = LoadPictureOnScreenHere(path, key);
+      PictureOnScreen result = CheckPictureOpensHere(path, key);
       std::lock_guard<std::mutex> lock(shared.mutex);
       shared.result = std::move(result);
     }

@@ -22,9 +22,12 @@ struct PictureOnScreen {
 // initialised; the decrypted bytes are wiped as soon as the pixels are there.
 PictureOnScreen LoadPictureOnScreenHere(const std::u16string& path, const ViewKey& key);
 
-// The same on a thread of its own, while the calling thread's windows keep
-// painting and answering; they take no input meanwhile, as under a modal box.
-PictureOnScreen LoadPictureOnScreen(const std::u16string& path, const ViewKey& key);
+// Whether the key opens the picture: read and decrypted as a load does, on
+// a thread of its own, but not decoded; the decrypted bytes are wiped at
+// once (what a wrong password gives shows only once decrypted). content and
+// problem are set, never pixels. The calling thread's windows keep painting
+// and answering meanwhile; they take no input, as under a modal box.
+PictureOnScreen CheckPictureOpens(const std::u16string& path, const ViewKey& key);
 
 // What a loader posts to its window: lParam is a LoadedPicture* the window
 // takes over (delete it, which wipes the pixels).

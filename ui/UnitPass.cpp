@@ -4,6 +4,7 @@
 
 #include "platform/runtime/SecureZero.h"
 #include "formstore/myUnitPass.h"
+#include "platform/controls/Application.h"
 #include "platform/runtime/AnsiText.h"
 #include "platform/runtime/ScopeExit.h"
 #include "text/UserTexts.h"
@@ -13,7 +14,9 @@
 #include "ui/BatchWindow.h"
 #include "ui/ErrorBoxes.h"
 #include "ui/PasswordCodePageQuestion.h"
+#include "ui/PictureLoader.h"
 #include "ui/ProgramDocuments.h"
+#include "ui/ViewerWindow.h"
 
 TFormPass* FormPass = nullptr;
 
@@ -153,9 +156,10 @@ void TFormPass::ViewWithPassword() {
       !AskToUsePasswordOutsideCodePage(AnsiCodePage())) {
     return;
   }
-  auto key = std::make_unique<ViewKey>(password);
-  PictureOnScreen first = LoadPictureOnScreen(view_->path, *key);
-  if (first.content == ViewedContent::WrongPassword) {
+  auto key = std::make_shared<ViewKey>(password);
+  // Only decrypting tells a wrong password; the viewer decodes.
+  const PictureOnScreen checked = CheckPictureOpens(view_->path, *key);
+  if (checked.content == ViewedContent::WrongPassword) {
     ShowErrorBox(std::u16string(Words(Text::ViewWrongPassword)));
     // Typed afresh, not appended to the wrong one the hidden entry keeps.
     lbePass->SetText(u"");
@@ -164,14 +168,16 @@ void TFormPass::ViewWithPassword() {
   }
   // The entry's copy of the password goes before the window does.
   lbePass->SetText(u"");
-  if (first.decoded.pixels.Empty()) {
-    ShowErrorBox(first.problem);
+  if (checked.content != ViewedContent::Decrypted && checked.content != ViewedContent::Plain) {
+    ShowErrorBox(checked.problem);
     Close();
     return;
   }
-  view_->key = std::move(key);
-  view_->first = std::move(first);
-  Close();
+  // The viewer runs in this window's message loop, which ends as the
+  // viewer's window goes; F1 is the viewer's own there.
+  Application->OnHelp = nullptr;
+  Hide();
+  if (!OpenViewer(view_->path, std::move(key), FirstPicture::Any, ShowErrorBox)) Close();
 }
 
 void TFormPass::Button2Click(TComponent*) {

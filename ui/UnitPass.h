@@ -23,8 +23,8 @@ class TFormPass : private ConstructionLock, public TForm {
   VORNIK_COMPONENT_CLASS()
   // The window works on the selection it is handed.
   TFormPass(TComponent* owner, GrowingSelection selection);
-  // View mode: the password once, for the request's picture; a picture it
-  // opens is left in the request and the window closes.
+  // View mode: the password once, for the request's picture; once it opens
+  // the picture, the window hides and the viewer takes over the program.
   TFormPass(TComponent* owner, ViewRequest* view);
   ~TFormPass() override;
 

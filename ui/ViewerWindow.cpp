@@ -128,16 +128,22 @@ void UnnameWindow(HWND window) {
 
 class Viewer {
  public:
-  Viewer(const std::u16string& path, std::shared_ptr<ViewKey> key, PictureOnScreen first)
-      : key_(std::move(key)), folder_(FolderPicturesAround(path)), shown_(std::move(first)) {}
+  Viewer(const std::u16string& path, std::shared_ptr<ViewKey> key, FirstPicture first, FirstPictureRefused refused)
+      : key_(std::move(key)), first_(first), refused_(std::move(refused)), folder_(FolderPicturesAround(path)) {}
 
+  // The window, hidden until the first picture is loaded; it owns the
+  // viewer from then on and deletes it as it goes.
   bool Create();
-  // Messages for the password entry of a locked viewer, taken before they
-  // are dispatched; true when taken.
-  bool TakeMessage(const MSG& message);
 
  private:
   static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  // The password entry's, ahead of the edit control's own: Enter and Escape
+  // are the viewer's, whichever loop dispatches them.
+  static LRESULT CALLBACK EntryProcedure(HWND entry, UINT message, WPARAM wParam, LPARAM lParam);
+  // True when the entry's key was taken.
+  bool EntryKey(WPARAM key);
+  // The first picture loaded: the window shows with it, or goes.
+  void FirstLoaded(PictureOnScreen picture);
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
   // True when a locked viewer took the message.
   bool TakeLockedInput(UINT message, WPARAM wParam);
@@ -196,6 +202,11 @@ class Viewer {
   void SetNoticeFont(int dpi);
 
   std::shared_ptr<ViewKey> key_;
+  FirstPicture first_;
+  FirstPictureRefused refused_;
+  // Until the first picture is loaded, the window stays hidden.
+  bool firstPending_ = true;
+  WNDPROC entryProcedure_ = nullptr;
   // Passwords given for pictures of another password, kept for the rest of
   // the session and wiped with the window or at the lock.
   std::vector<std::shared_ptr<ViewKey>> otherKeys_;
@@ -259,7 +270,6 @@ bool Viewer::Create() {
   window_ = CreateWindowExW(0, kWindowClass, L"", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,
                             CW_USEDEFAULT, 640, 480, nullptr, nullptr, instance, this);
   if (window_ == nullptr) return false;
-  PlaceWindow();
   GetCursorPos(&lastCursor_);
   loader_ = std::make_unique<PictureLoader>(window_, kPictureLoaded, key_);
   NameWindow(window_, kFormName);
@@ -275,6 +285,9 @@ bool Viewer::Create() {
   entry_ = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"", WS_CHILD | WS_TABSTOP | ES_PASSWORD | ES_AUTOHSCROLL, 0, 0,
                            0, 0, window_, nullptr, instance, nullptr);
   NameWindow(entry_, kEntryName);
+  SetWindowLongPtrW(entry_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  entryProcedure_ = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrW(entry_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(EntryProcedure)));
   albumButton_ = CreateWindowExW(0, L"BUTTON", WideText(std::u16string(Words(Text::ViewAlbumButton))),
                                  WS_CHILD | BS_PUSHBUTTON, 0, 0, 0, 0, window_,
                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(kAlbumButtonId)), instance, nullptr);
@@ -288,10 +301,34 @@ bool Viewer::Create() {
   const HDC screen = GetDC(window_);
   SetNoticeFont(GetDeviceCaps(screen, LOGPIXELSY));
   ReleaseDC(window_, screen);
+  awaited_ = ++lastTicket_;
+  loader_->Request(folder_.paths[folder_.current], awaited_);
+  return true;
+}
+
+void Viewer::FirstLoaded(PictureOnScreen picture) {
+  firstPending_ = false;
+  const bool shown = !picture.decoded.pixels.Empty() &&
+                     (first_ == FirstPicture::Any || picture.content == ViewedContent::Plain);
+  if (!shown) {
+    if (refused_) refused_(picture.problem);
+    DestroyWindow(window_);
+    return;
+  }
+  shown_ = std::move(picture);
+  // Sized to the picture, which is known only now.
+  PlaceWindow();
   Refresh();
   ShowWindow(window_, SW_SHOWNORMAL);
   SetForegroundWindow(window_);
-  return true;
+}
+
+LRESULT CALLBACK Viewer::EntryProcedure(HWND entry, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* viewer = reinterpret_cast<Viewer*>(GetWindowLongPtrW(entry, GWLP_USERDATA));
+  if (message == WM_KEYDOWN && viewer->EntryKey(wParam)) return 0;
+  // The characters of the keys taken: the edit control would beep at them.
+  if (message == WM_CHAR && (wParam == L'\r' || wParam == 0x1B)) return 0;
+  return CallWindowProcW(viewer->entryProcedure_, entry, message, wParam, lParam);
 }
 
 LRESULT CALLBACK Viewer::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -302,6 +339,11 @@ LRESULT CALLBACK Viewer::Procedure(HWND window, UINT message, WPARAM wParam, LPA
   }
   auto* viewer = reinterpret_cast<Viewer*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   if (viewer == nullptr) return DefWindowProcW(window, message, wParam, lParam);
+  if (message == WM_NCDESTROY) {
+    SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+    delete viewer;
+    return DefWindowProcW(window, message, wParam, lParam);
+  }
   // No exception crosses into the system.
   try {
     return viewer->Handle(message, wParam, lParam);
@@ -1020,9 +1062,8 @@ void Viewer::TryUnlock() {
   Refresh();
 }
 
-bool Viewer::TakeMessage(const MSG& message) {
-  if (message.hwnd != entry_ || message.message != WM_KEYDOWN) return false;
-  if (message.wParam == VK_RETURN) {
+bool Viewer::EntryKey(WPARAM key) {
+  if (key == VK_RETURN) {
     if (locked_) {
       TryUnlock();
     } else if (askingOther_) {
@@ -1030,7 +1071,7 @@ bool Viewer::TakeMessage(const MSG& message) {
     }
     return true;
   }
-  if (message.wParam == VK_ESCAPE) {
+  if (key == VK_ESCAPE) {
     if (locked_) {
       DestroyWindow(window_);
     } else {
@@ -1058,6 +1099,10 @@ void Viewer::Loaded(std::unique_ptr<LoadedPicture> loaded) {
   // One overtaken by a later walk is wiped as it goes.
   if (loaded->ticket != awaited_) return;
   awaited_ = 0;
+  if (firstPending_) {
+    FirstLoaded(std::move(loaded->picture));
+    return;
+  }
   if (loaded->ownKey) {
     if (loaded->picture.content == ViewedContent::WrongPassword) {
       // The entry stays for another try.
@@ -1201,18 +1246,13 @@ void Viewer::Paint(HDC target) {
 }
 }  // namespace
 
-int RunViewer(const std::u16string& path, std::unique_ptr<ViewKey> key, PictureOnScreen first) {
-  std::shared_ptr<ViewKey> shared(std::move(key));
-  // The key is wiped on the way out even while a load held by a stalled disk
-  // still refers to it.
-  ScopeExit forget([&shared]() noexcept { shared->Forget(); });
-  auto viewer = std::make_unique<Viewer>(path, shared, std::move(first));
-  if (!viewer->Create()) return 1;
-  MSG message;
-  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-    if (viewer->TakeMessage(message)) continue;
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
+bool OpenViewer(const std::u16string& path, std::shared_ptr<ViewKey> key, FirstPicture first,
+                FirstPictureRefused refused) {
+  auto viewer = std::make_unique<Viewer>(path, key, first, std::move(refused));
+  if (!viewer->Create()) {
+    key->Forget();
+    return false;
   }
-  return 0;
+  viewer.release();
+  return true;
 }

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 #include <memory>
 #include <thread>
@@ -199,41 +200,50 @@ int wmain(int argc, wchar_t** argv) {
   if (argc != 3) return 2;
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   const std::u16string path = FromWide(argv[1]);
-  auto key = std::make_unique<ViewKey>(FromWide(argv[2]));
-  PictureOnScreen first = LoadPictureOnScreen(path, *key);
-  const LARGE_INTEGER loaded = Now();
-  if (first.decoded.pixels.Empty()) {
-    std::fwprintf(stderr, L"not shown: %ls\n", WideText(first.problem));
-    return 3;
-  }
-  const uint32_t width = first.decoded.width, height = first.decoded.height;
+  auto key = std::make_shared<ViewKey>(FromWide(argv[2]));
   LARGE_INTEGER painted{};
   // Polled from another thread, so the viewer's own loop runs as it does
-  // for a user.
+  // for a user; the viewer loads the picture itself, as it does every one.
   std::thread watcher([&painted] {
     HWND window = nullptr;
     while ((window = PaintedViewer()) == nullptr) Sleep(1);
     painted = Now();
     PostMessageW(window, WM_CLOSE, 0, 0);
   });
-  const int code = RunViewer(path, std::move(key), std::move(first));
+  bool declined = false;
+  if (!OpenViewer(path, std::move(key), FirstPicture::Any, [&declined](const std::u16string&) { declined = true; })) {
+    std::_Exit(1);  // the watcher still waits
+  }
+  MSG message;
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  if (declined) {
+    // The watcher waits for a window that will not come.
+    std::fwprintf(stderr, L"not shown\n");
+    std::_Exit(3);
+  }
   watcher.join();
   // The yardstick: the same plain bytes decoded, and nothing else.
   double decodeMs = 0;
+  uint32_t width = 0, height = 0;
   {
     const ViewKey again(FromWide(argv[2]));
     const ViewedPicture plain = OpenViewedPicture(path, again);
     const LARGE_INTEGER before = Now();
     const DecodedPicture decoded = DecodePicture(plain.bytes);
     decodeMs = Ms(before, Now());
+    width = decoded.width;
+    height = decoded.height;
   }
   std::printf("decode alone %.0f ms; ", decodeMs);
   PROCESS_MEMORY_COUNTERS counters{};
   counters.cb = sizeof counters;
   GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
-  std::printf("%ux%u: loaded %.0f ms, on screen %.0f ms after start; peak working set %.0f MiB, peak private %.0f MiB\n",
-              width, height, Ms(start, loaded), Ms(start, painted),
+  std::printf("%ux%u: on screen %.0f ms after start; peak working set %.0f MiB, peak private %.0f MiB\n",
+              width, height, Ms(start, painted),
               static_cast<double>(counters.PeakWorkingSetSize) / 1048576.0,
               static_cast<double>(counters.PeakPagefileUsage) / 1048576.0);
-  return code;
+  return 0;
 }
