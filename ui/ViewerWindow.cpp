@@ -20,7 +20,6 @@
 #include "ui/ProgramDocuments.h"
 #include "ui/PictureReduction.h"
 #include "ui/ViewGeometry.h"
-#include "ui/ViewRequest.h"
 #include "ui/ViewTitle.h"
 #include "ui/ViewerSettings.h"
 
