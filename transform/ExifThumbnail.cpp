@@ -38,7 +38,8 @@ std::optional<ExifThumbnailPlace> TiffThumbnail(const TiffBytes& tiff) {
   }
   // A JPEG of its own at least: SOI, something, EOI.
   if (offset == 0 || length < 4 || offset + length > size) return std::nullopt;
-  if (tiff.Data()[offset] != 0xFF || tiff.Data()[offset + 1] != 0xD8) return std::nullopt;
+  const uint8_t* thumbnail = tiff.Data() + static_cast<size_t>(offset);
+  if (thumbnail[0] != 0xFF || thumbnail[1] != 0xD8) return std::nullopt;
   return ExifThumbnailPlace{static_cast<size_t>(offset), static_cast<size_t>(length), 1};
 }
 }  // namespace

@@ -9,13 +9,13 @@ std::optional<TiffBytes> TiffBytes::Of(const uint8_t* bytes, size_t size) {
   return std::nullopt;
 }
 
-uint32_t TiffBytes::Read16(size_t at) const {
-  const uint8_t* p = bytes_ + at;
+uint32_t TiffBytes::Read16(uint64_t at) const {
+  const uint8_t* p = bytes_ + static_cast<size_t>(at);
   return bigEndian_ ? uint32_t{p[0]} << 8 | p[1] : uint32_t{p[1]} << 8 | p[0];
 }
 
-uint32_t TiffBytes::Read32(size_t at) const {
-  const uint8_t* p = bytes_ + at;
+uint32_t TiffBytes::Read32(uint64_t at) const {
+  const uint8_t* p = bytes_ + static_cast<size_t>(at);
   return bigEndian_ ? (uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3])
                     : (uint32_t{p[3]} << 24 | uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0]);
 }

@@ -47,9 +47,10 @@ class TiffBytes {
 
   const uint8_t* Data() const { return bytes_; }
   size_t Size() const { return size_; }
-  // The caller keeps at + 2 (at + 4) within Size().
-  uint32_t Read16(size_t at) const;
-  uint32_t Read32(size_t at) const;
+  // The caller keeps at + 2 (at + 4) within Size(); offsets read from the
+  // structure are 32 bits wide, and sums of them wider.
+  uint32_t Read16(uint64_t at) const;
+  uint32_t Read32(uint64_t at) const;
   // Where the first IFD starts.
   uint32_t FirstIfd() const { return Read32(4); }
 

@@ -52,6 +52,51 @@ void OverBackground(uint8_t* pixels, size_t count) {
   }
 }
 
+// The frame's pixels as the window paints them. A JPEG has no transparency:
+// its decoder's own 24 bits a pixel are kept, a quarter less memory than 32
+// and no conversion. The other kinds may be transparent and are laid over
+// the background.
+DecodedPicture CopiedPixels(IWICBitmapFrameDecode* frame, UINT width, UINT height, bool opaque) {
+  const uint16_t bits = opaque ? 24 : 32;
+  ComRef<IWICBitmapSource> converted;
+  static const auto convert =
+      SystemFunction<decltype(WICConvertBitmapSource)>(L"windowscodecs.dll", "WICConvertBitmapSource");
+  if (FAILED(convert(opaque ? GUID_WICPixelFormat24bppBGR : GUID_WICPixelFormat32bppPBGRA, frame,
+                     converted.out()))) {
+    return Problem(Text::ViewUndecodable);
+  }
+  const size_t stride = StrideOf(width, bits);
+  const size_t pixelBytes = stride * height;
+  if (pixelBytes > MAXUINT) return Problem(Text::ViewTooLarge);
+  DecodedPicture picture;
+  picture.pixels = LockedBuffer(pixelBytes);
+  if (FAILED(converted->CopyPixels(nullptr, static_cast<UINT>(stride), static_cast<UINT>(pixelBytes),
+                                   picture.pixels.Data()))) {
+    return Problem(Text::ViewUndecodable);
+  }
+  if (!opaque) OverBackground(picture.pixels.Data(), size_t{width} * height);
+  picture.width = width;
+  picture.height = height;
+  picture.bitsPerPixel = bits;
+  picture.stride = stride;
+  return picture;
+}
+
+// Turned here rather than by WIC's flip-rotator, which Wine 8 does not
+// implement for quarter turns (E_NOTIMPL); Windows would give the same.
+void TurnUpright(DecodedPicture& picture, int orientation) {
+  if (orientation == 1) return;
+  const bool swaps = OrientationSwapsSides(orientation);
+  const uint16_t bits = picture.bitsPerPixel;
+  const size_t turnedStride = StrideOf(swaps ? picture.height : picture.width, bits);
+  LockedBuffer turned(turnedStride * (swaps ? picture.width : picture.height));
+  OrientPixels(picture.pixels.Data(), picture.width, picture.height, bits / 8, picture.stride, orientation,
+               turned.Data(), turnedStride);
+  picture.pixels = std::move(turned);
+  picture.stride = turnedStride;
+  if (swaps) std::swap(picture.width, picture.height);
+}
+
 DecodedPicture Decode(const LockedBuffer& bytes) {
   // Wine's JPEG decoder decodes the whole frame inside
   // CreateDecoderFromStream and overflows on a header claiming 60000 x
@@ -83,44 +128,9 @@ DecodedPicture Decode(const LockedBuffer& bytes) {
   // The decoder's own frame may already take its share of memory here, so
   // only the cap is checked again, for a size other than the header's.
   if (!DecodingFits({width, height}, UINT64_MAX)) return Problem(Text::ViewTooLarge);
-  // A JPEG has no transparency: its decoder's own 24 bits a pixel are kept,
-  // a quarter less memory than 32 and no conversion. The other kinds may
-  // be transparent and are laid over the background.
   const bool opaque = container == GUID_ContainerFormatJpeg;
-  const uint16_t bits = opaque ? 24 : 32;
-  ComRef<IWICBitmapSource> converted;
-  static const auto convert =
-      SystemFunction<decltype(WICConvertBitmapSource)>(L"windowscodecs.dll", "WICConvertBitmapSource");
-  if (FAILED(convert(opaque ? GUID_WICPixelFormat24bppBGR : GUID_WICPixelFormat32bppPBGRA, frame.get(),
-                     converted.out()))) {
-    return Problem(Text::ViewUndecodable);
-  }
-  const size_t stride = StrideOf(width, bits);
-  const size_t pixelBytes = stride * height;
-  if (pixelBytes > MAXUINT) return Problem(Text::ViewTooLarge);
-  DecodedPicture picture;
-  picture.pixels = LockedBuffer(pixelBytes);
-  if (FAILED(converted->CopyPixels(nullptr, static_cast<UINT>(stride), static_cast<UINT>(pixelBytes),
-                                   picture.pixels.Data()))) {
-    return Problem(Text::ViewUndecodable);
-  }
-  if (!opaque) OverBackground(picture.pixels.Data(), size_t{width} * height);
-  const int orientation = OrientationOf(frame.get(), bytes, container);
-  picture.width = width;
-  picture.height = height;
-  picture.bitsPerPixel = bits;
-  picture.stride = stride;
-  if (orientation != 1) {
-    // Turned here rather than by WIC's flip-rotator, which Wine 8 does not
-    // implement for quarter turns (E_NOTIMPL); Windows would give the same.
-    const bool swaps = OrientationSwapsSides(orientation);
-    const size_t turnedStride = StrideOf(swaps ? height : width, bits);
-    LockedBuffer turned(turnedStride * (swaps ? width : height));
-    OrientPixels(picture.pixels.Data(), width, height, bits / 8, stride, orientation, turned.Data(), turnedStride);
-    picture.pixels = std::move(turned);
-    picture.stride = turnedStride;
-    if (swaps) std::swap(picture.width, picture.height);
-  }
+  DecodedPicture picture = CopiedPixels(frame.get(), width, height, opaque);
+  if (picture.problem.empty()) TurnUpright(picture, OrientationOf(frame.get(), bytes, container));
   return picture;
 }
 }  // namespace

@@ -57,6 +57,18 @@ constexpr UINT kStatusShownMs = 2500;
 constexpr int kWorkAreaPercent = 90;
 constexpr int kLeastClientWidth = 480, kLeastClientHeight = 360;
 
+// A bitmap's description, its rows top down.
+BITMAPINFO TopDownBitmap(LONG width, LONG height, WORD bitsPerPixel) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = bitsPerPixel;
+  info.bmiHeader.biCompression = BI_RGB;
+  return info;
+}
+
 // The key list ("keys\tmeaning" lines) with as many tabs after each key as
 // bring every meaning to one column: a static control expands a tab to the
 // next multiple of eight average character widths, so a key wider than one
@@ -192,6 +204,8 @@ class Viewer {
   void Choose(size_t index);
   void StopThumbnails();
   void PaintAlbum(HDC dc);
+  // The picture, reduced once for its zoom or the part of it in view.
+  void PaintPicture(HDC dc);
   void StopLoading();
   // The picture reduced to the scale shown, or nullptr where the system
   // stretches the part in view itself (enlarged, 100 %, or a reduction far
@@ -889,13 +903,8 @@ void Viewer::PaintAlbum(HDC dc) {
       }
       continue;
     }
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = static_cast<LONG>(thumbnail->width);
-    info.bmiHeader.biHeight = -static_cast<LONG>(thumbnail->height);
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    const BITMAPINFO info =
+        TopDownBitmap(static_cast<LONG>(thumbnail->width), static_cast<LONG>(thumbnail->height), 32);
     const int left = box.left + (box.width - static_cast<int>(thumbnail->width)) / 2;
     const int top = box.top + (box.height - static_cast<int>(thumbnail->height)) / 2;
     SetDIBitsToDevice(dc, left, top, thumbnail->width, thumbnail->height, 0, 0, 0, thumbnail->height,
@@ -1177,13 +1186,7 @@ void Viewer::Paint(HDC target) {
   RECT client;
   GetClientRect(window_, &client);
   const int width = std::max<LONG>(client.right, 1), height = std::max<LONG>(client.bottom, 1);
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
+  const BITMAPINFO info = TopDownBitmap(width, height, 32);
   void* bits = nullptr;
   const HBITMAP canvas = CreateDIBSection(target, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
   if (canvas == nullptr) {
@@ -1196,44 +1199,10 @@ void Viewer::Paint(HDC target) {
   const HGDIOBJ old = SelectObject(dc, canvas);
   const RECT all{0, 0, width, height};
   FillRect(dc, &all, background_);
-  const DecodedPicture& picture = shown_.decoded;
   if (album_) {
     PaintAlbum(dc);
-  } else if (const DecodedPicture* reduced = picture.pixels.Empty() ? nullptr : Reduced()) {
-    const PicturePlacement place = geometry_.Place();
-    BITMAPINFO source{};
-    source.bmiHeader.biSize = sizeof source.bmiHeader;
-    source.bmiHeader.biWidth = static_cast<LONG>(reduced->width);
-    source.bmiHeader.biHeight = -static_cast<LONG>(reduced->height);
-    source.bmiHeader.biPlanes = 1;
-    source.bmiHeader.biBitCount = reduced->bitsPerPixel;
-    source.bmiHeader.biCompression = BI_RGB;
-    SetDIBitsToDevice(dc, static_cast<int>(std::lround(place.left)), static_cast<int>(std::lround(place.top)),
-                      reduced->width, reduced->height, 0, 0, 0, reduced->height, reduced->pixels.Data(), &source,
-                      DIB_RGB_COLORS);
-  } else if (!picture.pixels.Empty()) {
-    const double scale = geometry_.Scale();
-    const VisiblePart part = geometry_.Visible();
-    if (!part.Empty()) {
-      // The rows shown are passed as a bitmap of their own, starting at its
-      // first row: the source rectangle then needs no row offset, whose
-      // direction in a top-down bitmap the documentation leaves unsaid.
-      const int rows = part.sourceBottom - part.sourceTop;
-      BITMAPINFO source{};
-      source.bmiHeader.biSize = sizeof source.bmiHeader;
-      source.bmiHeader.biWidth = static_cast<LONG>(picture.width);
-      source.bmiHeader.biHeight = -rows;
-      source.bmiHeader.biPlanes = 1;
-      source.bmiHeader.biBitCount = picture.bitsPerPixel;
-      source.bmiHeader.biCompression = BI_RGB;
-      // Halftone averages the pixels a reduction merges; an enlargement
-      // shows them as squares.
-      SetStretchBltMode(dc, scale < 1 ? HALFTONE : COLORONCOLOR);
-      SetBrushOrgEx(dc, 0, 0, nullptr);
-      StretchDIBits(dc, part.destLeft, part.destTop, part.destRight - part.destLeft, part.destBottom - part.destTop,
-                    part.sourceLeft, 0, part.sourceRight - part.sourceLeft, rows,
-                    picture.pixels.Data() + size_t(part.sourceTop) * picture.stride, &source, DIB_RGB_COLORS, SRCCOPY);
-    }
+  } else {
+    PaintPicture(dc);
   }
   BitBlt(target, 0, 0, width, height, dc, 0, 0, SRCCOPY);
   GdiFlush();
@@ -1242,6 +1211,34 @@ void Viewer::Paint(HDC target) {
   SelectObject(dc, old);
   DeleteDC(dc);
   DeleteObject(canvas);
+}
+
+void Viewer::PaintPicture(HDC dc) {
+  const DecodedPicture& picture = shown_.decoded;
+  if (picture.pixels.Empty()) return;
+  if (const DecodedPicture* reduced = Reduced()) {
+    const PicturePlacement place = geometry_.Place();
+    const BITMAPINFO source =
+        TopDownBitmap(static_cast<LONG>(reduced->width), static_cast<LONG>(reduced->height), reduced->bitsPerPixel);
+    SetDIBitsToDevice(dc, static_cast<int>(std::lround(place.left)), static_cast<int>(std::lround(place.top)),
+                      reduced->width, reduced->height, 0, 0, 0, reduced->height, reduced->pixels.Data(), &source,
+                      DIB_RGB_COLORS);
+    return;
+  }
+  const VisiblePart part = geometry_.Visible();
+  if (part.Empty()) return;
+  // The rows shown are passed as a bitmap of their own, starting at its
+  // first row: the source rectangle then needs no row offset, whose
+  // direction in a top-down bitmap the documentation leaves unsaid.
+  const int rows = part.sourceBottom - part.sourceTop;
+  const BITMAPINFO source = TopDownBitmap(static_cast<LONG>(picture.width), rows, picture.bitsPerPixel);
+  // Halftone averages the pixels a reduction merges; an enlargement shows
+  // them as squares.
+  SetStretchBltMode(dc, geometry_.Scale() < 1 ? HALFTONE : COLORONCOLOR);
+  SetBrushOrgEx(dc, 0, 0, nullptr);
+  StretchDIBits(dc, part.destLeft, part.destTop, part.destRight - part.destLeft, part.destBottom - part.destTop,
+                part.sourceLeft, 0, part.sourceRight - part.sourceLeft, rows,
+                picture.pixels.Data() + size_t(part.sourceTop) * picture.stride, &source, DIB_RGB_COLORS, SRCCOPY);
 }
 }  // namespace
 
