@@ -176,8 +176,10 @@ void TFormPass::ViewWithPassword() {
   // The viewer runs in this window's message loop, which ends as the
   // viewer's window goes; F1 is the viewer's own there.
   Application->OnHelp = nullptr;
-  Hide();
-  if (!OpenViewer(view_->path, std::move(key), FirstPicture::Any, ShowErrorBox)) Close();
+  // In sight but inert while the viewer decodes, so the screen is never
+  // empty; it goes as the viewer shows.
+  EnableWindow(Handle(), FALSE);
+  if (!OpenViewer(view_->path, std::move(key), FirstPicture::Any, ShowErrorBox, [this] { Hide(); })) Close();
 }
 
 void TFormPass::Button2Click(TComponent*) {

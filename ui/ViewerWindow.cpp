@@ -141,6 +141,7 @@ class Viewer {
  public:
   Viewer(const std::u16string& path, std::shared_ptr<ViewKey> key, FirstPicture first, FirstPictureRefused refused)
       : key_(std::move(key)), first_(first), refused_(std::move(refused)), folder_(FolderPicturesAround(path)) {}
+  void OnShown(std::function<void()> shown) { onShown_ = std::move(shown); }
 
   // The window, hidden until the first picture is loaded; it owns the
   // viewer from then on and deletes it as it goes.
@@ -217,6 +218,7 @@ class Viewer {
   std::shared_ptr<ViewKey> key_;
   FirstPicture first_;
   FirstPictureRefused refused_;
+  std::function<void()> onShown_;
   // Until the first picture is loaded, the window stays hidden.
   bool firstPending_ = true;
   WNDPROC entryProcedure_ = nullptr;
@@ -332,6 +334,7 @@ void Viewer::FirstLoaded(PictureOnScreen picture) {
   // Sized to the picture, which is known only now.
   PlaceWindow();
   Refresh();
+  if (onShown_) onShown_();
   ShowWindow(window_, SW_SHOWNORMAL);
   SetForegroundWindow(window_);
 }
@@ -1243,8 +1246,9 @@ void Viewer::PaintPicture(HDC dc) {
 }  // namespace
 
 bool OpenViewer(const std::u16string& path, std::shared_ptr<ViewKey> key, FirstPicture first,
-                FirstPictureRefused refused) {
+                FirstPictureRefused refused, std::function<void()> shown) {
   auto viewer = std::make_unique<Viewer>(path, key, first, std::move(refused));
+  viewer->OnShown(std::move(shown));
   if (!viewer->Create()) {
     key->Forget();
     return false;

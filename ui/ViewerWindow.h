@@ -23,5 +23,7 @@ using FirstPictureRefused = std::function<void(const std::u16string& problem)>;
 // shows once the first is there, or goes without showing. The window asks
 // the thread's message loop to end as it goes, wiping the pictures and the
 // keys. False when no window could be made.
+// shown, if given, is called as the window shows: the window that asked for
+// the password stays in sight until then.
 bool OpenViewer(const std::u16string& path, std::shared_ptr<ViewKey> key, FirstPicture first,
-                FirstPictureRefused refused);
+                FirstPictureRefused refused, std::function<void()> shown = nullptr);
